@@ -1,0 +1,63 @@
+// The object model of the type library: class objects, the root of dynamic values, and the
+// facets that concrete types carry.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+#include <kqtypes/kqtypes_export.h>
+
+// Names the class of a value held in a KQ_TAny. A class may answer for a base class too: the
+// narrow integers answer a request for the 32-bit integer of their signedness.
+class KQTYPES_API KQ_TClass {
+ public:
+  constexpr KQ_TClass(const char* name, const KQ_TClass* base = nullptr) noexcept
+      : mName(name), mBase(base) {}
+  const char* Name() const noexcept { return mName; }
+  const KQ_TClass* Base() const noexcept { return mBase; }
+  // True when this class or one of its bases bears the name (exact, case-sensitive).
+  bool IsKindOf(const char* name) const noexcept;
+
+ private:
+  const char* mName;
+  const KQ_TClass* mBase;
+};
+
+// Root of everything a KQ_TAny can hold.
+class KQTYPES_API KQ_TObject {
+ public:
+  virtual ~KQ_TObject();
+  virtual const KQ_TClass& ClassObject() const = 0;
+
+ protected:
+  KQ_TObject() = default;
+  KQ_TObject(const KQ_TObject&) = default;
+  KQ_TObject& operator=(const KQ_TObject&) = default;
+};
+
+// Facet of the types that can be stored in a dynamic value: they make a copy of themselves.
+// A host may define its own packable classes.
+class KQTYPES_API KQ_IPackable : public KQ_TObject {
+ public:
+  ~KQ_IPackable() override;
+  virtual std::unique_ptr<KQ_IPackable> Clone() const = 0;
+};
+
+// Facet of the types that can print themselves on a character stream.
+class KQTYPES_API KQ_IPrintable {
+ public:
+  virtual ~KQ_IPrintable();
+  virtual void Print(std::ostream& stream) const = 0;
+
+ protected:
+  KQ_IPrintable() = default;
+  KQ_IPrintable(const KQ_IPrintable&) = default;
+  KQ_IPrintable& operator=(const KQ_IPrintable&) = default;
+};
+
+// Declares the class object and the packable overrides of a concrete type.
+#define KQ_DECLARE_PACKABLE(Type)                            \
+ public:                                                    \
+  static const KQ_TClass sClass;                            \
+  const KQ_TClass& ClassObject() const override;            \
+  std::unique_ptr<KQ_IPackable> Clone() const override

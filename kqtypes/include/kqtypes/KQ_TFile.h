@@ -1,0 +1,86 @@
+// Files: their existence, and reading one as a stream of 8-bit characters.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <kqtypes/KQ_Exceptions.h>
+#include <kqtypes/KQ_TURL.h>
+#include <kqtypes/kqtypes_export.h>
+
+class KQTYPES_API KQ_TFileInfo {
+ public:
+  // True when a file or a directory is present at `url`.
+  static bool Exists(const KQ_TURL& url);
+};
+
+// A stream of 8-bit characters read one at a time. ReadChar is inline and cheap: the stream
+// hands out a buffer that a subclass refills.
+class KQTYPES_API KQ_TCharStream {
+ public:
+  virtual ~KQ_TCharStream();
+  KQ_TCharStream(const KQ_TCharStream&) = delete;
+  KQ_TCharStream& operator=(const KQ_TCharStream&) = delete;
+
+  // False when the stream could not be set up; nothing can be read then.
+  bool IsGood() const noexcept { return mGood; }
+  // The next character; raises KQ_EStreamEndReached when none is left, and again at every
+  // later call; a failure to read raises KQ_EIOError.
+  char ReadChar() {
+    if (mNext != mEnd) return *mNext++;
+    return ReadSlow();
+  }
+
+ protected:
+  KQ_TCharStream() = default;
+  void SetGood(bool good) noexcept { mGood = good; }
+  // Gives the characters [begin, end) to read next.
+  void SetBuffer(const char* begin, const char* end) noexcept {
+    mNext = begin;
+    mEnd = end;
+  }
+  // Called when the buffer is used up: sets a new one and returns true, or returns false at
+  // the end of the text. Called again after it returned false.
+  virtual bool Refill() = 0;
+
+ private:
+  char ReadSlow();
+
+  const char* mNext = nullptr;
+  const char* mEnd = nullptr;
+  bool mGood = true;
+};
+
+// A stream over bytes in memory; it keeps its own copy of them.
+class KQTYPES_API KQ_TMemoryStream final : public KQ_TCharStream {
+ public:
+  explicit KQ_TMemoryStream(std::string bytes);
+  ~KQ_TMemoryStream() override;
+
+ protected:
+  bool Refill() override { return false; }
+
+ private:
+  std::string mBytes;
+};
+
+// A file open for reading while the object lives, closed by its destruction.
+class KQTYPES_API KQ_TFile {
+ public:
+  enum Mode { ReadOnly };
+
+  // Opens the file; raises KQ_EIOError naming the path and the system's reason when it cannot
+  // be opened or is a directory.
+  KQ_TFile(const KQ_TURL& url, Mode mode);
+  ~KQ_TFile();
+  KQ_TFile(const KQ_TFile&) = delete;
+  KQ_TFile& operator=(const KQ_TFile&) = delete;
+
+  // The file's characters, read in large blocks.
+  KQ_TCharStream& Stream() noexcept;
+
+ private:
+  class FileStream;
+  std::unique_ptr<FileStream> mStream;
+};

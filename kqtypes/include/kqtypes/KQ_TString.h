@@ -1,0 +1,120 @@
+// KQ_TString: a text as a sequence of UTF-16 code units, with value semantics.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <kqtypes/KQ_Object.h>
+#include <kqtypes/kqtypes_export.h>
+
+// A sequence of UTF-16 code units. Length() counts units and WideData() gives them; its 8-bit
+// form is UTF-8: construction from 8-bit text decodes UTF-8 (a byte outside a valid sequence
+// becomes U+00XX) and CharData() encodes it (a lone surrogate becomes U+FFFD).
+//
+// Storage: a text whose units all fit in 8 bits is held as one byte a unit (Latin-1), any other
+// as UTF-16. The form is canonical, so equal texts have equal storage. The forms that CharData()
+// and WideData() build on demand are published atomically: const operations are safe for
+// concurrent readers; changing a string while another thread reads it is not.
+class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
+  KQ_DECLARE_PACKABLE(KQ_TString);
+
+ public:
+  // The shared empty string.
+  static const KQ_TString sEmpty;
+
+  KQ_TString() noexcept;
+  // From UTF-8 text of `length` bytes; -1 reads to the terminating zero. Null gives the empty text.
+  KQ_TString(const char* text, int32_t length = -1);
+  // From `count` UTF-16 code units, copied one for one (U+0000 and lone surrogates included).
+  KQ_TString(const char16_t* units, int32_t count);
+  KQ_TString(const KQ_TString& other);
+  KQ_TString(KQ_TString&& other) noexcept;
+  KQ_TString& operator=(const KQ_TString& other);
+  KQ_TString& operator=(KQ_TString&& other) noexcept;
+  ~KQ_TString() override;
+
+  // From bytes each of which is one unit U+0000..U+00FF (ISO-8859-1).
+  static KQ_TString FromLatin1(const char* bytes, size_t count);
+  // From the storage form given by StorageBytes(): Latin-1 bytes, or UTF-16 units in native
+  // byte order when `wide`.
+  static KQ_TString FromStorage(bool wide, const char* bytes, size_t byteCount);
+
+  // Makes this text a copy of `other`.
+  void Assign(const KQ_TString& other);
+
+  // The number of UTF-16 code units.
+  int32_t Length() const noexcept {
+    return static_cast<int32_t>(mIsWide ? mWide.size() : mNarrow.size());
+  }
+  bool IsEmpty() const noexcept { return Length() == 0; }
+  // The unit at `index` (0 <= index < Length()).
+  char16_t UnitAt(int32_t index) const noexcept {
+    return mIsWide ? mWide[static_cast<size_t>(index)]
+                   : static_cast<unsigned char>(mNarrow[static_cast<size_t>(index)]);
+  }
+  // The text as zero-terminated UTF-8; valid until the string is changed or destroyed.
+  const char* CharData() const;
+  // The text as zero-terminated UTF-16; valid until the string is changed or destroyed.
+  const char16_t* WideData() const;
+
+  // Storage view, for containers that keep texts compactly: true when held as UTF-16.
+  bool IsWide() const noexcept { return mIsWide; }
+  // The storage bytes: Length() bytes of Latin-1, or 2 * Length() bytes of UTF-16 when wide.
+  const char* StorageBytes() const noexcept {
+    return mIsWide ? reinterpret_cast<const char*>(mWide.data()) : mNarrow.data();
+  }
+  size_t StorageSize() const noexcept {
+    return mIsWide ? mWide.size() * sizeof(char16_t) : mNarrow.size();
+  }
+
+  // Appends the unit U+00XX of the byte c (ISO-8859-1).
+  void AppendChar(char c) {
+    if (!mIsWide) {
+      DropDerived();
+      mNarrow.push_back(c);
+    } else {
+      AppendUnit(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+  }
+  // Appends one UTF-16 code unit, whatever its value.
+  void AppendUnit(const char16_t& unit);
+  // Appends UTF-8 text, decoded as by the constructor.
+  void AppendCString(const char* text);
+  void Append(const KQ_TString& other);
+  // Keeps the first `length` units; a length at or beyond Length() changes nothing.
+  void Truncate(int32_t length);
+
+  bool operator==(const KQ_TString& other) const noexcept {
+    return mIsWide == other.mIsWide && (mIsWide ? mWide == other.mWide : mNarrow == other.mNarrow);
+  }
+  bool operator!=(const KQ_TString& other) const noexcept { return !(*this == other); }
+  // Compares with UTF-8 text.
+  bool operator==(const char* text) const;
+  bool operator!=(const char* text) const { return !(*this == text); }
+  // Lexicographic over UTF-16 code units; a strict weak order.
+  bool operator<(const KQ_TString& other) const noexcept { return Compare(other) < 0; }
+  // Negative, zero or positive as this text orders before, equal to or after `other`.
+  int Compare(const KQ_TString& other) const noexcept;
+
+  // Writes the UTF-8 text alone.
+  void Print(std::ostream& stream) const override;
+
+ private:
+  void DropDerived() noexcept {
+    if (mUtf8.load(std::memory_order_relaxed) != nullptr ||
+        mUtf16.load(std::memory_order_relaxed) != nullptr) {
+      FreeDerived();
+    }
+  }
+  void FreeDerived() noexcept;
+  void Widen();
+  void NarrowIfPossible();
+
+  std::string mNarrow;     // Latin-1 units, when !mIsWide
+  std::u16string mWide;    // UTF-16 units, when mIsWide (some unit above U+00FF)
+  bool mIsWide = false;
+  mutable std::atomic<char*> mUtf8{nullptr};       // built by CharData for non-ASCII text
+  mutable std::atomic<char16_t*> mUtf16{nullptr};  // built by WideData for Latin-1 storage
+};

@@ -1,0 +1,40 @@
+// KQ_TTime: a calendar time of day, and the process's time-zone mode for reading one.
+#pragma once
+
+#include <cstdint>
+
+#include <kqtypes/KQ_Object.h>
+#include <kqtypes/kqtypes_export.h>
+
+// A time as calendar fields; Month() counts from 1 (January). The fields are kept as given,
+// unchecked, so a consumer may carry out-of-range fields over (a day 32 is a day of the next
+// month for a lenient calendar).
+class KQTYPES_API KQ_TTime final : public KQ_IPackable {
+  KQ_DECLARE_PACKABLE(KQ_TTime);
+
+ public:
+  KQ_TTime() noexcept = default;  // 1970-01-01 00:00:00
+  KQ_TTime(int16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
+           uint8_t second) noexcept
+      : mYear(year), mMonth(month), mDay(day), mHour(hour), mMinute(minute), mSecond(second) {}
+
+  int16_t Year() const noexcept { return mYear; }
+  uint8_t Month() const noexcept { return mMonth; }
+  uint8_t Day() const noexcept { return mDay; }
+  uint8_t Hour() const noexcept { return mHour; }
+  uint8_t Minute() const noexcept { return mMinute; }
+  uint8_t Second() const noexcept { return mSecond; }
+
+  // The process-wide mode in which time fields are read: 1 means GMT, 0 (the default) local
+  // time. Safe to read and set from any thread.
+  static int32_t TimeZone() noexcept;
+  static void SetTimeZone(int32_t mode) noexcept;
+
+ private:
+  int16_t mYear = 1970;
+  uint8_t mMonth = 1;
+  uint8_t mDay = 1;
+  uint8_t mHour = 0;
+  uint8_t mMinute = 0;
+  uint8_t mSecond = 0;
+};

@@ -1,0 +1,25 @@
+// The object model, the exceptions and the boxed scalars of the type library.
+#include <cstring>
+
+#include <kqtypes/KQ_Exceptions.h>
+#include <kqtypes/KQ_Object.h>
+
+bool KQ_TClass::IsKindOf(const char* name) const noexcept {
+  for (const KQ_TClass* c = this; c != nullptr; c = c->mBase) {
+    if (std::strcmp(c->mName, name) == 0) return true;
+  }
+  return false;
+}
+
+KQ_TObject::~KQ_TObject() = default;
+KQ_IPackable::~KQ_IPackable() = default;
+KQ_IPrintable::~KQ_IPrintable() = default;
+
+KQ_EException::KQ_EException(std::string message) : mMessage(std::move(message)) {}
+KQ_EException::~KQ_EException() = default;
+const char* KQ_EException::what() const noexcept { return mMessage.c_str(); }
+
+KQ_EStreamEndReached::KQ_EStreamEndReached() : KQ_EException("end of stream reached") {}
+KQ_EStreamEndReached::~KQ_EStreamEndReached() = default;
+KQ_EBadCast::~KQ_EBadCast() = default;
+KQ_EIOError::~KQ_EIOError() = default;

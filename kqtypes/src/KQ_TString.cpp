@@ -1,0 +1,315 @@
+// KQ_TString: UTF-16 text stored as Latin-1 when every unit fits in 8 bits.
+#include <kqtypes/KQ_TString.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+const KQ_TClass KQ_TString::sClass("KQ_TString");
+const KQ_TString KQ_TString::sEmpty;
+
+const KQ_TClass& KQ_TString::ClassObject() const { return sClass; }
+std::unique_ptr<KQ_IPackable> KQ_TString::Clone() const {
+  return std::make_unique<KQ_TString>(*this);
+}
+
+namespace {
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Decodes UTF-8 into `out`; a byte outside a valid sequence (overlong forms, encoded surrogates
+// and values beyond U+10FFFF included) becomes the unit U+00XX.
+template <class AppendUnitFn>
+void DecodeUtf8(const unsigned char* p, size_t n, AppendUnitFn&& append) {
+  size_t i = 0;
+  while (i < n) {
+    unsigned char b = p[i];
+    if (b < 0x80) {
+      append(b);
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0;
+    size_t len = 0;
+    uint32_t min = 0;
+    if ((b & 0xE0) == 0xC0) {
+      len = 2, cp = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3, cp = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4, cp = b & 0x07, min = 0x10000;
+    }
+    bool valid = len != 0 && i + len <= n;
+    for (size_t k = 1; valid && k < len; ++k) {
+      if (!IsContinuation(p[i + k])) {
+        valid = false;
+      } else {
+        cp = (cp << 6) | (p[i + k] & 0x3F);
+      }
+    }
+    if (valid && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
+    if (!valid) {
+      append(b);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      append(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      append(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      append(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+}
+
+void EncodeUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool IsAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Publishes a derived form built on demand; the loser of a race frees its own copy.
+template <class T>
+T* Publish(std::atomic<T*>& slot, T* built) {
+  T* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, built, std::memory_order_acq_rel,
+                                   std::memory_order_acquire)) {
+    return built;
+  }
+  delete[] built;
+  return expected;
+}
+
+}  // namespace
+
+KQ_TString::KQ_TString() noexcept = default;
+
+KQ_TString::KQ_TString(const char* text, int32_t length) {
+  if (text == nullptr) return;
+  size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (std::all_of(p, p + n, [](unsigned char b) { return b < 0x80; })) {
+    mNarrow.assign(text, n);
+    return;
+  }
+  mNarrow.reserve(n);
+  DecodeUtf8(p, n, [this](char16_t u) { AppendUnit(u); });
+}
+
+KQ_TString::KQ_TString(const char16_t* units, int32_t count) {
+  if (units == nullptr || count <= 0) return;
+  auto n = static_cast<size_t>(count);
+  if (std::all_of(units, units + n, [](char16_t u) { return u <= 0xFF; })) {
+    mNarrow.resize(n);
+    for (size_t i = 0; i < n; ++i) mNarrow[i] = static_cast<char>(units[i]);
+  } else {
+    mWide.assign(units, n);
+    mIsWide = true;
+  }
+}
+
+KQ_TString::KQ_TString(const KQ_TString& other)
+    : KQ_IPackable(other), KQ_IPrintable(other), mNarrow(other.mNarrow), mWide(other.mWide),
+      mIsWide(other.mIsWide) {}
+
+KQ_TString::KQ_TString(KQ_TString&& other) noexcept
+    : mNarrow(std::move(other.mNarrow)), mWide(std::move(other.mWide)), mIsWide(other.mIsWide) {
+  mUtf8.store(other.mUtf8.exchange(nullptr));
+  mUtf16.store(other.mUtf16.exchange(nullptr));
+  other.mIsWide = false;
+  other.mNarrow.clear();
+  other.mWide.clear();
+}
+
+KQ_TString& KQ_TString::operator=(const KQ_TString& other) {
+  Assign(other);
+  return *this;
+}
+
+KQ_TString& KQ_TString::operator=(KQ_TString&& other) noexcept {
+  if (this != &other) {
+    FreeDerived();
+    mNarrow = std::move(other.mNarrow);
+    mWide = std::move(other.mWide);
+    mIsWide = other.mIsWide;
+    mUtf8.store(other.mUtf8.exchange(nullptr));
+    mUtf16.store(other.mUtf16.exchange(nullptr));
+    other.mIsWide = false;
+    other.mNarrow.clear();
+    other.mWide.clear();
+  }
+  return *this;
+}
+
+KQ_TString::~KQ_TString() { FreeDerived(); }
+
+KQ_TString KQ_TString::FromLatin1(const char* bytes, size_t count) {
+  KQ_TString s;
+  s.mNarrow.assign(bytes, count);
+  return s;
+}
+
+KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCount) {
+  if (!wide) return FromLatin1(bytes, byteCount);
+  KQ_TString s;
+  s.mWide.resize(byteCount / sizeof(char16_t));
+  std::memcpy(s.mWide.data(), bytes, s.mWide.size() * sizeof(char16_t));
+  s.mIsWide = true;
+  return s;
+}
+
+void KQ_TString::Assign(const KQ_TString& other) {
+  if (this == &other) return;
+  DropDerived();
+  mIsWide = other.mIsWide;
+  if (mIsWide) {
+    mWide = other.mWide;
+    mNarrow.clear();
+  } else {
+    mNarrow = other.mNarrow;
+    mWide.clear();
+  }
+}
+
+// The UTF-8 encoding of all units; a lone surrogate becomes U+FFFD.
+static std::string ToUtf8(const KQ_TString& s) {
+  std::string utf8;
+  int32_t n = s.Length();
+  utf8.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t u = s.UnitAt(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s.UnitAt(i + 1) >= 0xDC00 &&
+        s.UnitAt(i + 1) <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (s.UnitAt(i + 1) - 0xDC00u);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    EncodeUtf8(u, utf8);
+  }
+  return utf8;
+}
+
+const char* KQ_TString::CharData() const {
+  if (!mIsWide && IsAscii(mNarrow)) return mNarrow.c_str();
+  if (char* cached = mUtf8.load(std::memory_order_acquire)) return cached;
+  std::string utf8 = ToUtf8(*this);
+  char* built = new char[utf8.size() + 1];
+  std::memcpy(built, utf8.c_str(), utf8.size() + 1);
+  return Publish(mUtf8, built);
+}
+
+const char16_t* KQ_TString::WideData() const {
+  if (mIsWide) return mWide.c_str();
+  if (char16_t* cached = mUtf16.load(std::memory_order_acquire)) return cached;
+  auto* built = new char16_t[mNarrow.size() + 1];
+  for (size_t i = 0; i < mNarrow.size(); ++i) {
+    built[i] = static_cast<unsigned char>(mNarrow[i]);
+  }
+  built[mNarrow.size()] = 0;
+  return Publish(mUtf16, built);
+}
+
+void KQ_TString::FreeDerived() noexcept {
+  delete[] mUtf8.exchange(nullptr);
+  delete[] mUtf16.exchange(nullptr);
+}
+
+void KQ_TString::Widen() {
+  mWide.resize(mNarrow.size());
+  for (size_t i = 0; i < mNarrow.size(); ++i) mWide[i] = static_cast<unsigned char>(mNarrow[i]);
+  mNarrow.clear();
+  mIsWide = true;
+}
+
+void KQ_TString::NarrowIfPossible() {
+  if (!mIsWide) return;
+  if (!std::all_of(mWide.begin(), mWide.end(), [](char16_t u) { return u <= 0xFF; })) return;
+  mNarrow.resize(mWide.size());
+  for (size_t i = 0; i < mWide.size(); ++i) mNarrow[i] = static_cast<char>(mWide[i]);
+  mWide.clear();
+  mIsWide = false;
+}
+
+void KQ_TString::AppendUnit(const char16_t& unit) {
+  DropDerived();
+  if (!mIsWide) {
+    if (unit <= 0xFF) {
+      mNarrow.push_back(static_cast<char>(unit));
+      return;
+    }
+    Widen();
+  }
+  mWide.push_back(unit);
+}
+
+void KQ_TString::AppendCString(const char* text) { Append(KQ_TString(text)); }
+
+void KQ_TString::Append(const KQ_TString& other) {
+  DropDerived();
+  if (!mIsWide && !other.mIsWide) {
+    mNarrow.append(other.mNarrow);
+    return;
+  }
+  if (!mIsWide) Widen();
+  if (other.mIsWide) {
+    mWide.append(other.mWide);
+  } else {
+    for (char c : other.mNarrow) mWide.push_back(static_cast<unsigned char>(c));
+  }
+}
+
+void KQ_TString::Truncate(int32_t length) {
+  if (length < 0) length = 0;
+  if (length >= Length()) return;
+  DropDerived();
+  if (mIsWide) {
+    mWide.resize(static_cast<size_t>(length));
+    NarrowIfPossible();
+  } else {
+    mNarrow.resize(static_cast<size_t>(length));
+  }
+}
+
+bool KQ_TString::operator==(const char* text) const { return *this == KQ_TString(text); }
+
+int KQ_TString::Compare(const KQ_TString& other) const noexcept {
+  if (!mIsWide && !other.mIsWide) {
+    int c = mNarrow.compare(other.mNarrow);  // char_traits<char> compares as unsigned char
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  int32_t n = std::min(Length(), other.Length());
+  for (int32_t i = 0; i < n; ++i) {
+    char16_t a = UnitAt(i);
+    char16_t b = other.UnitAt(i);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return Length() < other.Length() ? -1 : (Length() > other.Length() ? 1 : 0);
+}
+
+void KQ_TString::Print(std::ostream& stream) const {
+  if (!mIsWide && IsAscii(mNarrow)) {
+    stream.write(mNarrow.data(), static_cast<std::streamsize>(mNarrow.size()));
+  } else {
+    std::string utf8 = ToUtf8(*this);  // whole text, a U+0000 inside included
+    stream.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
+  }
+}

@@ -1,0 +1,77 @@
+// Loc: the localization service. A host gets the one process-wide instance, gives it its
+// settings, loads translation databases for ICU's default locale and asks for texts by key.
+#pragma once
+
+#include <map>
+
+#include <kqtypes/kqtypes.h>
+#include <localization/localization_export.h>
+
+namespace localization::detail {
+class TextMap;
+}
+
+// The localization service.
+//
+// Threads: the service starts no thread and takes no lock. Make the first Instance() call
+// before a second thread can use the service. Concurrent Translate calls are safe while no
+// thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
+// every call of those two must be serialised with all other calls on the same object.
+class LOCALIZATION_API Loc {
+ public:
+  // The process-wide instance, constructed at the first call with the default context
+  // properties and destroyed when the library is unloaded. If construction raises, no instance
+  // is left and the next call tries again.
+  static Loc& Instance();
+
+  // An independent copy: loading into one does not affect the other.
+  Loc(const Loc& other);
+  Loc& operator=(const Loc& other);
+  ~Loc();
+
+  // Merges the host's settings into the context properties, replacing the values of equal keys
+  // and keeping the others. Read by the service:
+  //   "loc.debug"      KQ_TInt32, default 0: at 6 a database without files is reported, at 10
+  //                    every loaded file is listed on the standard output;
+  //   "loc.log.prefix" KQ_TString, default "Loc CPP - ": starts every diagnostic line;
+  //   "dev.dat.locale" KQ_TString, default empty: the directory of the properties files;
+  //   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
+  //                    when "dev.dat.locale" names nothing that exists.
+  // Values are not checked here; one of the wrong class fails when it is read.
+  void SetContextProperties(const KQ_TDict& properties);
+
+  // Loads the translation database `name` for ICU's default locale: its base file
+  // name.properties and, for a locale other than en_US, the files for the language, the
+  // language and country, and the full locale name, later files overriding earlier ones. The
+  // database "applications" is loaded first for a locale that has none yet; a database loaded
+  // once for a locale is not loaded again. Failures are reported only as diagnostic lines on
+  // the standard error stream; what was loaded before stays.
+  void AddDatabase(const KQ_TString& name);
+
+  // The text of `key` for ICU's default locale, or a copy of the key when there is none.
+  KQ_TString Translate(const KQ_TString& key) const;
+
+  // The text of `key` (or the key) formatted by ICU's MessageFormat for the default locale with
+  // the arguments: strings, integers, doubles and KQ_TTime values; a value of another class
+  // counts as 0. Without arguments the text comes back untouched; when ICU cannot format it,
+  // unformatted.
+  KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
+
+ private:
+  Loc();
+
+  int32_t GetLogLevel() const;
+  KQ_TString GetLogPrefix() const;
+  bool LoadDatabase(const KQ_TString& name, const KQ_TString& locale);
+  bool LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale);
+  // The lookup: true and `text` set to the key's text for the default locale, or false with
+  // `text` untouched.
+  bool Translate(const KQ_TString& key, KQ_TString& text) const;
+
+  KQ_TDict mProperties;
+  std::multimap<KQ_TString, KQ_TString> mDatabases;  // locale name -> databases loaded for it
+  std::map<KQ_TString, localization::detail::TextMap> mTranslations;  // locale name -> texts
+};
+
+// Hook of the type library's module mechanism; returns true and does nothing else.
+extern "C" LOCALIZATION_API bool __KQ_INITIALIZATION_FUNCTION_Loc__();

@@ -1,0 +1,2 @@
+// Placeholder until loading lands.
+#include <localization/Loc.h>

@@ -1,0 +1,60 @@
+// The service object: its process-wide instance, its context properties and their readers.
+#include <localization/Loc.h>
+
+#include "LocInternal.h"
+
+using localization::detail::TextMap;
+
+std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object) {
+  object.Print(stream);
+  return stream;
+}
+
+Loc& Loc::Instance() {
+  // A function-local static: constructed once at the first call (a construction that raises
+  // leaves no instance and the next call retries), destroyed by the library's exit callbacks
+  // when the library is unloaded, and never constructed if Instance() is never called.
+  static Loc instance;
+  return instance;
+}
+
+Loc::Loc() {
+  mProperties["loc.debug"].SetInt32(0);
+  mProperties["loc.log.prefix"].SetObject(KQ_TString("Loc CPP - "));
+  mProperties["dev.dat.locale"].SetObject(KQ_TString());
+  mProperties["kq.client.root"].SetObject(KQ_TString());
+}
+
+Loc::Loc(const Loc& other)
+    : mProperties(other.mProperties, 0),
+      mDatabases(other.mDatabases),
+      mTranslations(other.mTranslations) {}
+
+Loc& Loc::operator=(const Loc& other) {
+  mProperties = other.mProperties;
+  if (&mDatabases != &other.mDatabases) mDatabases = other.mDatabases;
+  if (&mTranslations != &other.mTranslations) mTranslations = other.mTranslations;
+  return *this;
+}
+
+Loc::~Loc() = default;
+
+void Loc::SetContextProperties(const KQ_TDict& properties) { mProperties.Merge(properties); }
+
+int32_t Loc::GetLogLevel() const {
+  static const KQ_TString kKey("loc.debug");
+  if (!mProperties.Contains(kKey)) return 0;
+  return KQ_DYNAMIC_CAST(KQ_TInt32, mProperties.Get(kKey)).Value();
+}
+
+KQ_TString Loc::GetLogPrefix() const {
+  static const KQ_TString kKey("loc.log.prefix");
+  if (!mProperties.Contains(kKey)) return KQ_TString::sEmpty;
+  return KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get(kKey));
+}
+
+extern "C" bool __KQ_INITIALIZATION_FUNCTION_Loc__() {
+  static bool sInitialized = false;  // nothing else reads it; the hook has no other effect
+  if (!sInitialized) sInitialized = true;
+  return true;
+}

@@ -1,0 +1,2 @@
+// Placeholder until formatting lands.
+#include "MessageFormatting.h"

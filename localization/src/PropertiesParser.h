@@ -1,0 +1,16 @@
+// The properties parser: reads the 8-bit text of a properties file into a key/text map.
+#pragma once
+
+#include <kqtypes/KQ_TFile.h>
+
+#include "TextMap.h"
+
+namespace localization::detail {
+
+// Reads `stream` one character at a time, in one pass, and sets every entry it finds into
+// `map` (a key that occurs again keeps its last text). It never reports a syntax error: it
+// returns at the end of the text or at any KQ_EException, with what it could read in `map`.
+// Nothing is read when stream.IsGood() is false. Other exceptions pass to the caller.
+void ParseProperties(KQ_TCharStream& stream, TextMap& map);
+
+}  // namespace localization::detail

@@ -1,0 +1,144 @@
+// KQ_TString: UTF-8 and UTF-16 conversions, storage forms, order and concurrent readers.
+#include <kqtypes/kqtypes.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::u16string Units(const KQ_TString& s) { return std::u16string(s.WideData(), s.Length()); }
+
+TEST(StringTest, DecodesUtf8AndEncodesItBack) {
+  struct Case {
+    const char* utf8;
+    std::u16string units;
+    const char* back;  // CharData of the result
+  } cases[] = {
+      {"", u"", ""},
+      {"abc", u"abc", "abc"},
+      {"Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DFe", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},  // beyond U+FFFF: a pair
+      // Bytes outside a valid sequence become U+00XX (and so come back as two-byte UTF-8).
+      {"caf\xE9", u"caf\u00E9", "caf\xC3\xA9"},
+      {"\xC0\xAF", u"\u00C0\u00AF", "\xC3\x80\xC2\xAF"},          // overlong
+      {"\xED\xA0\x80", u"\u00ED\u00A0\u0080", "\xC3\xAD\xC2\xA0\xC2\x80"},  // encoded surrogate
+      {"\xE6\x97", u"\u00E6\u0097", "\xC3\xA6\xC2\x97"},           // cut sequence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    KQ_TString s(c.utf8);
+    EXPECT_EQ(Units(s), c.units);
+    EXPECT_EQ(s.Length(), static_cast<int32_t>(c.units.size()));
+    EXPECT_STREQ(s.CharData(), c.back);
+    EXPECT_EQ(s.WideData()[s.Length()], u'\0');
+    EXPECT_EQ(KQ_TString(c.units.data(), static_cast<int32_t>(c.units.size())), s);
+  }
+}
+
+TEST(StringTest, LengthArgumentAndUnitsKeepEverything) {
+  EXPECT_EQ(Units(KQ_TString("abc", 2)), u"ab");
+  EXPECT_EQ(Units(KQ_TString("abc", -1)), u"abc");
+  EXPECT_EQ(Units(KQ_TString("a\0b", 3)), std::u16string(u"a\0b", 3));
+  const char16_t lone[] = {u'x', 0xD800, 0, u'y'};
+  KQ_TString s(lone, 4);
+  EXPECT_EQ(Units(s), std::u16string(lone, 4));
+  EXPECT_STREQ(s.CharData(), "x\xEF\xBF\xBD");  // lone surrogate as U+FFFD, cut at the U+0000
+  std::ostringstream out;
+  s.Print(out);
+  EXPECT_EQ(out.str(), std::string("x\xEF\xBF\xBD\0y", 6));  // Print writes the whole text
+}
+
+TEST(StringTest, AppendingBuildsTheSameTextAsConstruction) {
+  KQ_TString s;
+  s.AppendChar('a');
+  s.AppendChar(static_cast<char>(0xE9));  // Latin-1 byte: U+00E9
+  EXPECT_FALSE(s.IsWide());
+  s.AppendUnit(u'\u20AC');
+  EXPECT_TRUE(s.IsWide());
+  s.AppendChar(static_cast<char>(0xFF));
+  s.AppendCString("\xC3\xBC!");
+  s.Append(KQ_TString("z"));
+  EXPECT_EQ(Units(s), u"a\u00E9\u20AC\u00FF\u00FC!z");
+  EXPECT_EQ(s, KQ_TString("a\xC3\xA9\xE2\x82\xAC\xC3\xBF\xC3\xBC!z"));
+
+  // Truncating away the wide unit returns to the canonical Latin-1 form: equal texts compare
+  // equal whatever way they were built.
+  s.Truncate(2);
+  EXPECT_FALSE(s.IsWide());
+  EXPECT_EQ(s, KQ_TString("a\xC3\xA9"));
+  s.Truncate(5);
+  EXPECT_EQ(s.Length(), 2);
+  s.Truncate(0);
+  EXPECT_TRUE(s.IsEmpty());
+  EXPECT_EQ(s, KQ_TString::sEmpty);
+  EXPECT_STREQ(s.CharData(), "");
+}
+
+TEST(StringTest, DerivedFormsFollowChanges) {
+  KQ_TString s("\xC3\xA9");
+  EXPECT_STREQ(s.CharData(), "\xC3\xA9");
+  EXPECT_EQ(s.WideData()[0], u'\u00E9');
+  s.AppendChar('x');
+  EXPECT_STREQ(s.CharData(), "\xC3\xA9x");
+  EXPECT_EQ(Units(s), u"\u00E9x");
+  KQ_TString copy = s;
+  s.Assign(KQ_TString("other"));
+  EXPECT_STREQ(copy.CharData(), "\xC3\xA9x");
+  EXPECT_STREQ(s.CharData(), "other");
+  KQ_TString moved = std::move(copy);
+  EXPECT_STREQ(moved.CharData(), "\xC3\xA9x");
+}
+
+TEST(StringTest, OrderIsLexicographicOverUtf16Units) {
+  // Reference: std::u16string compares code units the same way.
+  std::vector<std::u16string> texts = {u"",        u"a",      u"ab",      u"b",     u"\u00E9",
+                                       u"\u00FF",  u"\u0100", u"\u20AC",  u"a\u20AC", u"\xD800",
+                                       u"\xFFFF",  u"\uE000", u"Z",       u"a\0",   u"key.1"};
+  for (const auto& x : texts) {
+    for (const auto& y : texts) {
+      KQ_TString a(x.data(), static_cast<int32_t>(x.size()));
+      KQ_TString b(y.data(), static_cast<int32_t>(y.size()));
+      SCOPED_TRACE(std::string(a.CharData()) + " vs " + b.CharData());
+      EXPECT_EQ(a < b, x < y);
+      EXPECT_EQ(a == b, x == y);
+      EXPECT_EQ(a != b, x != y);
+    }
+  }
+  EXPECT_TRUE(KQ_TString("en_US") != "fr_FR");
+  EXPECT_FALSE(KQ_TString("en_US") != "en_US");
+}
+
+TEST(StringTest, ConcurrentReadersOfOneConstString) {
+  const KQ_TString s("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  std::vector<std::thread> readers;
+  std::vector<std::string> seen(8);
+  for (int t = 0; t < 8; ++t) {
+    readers.emplace_back([&s, &seen, t] {
+      for (int i = 0; i < 1000; ++i) {
+        seen[t] = s.CharData();
+        if (s.WideData()[0] != u'G') seen[t] = "wrong";
+      }
+    });
+  }
+  for (auto& r : readers) r.join();
+  for (const auto& text : seen) EXPECT_EQ(text, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+}
+
+TEST(StringTest, IsPackableAndPrintable) {
+  KQ_TAny v;
+  v.SetObject(KQ_TString("x"));
+  EXPECT_STREQ(v.ClassObject().Name(), "KQ_TString");
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TString, v), KQ_TString("x"));
+  std::ostringstream out;
+  KQ_TString("Gr\xC3\xBC\xC3\x9F" "e").Print(out);
+  EXPECT_EQ(out.str(), "Gr\xC3\xBC\xC3\x9F" "e");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// KQ_TAny, KQ_TDict, KQ_TArray and KQ_TTime: class names, checked casts, merge and iteration.
+#include <kqtypes/kqtypes.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(ValuesTest, ClassNamesAndCheckedCasts) {
+  struct Case {
+    void (*set)(KQ_TAny&);
+    const char* name;
+    const char* kindOf;  // the wider class that the value also answers to, or null
+  } cases[] = {
+      {[](KQ_TAny& v) { v.SetInt8(-8); }, "KQ_TInt8", "KQ_TInt32"},
+      {[](KQ_TAny& v) { v.SetInt16(-16); }, "KQ_TInt16", "KQ_TInt32"},
+      {[](KQ_TAny& v) { v.SetInt32(-32); }, "KQ_TInt32", nullptr},
+      {[](KQ_TAny& v) { v.SetInt(-1); }, "KQ_TInt", "KQ_TInt32"},
+      {[](KQ_TAny& v) { v.SetUInt8(8); }, "KQ_TUInt8", "KQ_TUInt32"},
+      {[](KQ_TAny& v) { v.SetUInt16(16); }, "KQ_TUInt16", "KQ_TUInt32"},
+      {[](KQ_TAny& v) { v.SetUInt32(32); }, "KQ_TUInt32", nullptr},
+      {[](KQ_TAny& v) { v.SetUInt(1); }, "KQ_TUInt", "KQ_TUInt32"},
+      {[](KQ_TAny& v) { v.SetInt64(-64); }, "KQ_TInt64", nullptr},
+      {[](KQ_TAny& v) { v.SetUInt64(64); }, "KQ_TUInt64", nullptr},
+      {[](KQ_TAny& v) { v.SetDouble(0.5); }, "KQ_TDouble", nullptr},
+      {[](KQ_TAny& v) { v.SetObject(KQ_TTime(2026, 12, 31, 23, 59, 30)); }, "KQ_TTime", nullptr},
+      {[](KQ_TAny& v) { v.SetObject(KQ_TDict()); }, "KQ_TDict", nullptr},
+      {[](KQ_TAny& v) { v.SetObject(KQ_TArray()); }, "KQ_TArray", nullptr},
+      {[](KQ_TAny& v) { v.SetObject(KQ_TString("s")); }, "KQ_TString", nullptr},
+      {[](KQ_TAny&) {}, "KQ_TNull", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KQ_TAny v;
+    c.set(v);
+    EXPECT_STREQ(v.ClassObject().Name(), c.name);
+    if (std::strcmp(c.name, "KQ_TNull") != 0) {
+      EXPECT_NO_THROW(v.DynamicCast(c.name, __FILE__, __LINE__));
+    }
+    if (c.kindOf != nullptr) {
+      EXPECT_NO_THROW(v.DynamicCast(c.kindOf, __FILE__, __LINE__));
+    }
+    EXPECT_THROW(v.DynamicCast("KQ_TOther", __FILE__, __LINE__), KQ_EException);
+  }
+}
+
+TEST(ValuesTest, CheckedCastReadsValuesAndNamesTheFailure) {
+  KQ_TAny v;
+  v.SetInt16(-300);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TInt32, v).Value(), -300);
+  v.SetUInt8(200);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TUInt32, v).Value(), 200u);
+  v.SetUInt64(UINT64_MAX);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TUInt64, v).Value(), UINT64_MAX);
+  v.SetObject(KQ_TTime(2026, 12, 31, 23, 59, 30));
+  const KQ_TTime& t = KQ_DYNAMIC_CAST(KQ_TTime, v);
+  EXPECT_EQ(t.Year(), 2026);
+  EXPECT_EQ(t.Month(), 12);  // counts from 1
+  EXPECT_EQ(t.Day(), 31);
+  EXPECT_EQ(t.Hour(), 23);
+  EXPECT_EQ(t.Minute(), 59);
+  EXPECT_EQ(t.Second(), 30);
+  try {
+    v.DynamicCast("KQ_TInt32", "caller.cpp", 42);
+    FAIL() << "no exception";
+  } catch (const KQ_EException& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find("KQ_TTime"), std::string::npos) << message;
+    EXPECT_NE(message.find("KQ_TInt32"), std::string::npos) << message;
+    EXPECT_NE(message.find("caller.cpp:42"), std::string::npos) << message;
+  }
+  // A signed value does not answer for the unsigned class, nor the reverse.
+  v.SetInt32(1);
+  EXPECT_THROW(v.DynamicCast("KQ_TUInt32", __FILE__, __LINE__), KQ_EException);
+}
+
+TEST(ValuesTest, CopiesAreIndependent) {
+  KQ_TAny a;
+  a.SetObject(KQ_TString("one"));
+  KQ_TAny b = a;
+  a.SetInt32(2);
+  EXPECT_STREQ(b.ClassObject().Name(), "KQ_TString");
+  KQ_TDict d;
+  d["k"].SetInt32(1);
+  KQ_TDict copy(d, 0);
+  d["k"].SetInt32(2);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TInt32, copy.Get("k")).Value(), 1);
+}
+
+TEST(ValuesTest, DictionaryMergeReplacesEqualKeysAndKeepsTheRest) {
+  KQ_TDict d;
+  d["a"].SetInt32(1);
+  d["b"].SetObject(KQ_TString("b"));
+  KQ_TDict other;
+  other["b"].SetInt32(2);
+  other["c"].SetInt32(3);
+  d.Merge(other);
+  EXPECT_EQ(d.Count(), 3);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TInt32, d.Get("a")).Value(), 1);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TInt32, d.Get("b")).Value(), 2);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TInt32, d.Get("c")).Value(), 3);
+  d.Merge(KQ_TDict());
+  EXPECT_EQ(d.Count(), 3);
+  EXPECT_TRUE(d.Contains("a"));
+  EXPECT_FALSE(d.Contains("z"));
+  EXPECT_THROW(d.Get("z"), KQ_EException);
+}
+
+TEST(ValuesTest, IteratorVisitsEveryElementInIndexOrder) {
+  KQ_TArray array;
+  for (int i = 0; i < 5; ++i) {
+    KQ_TAny v;
+    v.SetInt32(i * 10);
+    array.Append(v);
+  }
+  KQ_TAny nested;
+  nested.SetObject(array);
+  array.Append(nested);
+  EXPECT_EQ(array.Count(), 6);
+  int seen = 0;
+  for (KQ_TConstIterator it(array); !it.IsDone(); it.Next(), ++seen) {
+    if (seen < 5) {
+      EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TInt32, it.Value()).Value(), seen * 10);
+    }
+  }
+  EXPECT_EQ(seen, 6);
+  EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TArray, array.At(5)).Count(), 5);
+  KQ_TConstIterator done(array);
+  for (int i = 0; i < 6; ++i) done.Next();
+  EXPECT_TRUE(done.IsDone());
+  EXPECT_THROW(done.Value(), KQ_EException);
+  EXPECT_THROW(array.At(6), KQ_EException);
+}
+
+TEST(ValuesTest, TimeZoneModeIsProcessWide) {
+  EXPECT_EQ(KQ_TTime::TimeZone(), 0);
+  KQ_TTime::SetTimeZone(1);
+  EXPECT_EQ(KQ_TTime::TimeZone(), 1);
+  KQ_TTime::SetTimeZone(0);
+  EXPECT_EQ(KQ_TTime::TimeZone(), 0);
+}
+
+}  // namespace
