@@ -1,0 +1,19 @@
+# Sourced by the other scripts: makes sure the Debian packages that the build needs are there.
+# As root it installs what is missing; otherwise it names the packages to install and stops.
+LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3"
+
+loc_ensure_packages() {
+  local missing=""
+  for p in $LOC_PACKAGES "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing:$missing" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq $missing >/dev/null
+  else
+    echo "missing Debian packages; install them with: sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+}
