@@ -82,7 +82,7 @@ void EncodeUtf8(uint32_t cp, std::string& out) {
   }
 }
 
-bool IsAscii(const std::string& s) {
+bool IsAscii(const KQ_TByteBuffer& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -100,7 +100,6 @@ T* Publish(std::atomic<T*>& slot, T* built) {
 
 }  // namespace
 
-KQ_TString::KQ_TString() noexcept = default;
 
 KQ_TString::KQ_TString(const char* text, int32_t length) {
   if (text == nullptr) return;
@@ -130,10 +129,19 @@ KQ_TString::KQ_TString(const KQ_TString& other)
     : KQ_IPackable(other), KQ_IPrintable(other), mNarrow(other.mNarrow), mWide(other.mWide),
       mIsWide(other.mIsWide) {}
 
+// Moving, assigning and destroying need the object to themselves, so the derived forms are
+// handed over with plain (relaxed) loads and stores rather than locked exchanges.
+template <class T>
+static T* Take(std::atomic<T*>& slot) noexcept {
+  T* p = slot.load(std::memory_order_relaxed);
+  slot.store(nullptr, std::memory_order_relaxed);
+  return p;
+}
+
 KQ_TString::KQ_TString(KQ_TString&& other) noexcept
     : mNarrow(std::move(other.mNarrow)), mWide(std::move(other.mWide)), mIsWide(other.mIsWide) {
-  mUtf8.store(other.mUtf8.exchange(nullptr));
-  mUtf16.store(other.mUtf16.exchange(nullptr));
+  mUtf8.store(Take(other.mUtf8), std::memory_order_relaxed);
+  mUtf16.store(Take(other.mUtf16), std::memory_order_relaxed);
   other.mIsWide = false;
   other.mNarrow.clear();
   other.mWide.clear();
@@ -150,8 +158,8 @@ KQ_TString& KQ_TString::operator=(KQ_TString&& other) noexcept {
     mNarrow = std::move(other.mNarrow);
     mWide = std::move(other.mWide);
     mIsWide = other.mIsWide;
-    mUtf8.store(other.mUtf8.exchange(nullptr));
-    mUtf16.store(other.mUtf16.exchange(nullptr));
+    mUtf8.store(Take(other.mUtf8), std::memory_order_relaxed);
+    mUtf16.store(Take(other.mUtf16), std::memory_order_relaxed);
     other.mIsWide = false;
     other.mNarrow.clear();
     other.mWide.clear();
@@ -159,7 +167,6 @@ KQ_TString& KQ_TString::operator=(KQ_TString&& other) noexcept {
   return *this;
 }
 
-KQ_TString::~KQ_TString() { FreeDerived(); }
 
 KQ_TString KQ_TString::FromLatin1(const char* bytes, size_t count) {
   KQ_TString s;
@@ -168,11 +175,8 @@ KQ_TString KQ_TString::FromLatin1(const char* bytes, size_t count) {
 }
 
 KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCount) {
-  if (!wide) return FromLatin1(bytes, byteCount);
   KQ_TString s;
-  s.mWide.resize(byteCount / sizeof(char16_t));
-  std::memcpy(s.mWide.data(), bytes, s.mWide.size() * sizeof(char16_t));
-  s.mIsWide = true;
+  s.AssignStorage(wide, bytes, byteCount);
   return s;
 }
 
@@ -208,6 +212,19 @@ static std::string ToUtf8(const KQ_TString& s) {
   return utf8;
 }
 
+void KQ_TString::AssignStorage(bool wide, const char* bytes, size_t byteCount) {
+  DropDerived();
+  mIsWide = wide;
+  if (wide) {
+    mNarrow.clear();
+    mWide.resize(byteCount / sizeof(char16_t));
+    std::memcpy(mWide.data(), bytes, mWide.size() * sizeof(char16_t));
+  } else {
+    mWide.clear();
+    mNarrow.assign(bytes, byteCount);
+  }
+}
+
 const char* KQ_TString::CharData() const {
   if (!mIsWide && IsAscii(mNarrow)) return mNarrow.c_str();
   if (char* cached = mUtf8.load(std::memory_order_acquire)) return cached;
@@ -229,8 +246,8 @@ const char16_t* KQ_TString::WideData() const {
 }
 
 void KQ_TString::FreeDerived() noexcept {
-  delete[] mUtf8.exchange(nullptr);
-  delete[] mUtf16.exchange(nullptr);
+  delete[] Take(mUtf8);
+  delete[] Take(mUtf16);
 }
 
 void KQ_TString::Widen() {
@@ -266,7 +283,7 @@ void KQ_TString::AppendCString(const char* text) { Append(KQ_TString(text)); }
 void KQ_TString::Append(const KQ_TString& other) {
   DropDerived();
   if (!mIsWide && !other.mIsWide) {
-    mNarrow.append(other.mNarrow);
+    mNarrow.append(other.mNarrow.data(), other.mNarrow.size());
     return;
   }
   if (!mIsWide) Widen();
@@ -293,8 +310,10 @@ bool KQ_TString::operator==(const char* text) const { return *this == KQ_TString
 
 int KQ_TString::Compare(const KQ_TString& other) const noexcept {
   if (!mIsWide && !other.mIsWide) {
-    int c = mNarrow.compare(other.mNarrow);  // char_traits<char> compares as unsigned char
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    size_t n = std::min(mNarrow.size(), other.mNarrow.size());
+    int c = std::memcmp(mNarrow.data(), other.mNarrow.data(), n);  // as unsigned bytes
+    if (c != 0) return c < 0 ? -1 : 1;
+    return mNarrow.size() < other.mNarrow.size() ? -1 : (mNarrow.size() > other.mNarrow.size());
   }
   int32_t n = std::min(Length(), other.Length());
   for (int32_t i = 0; i < n; ++i) {
@@ -303,6 +322,20 @@ int KQ_TString::Compare(const KQ_TString& other) const noexcept {
     if (a != b) return a < b ? -1 : 1;
   }
   return Length() < other.Length() ? -1 : (Length() > other.Length() ? 1 : 0);
+}
+
+int KQ_TString::Compare(const char* text) const {
+  if (mIsWide) return Compare(KQ_TString(text));
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  const size_t n = mNarrow.size();
+  for (size_t i = 0;; ++i) {
+    const unsigned char c = t[i];
+    if (c >= 0x80) return Compare(KQ_TString(text));  // a multi-byte sequence: decode it
+    if (c == 0) return i < n ? 1 : 0;
+    if (i == n) return -1;
+    const auto u = static_cast<unsigned char>(mNarrow[i]);
+    if (u != c) return u < c ? -1 : 1;
+  }
 }
 
 void KQ_TString::Print(std::ostream& stream) const {

@@ -1,2 +1,143 @@
-// Placeholder until loading lands.
+// Loading translation databases: the database directory, the base and candidate files of a
+// locale, the registry of loaded databases, the debug listing and the diagnostic lines.
 #include <localization/Loc.h>
+
+#include <unicode/locid.h>
+
+#include <iostream>
+#include <vector>
+
+#include "DatabaseLoader.h"
+#include "LocInternal.h"
+#include "PropertiesParser.h"
+
+namespace localization::detail {
+
+namespace {
+
+const char kApplications[] = "applications";
+const char kUnableToLocate[] =
+    "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
+    "needs to be set.";
+
+// A database is a family of files inside one directory: a name part holding a path separator
+// or a NUL (which would cut the path short) could name a file elsewhere, so it is refused.
+void CheckConfined(const KQ_TString& part) {
+  for (int32_t i = 0; i < part.Length(); ++i) {
+    char16_t unit = part.UnitAt(i);
+    if (unit == u'/' || unit == u'\0') {
+      throw KQ_EException(std::string("database file name part \"") + part.CharData() +
+                          "\" holds a path separator or a NUL");
+    }
+  }
+}
+
+}  // namespace
+
+KQ_TURL MakePropertiesURL(const KQ_TURL& base, const KQ_TString& name, const KQ_TString& part1,
+                          const KQ_TString& part2) {
+  CheckConfined(name);
+  CheckConfined(part1);
+  CheckConfined(part2);
+  KQ_TString fileName(name);
+  if (part1.Length() != 0) {
+    fileName.AppendChar('_');
+    fileName.Append(part1);
+  }
+  if (part2.Length() != 0) {
+    fileName.AppendChar('_');
+    fileName.Append(part2);
+  }
+  fileName.AppendCString(".properties");
+  return KQ_TURL(base).Resolve(fileName);
+}
+
+void DumpProperties(std::ostream& out, const TextMap& map) {
+  map.ForEachInOrder([&out](const KQ_TString& key, const KQ_TString& text) {
+    out << key << " = " << text << std::endl;
+  });
+}
+
+}  // namespace localization::detail
+
+using localization::detail::DumpProperties;
+using localization::detail::kApplications;
+using localization::detail::kUnableToLocate;
+using localization::detail::MakePropertiesURL;
+using localization::detail::TextMap;
+using localization::detail::WriteLogLine;
+
+void Loc::AddDatabase(const KQ_TString& name) {
+  const KQ_TString locale = localization::detail::CurrentLocaleName();
+  if (mDatabases.find(locale) == mDatabases.end()) {
+    const KQ_TString applications(kApplications);
+    if (LoadDatabase(applications, locale)) mDatabases.emplace(locale, applications);
+  }
+  for (auto [it, end] = mDatabases.equal_range(locale); it != end; ++it) {
+    if (it->second == name) return;
+  }
+  // A multimap inserts behind the equal keys, so a locale's entries keep the order of loading.
+  if (LoadDatabase(name, locale)) mDatabases.emplace(locale, name);
+}
+
+bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
+  try {
+    KQ_TURL directory = KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("dev.dat.locale")));
+    if (!KQ_TFileInfo::Exists(directory)) {
+      directory = KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("kq.client.root")))
+                      .Resolve("dat/locale/");
+      if (!KQ_TFileInfo::Exists(directory)) {
+        WriteLogLine(GetLogPrefix(), kUnableToLocate);
+        return false;
+      }
+    }
+
+    const KQ_TString& none = KQ_TString::sEmpty;
+    bool found = LoadPropertiesFile(MakePropertiesURL(directory, name, none, none), locale);
+    if (locale != "en_US") {
+      const icu::Locale icuLocale(locale.CharData());
+      const KQ_TString language(icuLocale.getLanguage());
+      const KQ_TString country(icuLocale.getCountry());
+      const KQ_TString fullName(icuLocale.getName());
+      // Duplicates stay: a file named twice is read, listed and merged twice, and counts twice.
+      const std::vector<KQ_TString> candidates = {
+          MakePropertiesURL(directory, name, language, none).ToString(),
+          MakePropertiesURL(directory, name, language, country).ToString(),
+          MakePropertiesURL(directory, name, fullName, none).ToString(),
+      };
+      int loaded = 0;
+      for (const KQ_TString& candidate : candidates) {
+        if (LoadPropertiesFile(KQ_TURL(candidate), locale)) ++loaded;
+      }
+      found = loaded >= 1;
+    }
+
+    if (!found && GetLogLevel() >= 6) {
+      WriteLogLine(GetLogPrefix(), "No properties file for database \"", name.CharData(),
+                   "\" and locale \"", locale, "\"");
+    }
+    return found;
+  } catch (...) {
+    // The prefix itself may be what failed (a value of the wrong class); the line is still
+    // written, without it, rather than letting the failure reach the host.
+    KQ_TString prefix;
+    try {
+      prefix = GetLogPrefix();
+    } catch (const KQ_EException&) {
+    }
+    WriteLogLine(prefix, "Failed to load localization database \"", name.CharData(), "\"");
+    return false;
+  }
+}
+
+bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
+  if (!KQ_TFileInfo::Exists(url)) return false;
+  TextMap texts;
+  {
+    KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
+    localization::detail::ParseProperties(file.Stream(), texts);
+  }
+  if (GetLogLevel() >= 10) DumpProperties(std::cout, texts);
+  localization::detail::MergeTexts(mTranslations, locale, texts);
+  return true;
+}

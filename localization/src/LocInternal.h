@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iostream>
+#include <functional>
 #include <map>
 #include <ostream>
 
@@ -16,7 +17,7 @@ std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object);
 namespace localization::detail {
 
 // The translation table: locale name -> key/text map.
-using TranslationTable = std::map<KQ_TString, TextMap>;
+using TranslationTable = std::map<KQ_TString, TextMap, std::less<>>;
 
 // The full name of ICU's default locale ("en_US"), read anew at every call.
 KQ_TString CurrentLocaleName();

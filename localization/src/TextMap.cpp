@@ -1,13 +1,16 @@
-// TextMap: byte pool, entry records and hash index of the key/text map.
+// TextMap: records in a byte pool and their hash index.
 #include "TextMap.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace localization::detail {
 
 namespace {
+
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
 
 uint64_t Load64(const char* p) {
   uint64_t v;
@@ -15,7 +18,7 @@ uint64_t Load64(const char* p) {
   return v;
 }
 
-uint64_t Mix(uint64_t v) {
+uint64_t Finish(uint64_t v) {
   v ^= v >> 33;
   v *= 0xff51afd7ed558ccdULL;
   v ^= v >> 33;
@@ -24,129 +27,149 @@ uint64_t Mix(uint64_t v) {
   return v;
 }
 
+uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
 }  // namespace
 
 uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
-  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (n * 0x100000001B3ULL) ^ (wide ? 0x5555 : 0);
-  while (n >= 8) {
-    h = (h ^ Mix(Load64(p))) * 0x9E3779B97F4A7C15ULL;
+  uint64_t h = (n * kMultiplier) ^ (wide ? 0x5bd1e995ULL : 0);
+  while (n >= 8) {  // one multiply a word; Finish mixes the result
+    h = (h ^ Load64(p)) * kMultiplier;
+    h = (h << 31) | (h >> 33);
     p += 8;
     n -= 8;
   }
   if (n > 0) {
     uint64_t tail = 0;
     std::memcpy(&tail, p, n);
-    h = (h ^ Mix(tail)) * 0x9E3779B97F4A7C15ULL;
+    h = (h ^ tail) * kMultiplier;
   }
-  return Mix(h);
+  return Finish(h);
 }
 
-bool TextMap::KeyEquals(const Entry& e, const KQ_TString& key) const noexcept {
-  return e.keyWide == key.IsWide() && e.keyBytes == key.StorageSize() &&
-         std::memcmp(mPool.data() + e.keyOffset, key.StorageBytes(), e.keyBytes) == 0;
+TextMap::Header TextMap::HeaderAt(uint32_t offset) const noexcept {
+  Header h;
+  std::memcpy(&h, mPool.data() + offset, sizeof h);
+  return h;
 }
 
-uint32_t TextMap::FindEntry(const KQ_TString& key) const noexcept {
-  if (mSlots.empty()) return kNone;
-  return FindEntry(key, Hash(key.StorageBytes(), key.StorageSize(), key.IsWide()));
+void TextMap::StoreHeader(uint32_t offset, const Header& header) noexcept {
+  std::memcpy(mPool.data() + offset, &header, sizeof header);
 }
 
-uint32_t TextMap::FindEntry(const KQ_TString& key, uint64_t hash) const noexcept {
-  if (mSlots.empty()) return kNone;
-  size_t mask = mSlots.size() - 1;
-  uint64_t tag = hash >> 32;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+size_t TextMap::FindSlot(const KQ_TString& key, uint64_t hash) const noexcept {
+  const size_t mask = mSlots.size() - 1;
+  const uint32_t tag = Tag(hash);
+  const char* keyBytes = key.StorageBytes();
+  const size_t keySize = key.StorageSize();
+  const uint32_t keyFlags = key.IsWide() ? 1u : 0u;
+  for (size_t i = tag & mask;; i = (i + 1) & mask) {
     uint64_t slot = mSlots[i];
-    if (slot == 0) return kNone;
-    if ((slot >> 32) == tag) {
-      auto index = static_cast<uint32_t>(slot & 0xFFFFFFFFu) - 1;
-      if (KeyEquals(mEntries[index], key)) return index;
+    if (slot == 0) return i;
+    if (static_cast<uint32_t>(slot >> 32) != tag) continue;
+    auto offset = static_cast<uint32_t>(slot) - 1;
+    Header h = HeaderAt(offset);
+    if (h.keyBytes == keySize && (h.flags & 1u) == keyFlags &&
+        std::memcmp(KeyAt(offset), keyBytes, keySize) == 0) {
+      return i;
     }
   }
 }
 
+uint32_t TextMap::FindRecord(const KQ_TString& key, uint64_t hash) const noexcept {
+  if (mSlots.empty()) return kNone;
+  uint64_t slot = mSlots[FindSlot(key, hash)];
+  return slot == 0 ? kNone : static_cast<uint32_t>(slot) - 1;
+}
+
 bool TextMap::Find(const KQ_TString& key, KQ_TString& text) const {
-  uint32_t index = FindEntry(key);
-  if (index == kNone) return false;
-  const Entry& e = mEntries[index];
-  text = MakeString(e.textWide, e.textOffset, e.textBytes);
+  uint32_t offset = FindRecord(key, HashOf(key));
+  if (offset == kNone) return false;
+  Header h = HeaderAt(offset);
+  text.AssignStorage(h.textWide(), TextAt(offset, h), h.textBytes);
   return true;
 }
 
-uint32_t TextMap::AppendToPool(const char* bytes, size_t count) {
-  if (mPool.size() + count > UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
+uint32_t TextMap::AppendRecord(const char* keyBytes, size_t keySize, bool keyWide,
+                               const KQ_TString& text) {
+  const size_t textSize = text.StorageSize();
+  const size_t recordSize = sizeof(Header) + keySize + textSize;
+  if (mPool.size() + recordSize >= UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
   auto offset = static_cast<uint32_t>(mPool.size());
-  mPool.append(bytes, count);
+  Header h{static_cast<uint32_t>(keySize), static_cast<uint32_t>(textSize),
+           static_cast<uint32_t>(textSize), (keyWide ? 1u : 0u) | (text.IsWide() ? 2u : 0u)};
+  mPool.append(reinterpret_cast<const char*>(&h), sizeof h);
+  mPool.append(keyBytes, keySize);
+  mPool.append(text.StorageBytes(), textSize);
   return offset;
 }
 
-void TextMap::InsertIntoIndex(uint32_t index, uint64_t hash) {
-  size_t mask = mSlots.size() - 1;
-  size_t i = hash & mask;
-  while (mSlots[i] != 0) i = (i + 1) & mask;
-  mSlots[i] = ((hash >> 32) << 32) | (static_cast<uint64_t>(index) + 1);
-}
-
 void TextMap::GrowIndex() {
-  size_t size = std::max<size_t>(16, mSlots.size() * 2);
-  mSlots.assign(size, 0);
-  for (uint32_t i = 0; i < mEntries.size(); ++i) {
-    const Entry& e = mEntries[i];
-    InsertIntoIndex(i, Hash(mPool.data() + e.keyOffset, e.keyBytes, e.keyWide));
+  std::vector<uint64_t> old = std::move(mSlots);
+  mSlots.assign(std::max<size_t>(16, old.size() * 2), 0);
+  const size_t mask = mSlots.size() - 1;
+  for (uint64_t slot : old) {
+    if (slot == 0) continue;
+    size_t i = static_cast<uint32_t>(slot >> 32) & mask;
+    while (mSlots[i] != 0) i = (i + 1) & mask;
+    mSlots[i] = slot;
   }
 }
 
 void TextMap::Set(const KQ_TString& key, const KQ_TString& text) {
-  uint64_t hash = Hash(key.StorageBytes(), key.StorageSize(), key.IsWide());
-  uint32_t index = FindEntry(key, hash);
-  auto textBytes = static_cast<uint32_t>(text.StorageSize());
-  if (index != kNone) {
-    Entry& e = mEntries[index];
-    if (textBytes <= e.textCapacity) {
-      std::memcpy(mPool.data() + e.textOffset, text.StorageBytes(), textBytes);
-    } else {
-      e.textOffset = AppendToPool(text.StorageBytes(), textBytes);
-      e.textCapacity = textBytes;
-    }
-    e.textBytes = textBytes;
-    e.textWide = text.IsWide();
+  if ((mSize + 1) * 2 > mSlots.size()) GrowIndex();
+  const uint64_t hash = HashOf(key);
+  const size_t i = FindSlot(key, hash);
+  if (mSlots[i] == 0) {
+    uint32_t offset = AppendRecord(key.StorageBytes(), key.StorageSize(), key.IsWide(), text);
+    mSlots[i] = (static_cast<uint64_t>(Tag(hash)) << 32) | (static_cast<uint64_t>(offset) + 1);
+    ++mSize;
     return;
   }
-  if (mEntries.size() >= UINT32_MAX - 1) throw std::length_error("text map is full");
-  if ((mEntries.size() + 1) * 2 > mSlots.size()) GrowIndex();
-  Entry e{};
-  e.keyOffset = AppendToPool(key.StorageBytes(), key.StorageSize());
-  e.keyBytes = static_cast<uint32_t>(key.StorageSize());
-  e.keyWide = key.IsWide();
-  e.textOffset = AppendToPool(text.StorageBytes(), textBytes);
-  e.textBytes = e.textCapacity = textBytes;
-  e.textWide = text.IsWide();
-  mEntries.push_back(e);
-  InsertIntoIndex(static_cast<uint32_t>(mEntries.size() - 1), hash);
+  auto offset = static_cast<uint32_t>(mSlots[i]) - 1;
+  Header h = HeaderAt(offset);
+  const size_t textSize = text.StorageSize();
+  if (textSize <= h.textCapacity) {  // rewritten in place: reloading a file costs no memory
+    std::memcpy(mPool.data() + offset + sizeof(Header) + h.keyBytes, text.StorageBytes(),
+                textSize);
+    h.textBytes = static_cast<uint32_t>(textSize);
+    h.flags = (h.flags & 1u) | (text.IsWide() ? 2u : 0u);
+    StoreHeader(offset, h);
+    return;
+  }
+  // A longer text moves the record to the end of the pool; the old bytes stay unused.
+  std::string keyCopy(KeyAt(offset), h.keyBytes);
+  uint32_t moved = AppendRecord(keyCopy.data(), keyCopy.size(), h.keyWide(), text);
+  mSlots[i] = (static_cast<uint64_t>(Tag(hash)) << 32) | (static_cast<uint64_t>(moved) + 1);
 }
 
 void TextMap::Merge(const TextMap& other) {
   if (&other == this) return;
   if (Empty()) {  // the usual first file of a locale: the same result as setting each entry
-    *this = other;
+    TextMap copy(other);
+    *this = std::move(copy);
     return;
   }
   // Keys are unique in `other`, so setting them in storage order gives the same map as in key
   // order.
-  for (const Entry& e : other.mEntries) {
-    Set(other.MakeString(e.keyWide, e.keyOffset, e.keyBytes),
-        other.MakeString(e.textWide, e.textOffset, e.textBytes));
+  for (uint64_t slot : other.mSlots) {
+    if (slot == 0) continue;
+    auto offset = static_cast<uint32_t>(slot) - 1;
+    Header h = other.HeaderAt(offset);
+    Set(KQ_TString::FromStorage(h.keyWide(), other.KeyAt(offset), h.keyBytes),
+        KQ_TString::FromStorage(h.textWide(), other.TextAt(offset, h), h.textBytes));
   }
 }
 
-int TextMap::CompareKeys(const Entry& a, const Entry& b) const noexcept {
-  const char* pa = mPool.data() + a.keyOffset;
-  const char* pb = mPool.data() + b.keyOffset;
-  if (!a.keyWide && !b.keyWide) {
-    size_t n = std::min(a.keyBytes, b.keyBytes);
-    int c = std::memcmp(pa, pb, n);
+int TextMap::CompareKeys(uint32_t a, uint32_t b) const noexcept {
+  Header ha = HeaderAt(a);
+  Header hb = HeaderAt(b);
+  const char* pa = KeyAt(a);
+  const char* pb = KeyAt(b);
+  if (!ha.keyWide() && !hb.keyWide()) {
+    int c = std::memcmp(pa, pb, std::min(ha.keyBytes, hb.keyBytes));
     if (c != 0) return c;
-    return a.keyBytes < b.keyBytes ? -1 : (a.keyBytes > b.keyBytes ? 1 : 0);
+    return ha.keyBytes < hb.keyBytes ? -1 : (ha.keyBytes > hb.keyBytes ? 1 : 0);
   }
   auto unit = [](const char* p, bool wide, size_t i) -> char16_t {
     if (!wide) return static_cast<unsigned char>(p[i]);
@@ -154,28 +177,29 @@ int TextMap::CompareKeys(const Entry& a, const Entry& b) const noexcept {
     std::memcpy(&u, p + i * 2, 2);
     return u;
   };
-  size_t na = a.keyWide ? a.keyBytes / 2 : a.keyBytes;
-  size_t nb = b.keyWide ? b.keyBytes / 2 : b.keyBytes;
+  size_t na = ha.keyWide() ? ha.keyBytes / 2 : ha.keyBytes;
+  size_t nb = hb.keyWide() ? hb.keyBytes / 2 : hb.keyBytes;
   for (size_t i = 0; i < std::min(na, nb); ++i) {
-    char16_t ua = unit(pa, a.keyWide, i);
-    char16_t ub = unit(pb, b.keyWide, i);
+    char16_t ua = unit(pa, ha.keyWide(), i);
+    char16_t ub = unit(pb, hb.keyWide(), i);
     if (ua != ub) return ua < ub ? -1 : 1;
   }
   return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
-std::vector<uint32_t> TextMap::SortedOrder() const {
-  std::vector<uint32_t> order(mEntries.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-    return CompareKeys(mEntries[a], mEntries[b]) < 0;
-  });
+std::vector<uint32_t> TextMap::SortedRecords() const {
+  std::vector<uint32_t> order;
+  order.reserve(mSize);
+  for (uint64_t slot : mSlots) {
+    if (slot != 0) order.push_back(static_cast<uint32_t>(slot) - 1);
+  }
+  std::sort(order.begin(), order.end(),
+            [this](uint32_t a, uint32_t b) { return CompareKeys(a, b) < 0; });
   return order;
 }
 
 size_t TextMap::MemoryUsage() const noexcept {
-  return mPool.capacity() + mEntries.capacity() * sizeof(Entry) +
-         mSlots.capacity() * sizeof(uint64_t);
+  return mPool.capacity() + mSlots.capacity() * sizeof(uint64_t);
 }
 
 }  // namespace localization::detail

@@ -11,11 +11,11 @@
 
 namespace localization::detail {
 
-// A map from key to text with set-semantics per key: Set gives a key its text, inserting the key
-// when absent. Keys and texts are kept in one byte pool (Latin-1 bytes or UTF-16 units, as
-// KQ_TString stores them) and found through an open-addressing hash index; the key order is
-// produced when the map is walked. Const operations write nothing and are safe for concurrent
-// readers.
+// A map from key to text: Set gives a key its text, inserting the key when absent. Every entry
+// is one record in a byte pool (a small header, then the key and the text as KQ_TString stores
+// them: Latin-1 bytes or UTF-16 units), found through an open-addressing hash index, so that a
+// lookup touches the index slot and one record. The key order is produced when the map is
+// walked. Const operations write nothing and are safe for concurrent readers.
 class TextMap {
  public:
   TextMap() = default;
@@ -24,9 +24,9 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
-  bool Contains(const KQ_TString& key) const { return FindEntry(key) != kNone; }
-  size_t Size() const noexcept { return mEntries.size(); }
-  bool Empty() const noexcept { return mEntries.empty(); }
+  bool Contains(const KQ_TString& key) const { return FindRecord(key, HashOf(key)) != kNone; }
+  size_t Size() const noexcept { return mSize; }
+  bool Empty() const noexcept { return mSize == 0; }
 
   // Sets every entry of `other` into this map: keys of both get the text of `other`, keys only
   // here keep theirs, keys only in `other` are added.
@@ -35,47 +35,57 @@ class TextMap {
   // Calls visit(key, text) for every entry in ascending key order.
   template <class Visit>
   void ForEachInOrder(Visit&& visit) const {
-    for (uint32_t index : SortedOrder()) {
-      const Entry& e = mEntries[index];
-      visit(MakeString(e.keyWide, e.keyOffset, e.keyBytes),
-            MakeString(e.textWide, e.textOffset, e.textBytes));
+    for (uint32_t offset : SortedRecords()) {
+      Header h = HeaderAt(offset);
+      visit(KQ_TString::FromStorage(h.keyWide(), KeyAt(offset), h.keyBytes),
+            KQ_TString::FromStorage(h.textWide(), TextAt(offset, h), h.textBytes));
     }
   }
 
-  // Bytes held by the map's own storage (pool, entries, index), capacity included.
+  // Bytes held by the map's own storage (pool and index), capacity included.
   size_t MemoryUsage() const noexcept;
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
 
-  struct Entry {
-    uint32_t keyOffset;
+  // The header of a record; the key follows it, then textCapacity bytes for the text.
+  struct Header {
     uint32_t keyBytes;
-    uint32_t textOffset;
     uint32_t textBytes;
-    uint32_t textCapacity;  // bytes reserved at textOffset; a text that fits is rewritten there
-    bool keyWide;
-    bool textWide;
+    uint32_t textCapacity;
+    uint32_t flags;  // bit 0: key stored as UTF-16; bit 1: text stored as UTF-16
+    bool keyWide() const { return (flags & 1u) != 0; }
+    bool textWide() const { return (flags & 2u) != 0; }
   };
 
   static uint64_t Hash(const char* bytes, size_t count, bool wide) noexcept;
-  uint32_t FindEntry(const KQ_TString& key) const noexcept;
-  uint32_t FindEntry(const KQ_TString& key, uint64_t hash) const noexcept;
-  bool KeyEquals(const Entry& e, const KQ_TString& key) const noexcept;
-  uint32_t AppendToPool(const char* bytes, size_t count);
-  void InsertIntoIndex(uint32_t index, uint64_t hash);
-  void GrowIndex();
-  KQ_TString MakeString(bool wide, uint32_t offset, uint32_t bytes) const {
-    return KQ_TString::FromStorage(wide, mPool.data() + offset, bytes);
+  static uint64_t HashOf(const KQ_TString& key) noexcept {
+    return Hash(key.StorageBytes(), key.StorageSize(), key.IsWide());
   }
-  int CompareKeys(const Entry& a, const Entry& b) const noexcept;
-  std::vector<uint32_t> SortedOrder() const;
+  Header HeaderAt(uint32_t offset) const noexcept;
+  void StoreHeader(uint32_t offset, const Header& header) noexcept;
+  const char* KeyAt(uint32_t offset) const noexcept {
+    return mPool.data() + offset + sizeof(Header);
+  }
+  const char* TextAt(uint32_t offset, const Header& h) const noexcept {
+    return KeyAt(offset) + h.keyBytes;
+  }
+  // The pool offset of the key's record, or kNone.
+  uint32_t FindRecord(const KQ_TString& key, uint64_t hash) const noexcept;
+  // The slot that holds the key's record, or the free slot where it belongs.
+  size_t FindSlot(const KQ_TString& key, uint64_t hash) const noexcept;
+  uint32_t AppendRecord(const char* keyBytes, size_t keySize, bool keyWide,
+                        const KQ_TString& text);
+  void GrowIndex();
+  int CompareKeys(uint32_t a, uint32_t b) const noexcept;
+  std::vector<uint32_t> SortedRecords() const;
 
   std::string mPool;
-  std::vector<Entry> mEntries;
-  // Open addressing with linear probing: each slot holds (hash high bits << 32 | index + 1), or
-  // 0 when free. The size is a power of two, at most half full.
+  // Open addressing with linear probing: a slot holds (hash high bits << 32 | record offset + 1),
+  // or 0 when free. Its size is a power of two, at most half full. The home slot of a record is
+  // taken from the same high bits, so the index can grow without the keys being hashed again.
   std::vector<uint64_t> mSlots;
+  size_t mSize = 0;
 };
 
 }  // namespace localization::detail

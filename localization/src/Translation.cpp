@@ -16,13 +16,15 @@ void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap
 }  // namespace localization::detail
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
-  auto locale = mTranslations.find(localization::detail::CurrentLocaleName());
+  // The table is searched with the name as ICU gives it, which orders exactly as the KQ_TString
+  // made from it, without building that string on every lookup.
+  auto locale = mTranslations.find(icu::Locale::getDefault().getName());
   if (locale == mTranslations.end()) return false;
   return locale->second.Find(key, text);
 }
 
 KQ_TString Loc::Translate(const KQ_TString& key) const {
   KQ_TString text;
-  if (Translate(key, text)) return text;
-  return key;
+  if (!Translate(key, text)) text.Assign(key);
+  return text;  // one named result, so it is constructed in place
 }

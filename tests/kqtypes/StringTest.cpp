@@ -109,6 +109,12 @@ TEST(StringTest, OrderIsLexicographicOverUtf16Units) {
       EXPECT_EQ(a < b, x < y);
       EXPECT_EQ(a == b, x == y);
       EXPECT_EQ(a != b, x != y);
+      // Against UTF-8 text, as against the string made from it.
+      std::string utf8 = b.CharData();
+      KQ_TString fromUtf8(utf8.c_str());
+      EXPECT_EQ(a.Compare(utf8.c_str()), a.Compare(fromUtf8));
+      EXPECT_EQ(a < utf8.c_str(), a < fromUtf8);
+      EXPECT_EQ(utf8.c_str() < a, fromUtf8 < a);
     }
   }
   EXPECT_TRUE(KQ_TString("en_US") != "fr_FR");
@@ -139,6 +145,35 @@ TEST(StringTest, IsPackableAndPrintable) {
   std::ostringstream out;
   KQ_TString("Gr\xC3\xBC\xC3\x9F" "e").Print(out);
   EXPECT_EQ(out.str(), "Gr\xC3\xBC\xC3\x9F" "e");
+}
+
+}  // namespace
+
+namespace {
+
+// Short texts live inside the string object, longer ones on the heap: both sides of that line
+// copy, move, grow and shrink alike.
+TEST(StringTest, InlineAndHeapStorageBehaveAlike) {
+  std::string reference;
+  KQ_TString s;
+  for (int i = 0; i < 200; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    reference.push_back(c);
+    s.AppendChar(c);
+    KQ_TString copy(s);
+    KQ_TString moved(std::move(copy));
+    KQ_TString assigned;
+    assigned = moved;
+    KQ_TString moveAssigned("x");
+    moveAssigned = std::move(moved);
+    ASSERT_STREQ(assigned.CharData(), reference.c_str()) << i;
+    ASSERT_STREQ(moveAssigned.CharData(), reference.c_str()) << i;
+    ASSERT_EQ(assigned, s);
+  }
+  s.Truncate(10);
+  EXPECT_STREQ(s.CharData(), reference.substr(0, 10).c_str());
+  s.Append(KQ_TString(reference.c_str()));
+  EXPECT_EQ(std::string(s.CharData()), reference.substr(0, 10) + reference);
 }
 
 }  // namespace

@@ -1,10 +1,151 @@
-// The service object: default properties, settings, diagnostics settings, copies.
+// The service object: default properties, settings, diagnostics settings and copies.
 #include <localization/Loc.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
 namespace {
 
+using loctest::Capture;
+using loctest::FreshLoc;
+using loctest::LocaleScope;
+using loctest::Properties;
+using loctest::TempDir;
+using loctest::Text;
+
+const std::string kUnable =
+    "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
+    "needs to be set.\n";
+
 TEST(ServiceTest, InstanceIsOneObject) { EXPECT_EQ(&Loc::Instance(), &Loc::Instance()); }
+
+TEST(ServiceTest, DefaultsShowInTheDiagnostics) {
+  LocaleScope locale("en_US");
+  Loc loc = FreshLoc();
+  // Both directories empty, so nothing exists; level 0 and the default prefix.
+  auto output = Capture([&] { loc.AddDatabase("db"); });
+  EXPECT_EQ(output.err, "Loc CPP - " + kUnable + "Loc CPP - " + kUnable);
+  EXPECT_EQ(output.out, "");
+  EXPECT_EQ(kUnable.size(), 101u);  // the message is 100 characters and a line end
+}
+
+TEST(ServiceTest, SettingsMergeKeyByKey) {
+  LocaleScope locale("en_US");
+  TempDir dir;
+  Loc loc = FreshLoc();
+  KQ_TDict level;
+  level["loc.debug"].SetInt32(6);
+  loc.SetContextProperties(level);  // the prefix and the directories keep their defaults
+  loc.SetContextProperties(KQ_TDict());
+  auto output = Capture([&] { loc.AddDatabase("db"); });
+  EXPECT_EQ(output.err, "Loc CPP - " + kUnable + "Loc CPP - " + kUnable);
+
+  loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}));
+  output = Capture([&] { loc.AddDatabase("db"); });
+  EXPECT_EQ(output.err,
+            "Loc CPP - No properties file for database \"applications\" and locale \"en_US\"\n"
+            "Loc CPP - No properties file for database \"db\" and locale \"en_US\"\n");
+
+  loc.SetContextProperties(Properties({{"loc.log.prefix", ""}}));
+  output = Capture([&] { loc.AddDatabase("db"); });
+  EXPECT_EQ(output.err,
+            "No properties file for database \"applications\" and locale \"en_US\"\n"
+            "No properties file for database \"db\" and locale \"en_US\"\n");
+
+  loc.SetContextProperties(Properties({{"loc.log.prefix", "app: "}}));
+  output = Capture([&] { loc.AddDatabase("db"); });
+  EXPECT_EQ(output.err.rfind("app: No properties file", 0), 0u) << output.err;
+}
+
+TEST(ServiceTest, PropertiesOfTheWrongClassFailWhenRead) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"db.properties", "a=1\n"}});
+  Loc loc = FreshLoc();
+  KQ_TDict bad = Properties({{"dev.dat.locale", dir.Path()}, {"loc.debug", "6"}});
+  loc.SetContextProperties(bad);  // stored as it comes
+  auto output = Capture([&] { loc.AddDatabase("db"); });
+  EXPECT_EQ(output.err,
+            "Loc CPP - Failed to load localization database \"applications\"\n"
+            "Loc CPP - Failed to load localization database \"db\"\n");
+  // The level is read before a parsed file is merged, so nothing was merged.
+  EXPECT_EQ(Text(loc.Translate("a")), "a");
+
+  // A prefix of the wrong class: the line is still written, without a prefix, and nothing
+  // reaches the caller.
+  KQ_TDict badPrefix;
+  badPrefix["loc.log.prefix"].SetInt32(1);
+  loc.SetContextProperties(badPrefix);
+  output = Capture([&] { EXPECT_NO_THROW(loc.AddDatabase("db")); });
+  EXPECT_EQ(output.err,
+            "Failed to load localization database \"applications\"\n"
+            "Failed to load localization database \"db\"\n");
+}
+
+TEST(ServiceTest, CopiesAndAssignmentAreIndependent) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"a.properties", "k=from a\n"}, {"b.properties", "k=from b\nonly=b\n"}});
+  Loc loc = FreshLoc();
+  loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}));
+  Capture([&] { loc.AddDatabase("a"); });
+
+  Loc copy(loc);
+  EXPECT_EQ(Text(copy.Translate("k")), "from a");
+  Capture([&] { copy.AddDatabase("b"); });
+  EXPECT_EQ(Text(copy.Translate("k")), "from b");
+  EXPECT_EQ(Text(loc.Translate("k")), "from a");
+  EXPECT_EQ(Text(loc.Translate("only")), "only");
+
+  // The copy keeps the registry: "a" is not read again (its file changed, the text did not).
+  dir.Write("a.properties", "k=changed\n");
+  Capture([&] { copy.AddDatabase("a"); });
+  EXPECT_EQ(Text(copy.Translate("k")), "from b");
+
+  Loc assigned = FreshLoc();
+  assigned = copy;
+  EXPECT_EQ(Text(assigned.Translate("only")), "b");
+  const Loc& self = assigned;
+  assigned = self;
+  EXPECT_EQ(Text(assigned.Translate("only")), "b");
+  EXPECT_EQ(Text(assigned.Translate("k")), "from b");
+  Capture([&] { loc.AddDatabase("b"); });
+  EXPECT_EQ(Text(loc.Translate("only")), "b");
+  EXPECT_EQ(Text(Loc::Instance().Translate("only")), "only");  // the instance is untouched
+}
+
+TEST(ServiceTest, ConcurrentLookupsAgree) {
+  LocaleScope locale("en_US");
+  std::string content;
+  for (int i = 0; i < 500; ++i) {
+    content += "key" + std::to_string(i) + "=text \\u00e9 " + std::to_string(i) + "\n";
+  }
+  TempDir dir({{"db.properties", content}});
+  Loc loc = FreshLoc();
+  loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}));
+  Capture([&] { loc.AddDatabase("db"); });
+  std::vector<std::thread> readers;
+  std::vector<int> wrong(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    readers.emplace_back([&loc, &wrong, t] {
+      for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 500; ++i) {
+          KQ_TString text = loc.Translate(KQ_TString(("key" + std::to_string(i)).c_str()));
+          if (Text(text) != "text \xC3\xA9 " + std::to_string(i)) ++wrong[t];
+        }
+      }
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+TEST(ServiceTest, ModuleHookReturnsTrueEveryTime) {
+  EXPECT_TRUE(__KQ_INITIALIZATION_FUNCTION_Loc__());
+  EXPECT_TRUE(__KQ_INITIALIZATION_FUNCTION_Loc__());
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <kqtypes/KQ_Object.h>
+#include <kqtypes/KQ_TByteBuffer.h>
 #include <kqtypes/kqtypes_export.h>
 
 // A sequence of UTF-16 code units. Length() counts units and WideData() gives them; its 8-bit
@@ -24,7 +25,7 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // The shared empty string.
   static const KQ_TString sEmpty;
 
-  KQ_TString() noexcept;
+  KQ_TString() noexcept = default;
   // From UTF-8 text of `length` bytes; -1 reads to the terminating zero. Null gives the empty text.
   KQ_TString(const char* text, int32_t length = -1);
   // From `count` UTF-16 code units, copied one for one (U+0000 and lone surrogates included).
@@ -33,7 +34,7 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   KQ_TString(KQ_TString&& other) noexcept;
   KQ_TString& operator=(const KQ_TString& other);
   KQ_TString& operator=(KQ_TString&& other) noexcept;
-  ~KQ_TString() override;
+  ~KQ_TString() override { DropDerived(); }
 
   // From bytes each of which is one unit U+0000..U+00FF (ISO-8859-1).
   static KQ_TString FromLatin1(const char* bytes, size_t count);
@@ -43,6 +44,9 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
 
   // Makes this text a copy of `other`.
   void Assign(const KQ_TString& other);
+  // Makes this text the one whose storage form is given (as for FromStorage), reusing this
+  // string's buffer.
+  void AssignStorage(bool wide, const char* bytes, size_t byteCount);
 
   // The number of UTF-16 code units.
   int32_t Length() const noexcept {
@@ -97,6 +101,11 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   bool operator<(const KQ_TString& other) const noexcept { return Compare(other) < 0; }
   // Negative, zero or positive as this text orders before, equal to or after `other`.
   int Compare(const KQ_TString& other) const noexcept;
+  // The same against UTF-8 text, as against KQ_TString(text); ASCII text needs no conversion.
+  int Compare(const char* text) const;
+  // Ordering against UTF-8 text, so that maps keyed by KQ_TString can be searched with it.
+  friend bool operator<(const KQ_TString& a, const char* b) { return a.Compare(b) < 0; }
+  friend bool operator<(const char* a, const KQ_TString& b) { return b.Compare(a) > 0; }
 
   // Writes the UTF-8 text alone.
   void Print(std::ostream& stream) const override;
@@ -112,7 +121,7 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   void Widen();
   void NarrowIfPossible();
 
-  std::string mNarrow;     // Latin-1 units, when !mIsWide
+  KQ_TByteBuffer mNarrow;  // Latin-1 units, when !mIsWide
   std::u16string mWide;    // UTF-16 units, when mIsWide (some unit above U+00FF)
   bool mIsWide = false;
   mutable std::atomic<char*> mUtf8{nullptr};       // built by CharData for non-ASCII text

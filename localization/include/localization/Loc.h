@@ -2,6 +2,7 @@
 // settings, loads translation databases for ICU's default locale and asks for texts by key.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include <kqtypes/kqtypes.h>
@@ -70,7 +71,8 @@ class LOCALIZATION_API Loc {
 
   KQ_TDict mProperties;
   std::multimap<KQ_TString, KQ_TString> mDatabases;  // locale name -> databases loaded for it
-  std::map<KQ_TString, localization::detail::TextMap> mTranslations;  // locale name -> texts
+  // Locale name -> texts; searched with the locale's name as ICU gives it.
+  std::map<KQ_TString, localization::detail::TextMap, std::less<>> mTranslations;
 };
 
 // Hook of the type library's module mechanism; returns true and does nothing else.

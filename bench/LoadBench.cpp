@@ -1,0 +1,150 @@
+// Loading and lookup: AddDatabase of the synthetic database for en_US and fr_FR, Translate for
+// random and hot keys, and the memory that a loaded entry takes.
+#include <localization/Loc.h>
+#include <unicode/locid.h>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SyntheticDatabase.h"
+
+namespace {
+
+void SetLocale(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale(name), status);
+}
+
+// A directory holding bench.properties (the benchmark's database) and bench_fr_FR.properties
+// with the same keys.
+const std::string& DatabaseDirectory() {
+  static const std::string directory = [] {
+    char pattern[] = "/tmp/loc-bench-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::ifstream in(bench::BenchPropertiesPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    bench::WriteTempFile(dir, "bench.properties", text.str());
+    std::string french;
+    for (const KQ_TString& key : bench::BenchKeys()) {
+      french += std::string(key.CharData()) + "=Texte en fran\\u00e7ais pour " + key.CharData() +
+                "\n";
+    }
+    bench::WriteTempFile(dir, "bench_fr_FR.properties", french);
+    std::atexit([] { std::system(("rm -rf '" + directory + "'").c_str()); });
+    return dir;
+  }();
+  return directory;
+}
+
+// A service set up to read the benchmark's directory, never loaded.
+const Loc& Pristine() {
+  static const Loc pristine = [] {
+    Loc loc(Loc::Instance());
+    KQ_TDict properties;
+    properties["dev.dat.locale"].SetObject(KQ_TString(DatabaseDirectory().c_str()));
+    loc.SetContextProperties(properties);
+    return loc;
+  }();
+  return pristine;
+}
+
+void BM_AddDatabase(benchmark::State& state, const char* locale) {
+  SetLocale(locale);
+  std::streambuf* err = std::cerr.rdbuf(nullptr);  // "applications" is absent: silence its line
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto loc = std::make_unique<Loc>(Pristine());
+    state.ResumeTiming();
+    loc->AddDatabase("bench");
+    benchmark::DoNotOptimize(loc.get());
+    state.PauseTiming();
+    loc.reset();
+    state.ResumeTiming();
+  }
+  std::cerr.rdbuf(err);
+  SetLocale("en_US");
+}
+BENCHMARK_CAPTURE(BM_AddDatabase, en_US, "en_US")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AddDatabase, fr_FR, "fr_FR")->Unit(benchmark::kMillisecond);
+
+const Loc& Loaded() {
+  static const Loc loaded = [] {
+    SetLocale("en_US");
+    Loc loc(Pristine());
+    std::streambuf* err = std::cerr.rdbuf(nullptr);
+    loc.AddDatabase("bench");
+    std::cerr.rdbuf(err);
+    return loc;
+  }();
+  return loaded;
+}
+
+void BM_Translate(benchmark::State& state) {
+  SetLocale("en_US");
+  const Loc& loc = Loaded();
+  std::vector<KQ_TString> keys = bench::BenchKeys();
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(1));
+  if (state.range(0) > 0 && static_cast<size_t>(state.range(0)) < keys.size()) {
+    keys.resize(static_cast<size_t>(state.range(0)));
+  }
+  // Visit the keys in a random order that is fixed before timing.
+  std::vector<uint32_t> order(1 << 20);
+  std::mt19937 random(2);
+  for (auto& i : order) i = static_cast<uint32_t>(random() % keys.size());
+  size_t next = 0;
+  for (auto _ : state) {
+    KQ_TString text = loc.Translate(keys[order[next++ & (order.size() - 1)]]);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Translate)->Arg(0)->ArgName("all_keys");
+BENCHMARK(BM_Translate)->Arg(1000)->ArgName("hot_keys");
+BENCHMARK(BM_Translate)->Arg(10)->ArgName("hot_keys");
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// Resident memory per loaded entry: the growth of the process when one more copy of the loaded
+// service exists, divided by its entries.
+void BM_MemoryPerEntry(benchmark::State& state) {
+  SetLocale("en_US");
+  const Loc& loaded = Loaded();
+  size_t entries = bench::BenchKeys().size();
+  double bytesPerEntry = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    long before = ResidentKiB();
+    Loc loc(Pristine());
+    std::streambuf* err = std::cerr.rdbuf(nullptr);
+    state.ResumeTiming();
+    loc.AddDatabase("bench");
+    state.PauseTiming();
+    std::cerr.rdbuf(err);
+    malloc_trim(0);  // count what the loaded texts hold, not freed heap kept by the allocator
+    long after = ResidentKiB();
+    bytesPerEntry = static_cast<double>(after - before) * 1024.0 / static_cast<double>(entries);
+    benchmark::DoNotOptimize(loaded);
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_entry"] = bytesPerEntry;
+}
+BENCHMARK(BM_MemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

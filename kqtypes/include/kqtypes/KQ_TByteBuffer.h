@@ -1,0 +1,90 @@
+// KQ_TByteBuffer: a zero-terminated run of bytes that keeps short contents inside the object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <kqtypes/kqtypes_export.h>
+
+// A byte string with inline room for kInline - 1 bytes and its terminating zero, on the heap
+// beyond that. It holds the Latin-1 form of KQ_TString, so that keys and user-interface texts
+// of usual length are copied without an allocation.
+class KQTYPES_API KQ_TByteBuffer {
+ public:
+  static constexpr size_t kInline = 64;
+
+  KQ_TByteBuffer() noexcept { mInline[0] = 0; }
+  KQ_TByteBuffer(const KQ_TByteBuffer& other) : KQ_TByteBuffer() { assign(other.data(), other.size()); }
+  KQ_TByteBuffer(KQ_TByteBuffer&& other) noexcept : KQ_TByteBuffer() { Steal(other); }
+  KQ_TByteBuffer& operator=(const KQ_TByteBuffer& other) {
+    if (this != &other) assign(other.data(), other.size());
+    return *this;
+  }
+  KQ_TByteBuffer& operator=(KQ_TByteBuffer&& other) noexcept {
+    if (this != &other) {
+      Release();
+      Steal(other);
+    }
+    return *this;
+  }
+  ~KQ_TByteBuffer() { Release(); }
+
+  size_t size() const noexcept { return mSize; }
+  bool empty() const noexcept { return mSize == 0; }
+  const char* data() const noexcept { return mData; }
+  char* data() noexcept { return mData; }
+  const char* c_str() const noexcept { return mData; }
+  char operator[](size_t i) const noexcept { return mData[i]; }
+  char& operator[](size_t i) noexcept { return mData[i]; }
+  const char* begin() const noexcept { return mData; }
+  const char* end() const noexcept { return mData + mSize; }
+
+  void clear() noexcept {
+    mSize = 0;
+    mData[0] = 0;
+  }
+  void reserve(size_t capacity) {
+    if (capacity + 1 > mCapacity) Grow(capacity + 1);
+  }
+  void push_back(char c) {
+    if (mSize + 2 > mCapacity) Grow(mSize + 2);
+    mData[mSize++] = c;
+    mData[mSize] = 0;
+  }
+  void append(const char* bytes, size_t count) {
+    if (mSize + count + 1 > mCapacity) Grow(mSize + count + 1);
+    std::memcpy(mData + mSize, bytes, count);
+    mSize += count;
+    mData[mSize] = 0;
+  }
+  void assign(const char* bytes, size_t count) {
+    mSize = 0;
+    append(bytes, count);
+  }
+  // Shrinks, or grows with zero bytes.
+  void resize(size_t count) {
+    if (count > mSize) {
+      reserve(count);
+      std::memset(mData + mSize, 0, count - mSize);
+    }
+    mSize = count;
+    mData[mSize] = 0;
+  }
+
+  bool operator==(const KQ_TByteBuffer& other) const noexcept {
+    return mSize == other.mSize && std::memcmp(mData, other.mData, mSize) == 0;
+  }
+
+ private:
+  bool IsInline() const noexcept { return mData == mInline; }
+  // Makes room for at least `capacity` bytes, the terminating zero included.
+  void Grow(size_t capacity);
+  void Release() noexcept;
+  void Steal(KQ_TByteBuffer& other) noexcept;
+
+  char* mData = mInline;
+  size_t mSize = 0;
+  size_t mCapacity = kInline;
+  char mInline[kInline];
+};

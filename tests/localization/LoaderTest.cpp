@@ -1,0 +1,296 @@
+// Loading databases: the directory, the candidate files per locale, the found rule, the registry,
+// the debug listing and the diagnostic lines.
+#include <localization/Loc.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DatabaseLoader.h"
+#include "TestSupport.h"
+
+namespace {
+
+using loctest::Capture;
+using loctest::FreshLoc;
+using loctest::LocaleScope;
+using loctest::Output;
+using loctest::Properties;
+using loctest::TempDir;
+using loctest::Text;
+
+const char kPrefix[] = "Loc CPP - ";
+
+std::string NoFile(const std::string& db, const std::string& locale) {
+  return std::string(kPrefix) + "No properties file for database \"" + db + "\" and locale \"" +
+         locale + "\"\n";
+}
+std::string Failed(const std::string& db) {
+  return std::string(kPrefix) + "Failed to load localization database \"" + db + "\"\n";
+}
+const std::string kUnable = std::string(kPrefix) +
+                            "Unable to locate localization properties file: \"dev.dat.locale\" or "
+                            "\"kq.client.root\" needs to be set.\n";
+
+// A service reading from a directory, at a debug level.
+class LoaderTest : public ::testing::Test {
+ protected:
+  Loc MakeLoc(const TempDir& dir, int debug = 0) {
+    Loc loc = FreshLoc();
+    loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}, debug));
+    return loc;
+  }
+  static Output Add(Loc& loc, const char* name) {
+    return Capture([&] { loc.AddDatabase(name); });
+  }
+};
+
+TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
+  // Every file says where it comes from; the listing at level 10 shows the order of reading.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : {"db", "db_fr", "db_fr_FR", "db_de", "db_sr", "db_sr_RS", "db_sr_Latn",
+                           "db_sr_Latn_RS", "db_en", "db_en_US", "db_en_US_POSIX"}) {
+    files.emplace_back(std::string(name) + ".properties", std::string("from=") + name + "\n");
+  }
+  TempDir dir(files);
+  struct Case {
+    const char* locale;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"en_US", {"db"}},
+      {"fr_FR", {"db", "db_fr", "db_fr_FR", "db_fr_FR"}},
+      {"de", {"db", "db_de", "db_de", "db_de"}},
+      {"sr_Latn_RS", {"db", "db_sr", "db_sr_RS", "db_sr_Latn_RS"}},
+      {"en_US_POSIX", {"db", "db_en", "db_en_US", "db_en_US_POSIX"}},
+      {"", {"db", "db", "db", "db"}},  // the root locale
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("locale ") + c.locale);
+    LocaleScope locale(c.locale);
+    ASSERT_STREQ(icu::Locale::getDefault().getName(), c.locale);
+    Loc loc = MakeLoc(dir, 10);
+    Output output = Add(loc, "db");
+    std::string expected;
+    for (const auto& read : c.reads) expected += "from = " + read + "\n";
+    EXPECT_EQ(output.out, expected);
+    EXPECT_EQ(output.err, NoFile("applications", c.locale));
+    EXPECT_EQ(Text(loc.Translate("from")), c.reads.back());
+    EXPECT_EQ(Add(loc, "db").out, "");  // recorded: not read again
+  }
+}
+
+TEST_F(LoaderTest, ForeignLocaleNeedsACandidateFile) {
+  LocaleScope locale("fr_FR");
+  TempDir dir({{"applications.properties", "app=A\nshared=A\n"},
+               {"db.properties", "base=B\nshared=B\n"}});
+  Loc loc = MakeLoc(dir, 6);
+  // Both base files are merged, neither database is found, and every call repeats it all.
+  for (int call = 0; call < 2; ++call) {
+    Output output = Add(loc, "db");
+    EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + NoFile("db", "fr_FR"));
+  }
+  EXPECT_EQ(Text(loc.Translate("app")), "A");
+  EXPECT_EQ(Text(loc.Translate("shared")), "B");
+
+  // A language file makes the database found: recorded, and "applications" is not tried again
+  // for the locale although it was never found.
+  dir.Write("db_fr.properties", "shared=F\n");
+  EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR"));
+  EXPECT_EQ(Text(loc.Translate("shared")), "F");
+  dir.Write("other_fr.properties", "other=O\n");
+  EXPECT_EQ(Add(loc, "other").err, "");
+  EXPECT_EQ(Add(loc, "db").err, "");
+  EXPECT_EQ(Text(loc.Translate("other")), "O");
+}
+
+TEST_F(LoaderTest, CountryFileAloneIsReadTwiceAndFound) {
+  LocaleScope locale("fr_FR");
+  TempDir dir({{"db_fr_FR.properties", "k=v\n"}});
+  Loc loc = MakeLoc(dir, 10);
+  Output output = Add(loc, "db");
+  EXPECT_EQ(output.out, "k = v\nk = v\n");
+  EXPECT_EQ(output.err, NoFile("applications", "fr_FR"));
+  EXPECT_EQ(Add(loc, "db").out, "");
+}
+
+TEST_F(LoaderTest, ApplicationsComesFirstAndOnce) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"applications.properties", "k=app\napp=A\n"}, {"db.properties", "k=db\n"}});
+  Loc loc = MakeLoc(dir, 10);
+  Output output = Add(loc, "db");
+  EXPECT_EQ(output.out, "app = A\nk = app\nk = db\n");
+  EXPECT_EQ(Text(loc.Translate("k")), "db");  // a later database overrides "applications"
+  EXPECT_EQ(Add(loc, "applications").out, "");  // recorded by the first call
+
+  Loc direct = MakeLoc(dir, 10);
+  EXPECT_EQ(Add(direct, "applications").out, "app = A\nk = app\n");  // loaded once
+
+  // "applications" missing: asked for by name it is tried twice within the call.
+  TempDir empty;
+  Loc missing = MakeLoc(empty, 6);
+  EXPECT_EQ(Add(missing, "applications").err,
+            NoFile("applications", "en_US") + NoFile("applications", "en_US"));
+}
+
+TEST_F(LoaderTest, DiagnosticLevels) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"db.properties", "k=v\n"}});
+  struct Case {
+    int level;
+    bool noFileLine;
+    bool listing;
+  } cases[] = {{-3, false, false}, {0, false, false}, {5, false, false},
+               {6, true, false},   {9, true, false},  {10, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Loc loc = MakeLoc(dir, c.level);
+    Output output = Add(loc, "db");
+    EXPECT_EQ(output.err, c.noFileLine ? NoFile("applications", "en_US") : "");
+    EXPECT_EQ(output.out, c.listing ? "k = v\n" : "");
+  }
+}
+
+TEST_F(LoaderTest, DirectoryComesFromEitherProperty) {
+  LocaleScope locale("en_US");
+  TempDir root({{"dat/locale/db.properties", "k=root\n"}});
+  Loc loc = FreshLoc();
+  // Both at their empty defaults: two lines on the first call, and so again on the next.
+  for (int call = 0; call < 2; ++call) EXPECT_EQ(Add(loc, "db").err, kUnable + kUnable);
+
+  loc.SetContextProperties(Properties({{"dev.dat.locale", root.Path() + "/missing"},
+                                       {"kq.client.root", root.Path()}}));
+  EXPECT_EQ(Add(loc, "db").err, "");
+  EXPECT_EQ(Text(loc.Translate("k")), "root");
+
+  // "dev.dat.locale" wins when it exists; "kq.client.root" is then not even read.
+  TempDir dev({{"db2.properties", "k2=dev\n"}});
+  KQ_TDict properties = Properties({{"dev.dat.locale", dev.Path()}});
+  properties["kq.client.root"].SetInt32(3);
+  loc.SetContextProperties(properties);
+  EXPECT_EQ(Add(loc, "db2").err, "");
+  EXPECT_EQ(Text(loc.Translate("k2")), "dev");
+}
+
+TEST_F(LoaderTest, PropertyOfTheWrongClassFailsEveryLoad) {
+  LocaleScope locale("en_US");
+  Loc loc = FreshLoc();
+  KQ_TDict properties;
+  properties["dev.dat.locale"].SetInt32(1);
+  loc.SetContextProperties(properties);
+  for (int call = 0; call < 2; ++call) {
+    EXPECT_EQ(Add(loc, "db").err, Failed("applications") + Failed("db"));
+  }
+}
+
+TEST_F(LoaderTest, MergePrecedenceAcrossFilesAndDatabases) {
+  LocaleScope locale("fr_FR");
+  TempDir dir({{"applications.properties", "a=app base\nb=app base\nc=app base\n"},
+               {"applications_fr.properties", "b=app fr\n"},
+               {"db.properties", "c=db base\nd=db base\ne=db base\n"},
+               {"db_fr.properties", "d=db fr\ne=db fr\n"},
+               {"db_fr_FR.properties", "e=db fr_FR\n"}});
+  Loc loc = MakeLoc(dir);
+  EXPECT_EQ(Add(loc, "db").err, "");
+  struct Case {
+    const char* key;
+    const char* text;
+  } cases[] = {{"a", "app base"}, {"b", "app fr"},     {"c", "db base"},
+               {"d", "db fr"},    {"e", "db fr_FR"},   {"f", "f"}};
+  for (const Case& c : cases) EXPECT_EQ(Text(loc.Translate(c.key)), c.text) << c.key;
+
+  // The table has no fallback between locales: fr has no table, fr_FR keeps its own.
+  LocaleScope::Set("fr");
+  EXPECT_EQ(Text(loc.Translate("a")), "a");
+  LocaleScope::Set("fr_FR");
+  EXPECT_EQ(Text(loc.Translate("a")), "app base");
+}
+
+TEST_F(LoaderTest, EmptyFilesNamesAndTexts) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"empty.properties", ""},
+               {".properties", "nameless=yes\n"},
+               {"texts.properties", "blank=\n=empty key\n"}});
+  Loc loc = MakeLoc(dir, 6);
+  EXPECT_EQ(Add(loc, "empty").err, NoFile("applications", "en_US"));  // found, though empty
+  EXPECT_EQ(Add(loc, "empty").err, "");
+  EXPECT_EQ(Add(loc, "").err, "");  // the empty name: the file ".properties"
+  EXPECT_EQ(Text(loc.Translate("nameless")), "yes");
+  Add(loc, "texts");
+  EXPECT_EQ(Text(loc.Translate("blank")), "");  // an empty text is a text, not a miss
+  EXPECT_EQ(Text(loc.Translate("")), "empty key");
+}
+
+TEST_F(LoaderTest, NamesCannotLeaveTheDirectory) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"db/inner.properties", "inner=read\n"}, {"outside.properties", "out=read\n"}});
+  dir.MakeDir("db/locale");
+  TempDir locales;
+  Loc loc = FreshLoc();
+  loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path() + "/db/locale"}}, 10));
+  for (const KQ_TString& name : {KQ_TString("../inner"), KQ_TString("../../outside"),
+                                 KQ_TString("x\0/../../outside", 16)}) {
+    Output output = Capture([&] { loc.AddDatabase(name); });
+    EXPECT_EQ(output.out, "");
+    EXPECT_NE(output.err.find("Failed to load localization database \""), std::string::npos)
+        << output.err;
+  }
+  EXPECT_EQ(Text(loc.Translate("inner")), "inner");
+  EXPECT_EQ(Text(loc.Translate("out")), "out");
+
+  // A locale name is a name part too: ICU keeps a separator in it, the check refuses it.
+  {
+    TempDir flat({{"db.properties", "base=B\n"}, {"db_a/b.properties", "evil=E\n"}});
+    LocaleScope odd("a/b");
+    ASSERT_STREQ(icu::Locale::getDefault().getName(), "a/b");
+    Loc local = MakeLoc(flat);
+    EXPECT_EQ(Add(local, "db").err, Failed("applications") + Failed("db"));
+    EXPECT_EQ(Text(local.Translate("evil")), "evil");
+  }
+
+  using localization::detail::MakePropertiesURL;
+  KQ_TURL base = KQ_TURL::LocalToURL(KQ_TString(dir.Path().c_str()));
+  EXPECT_THROW(MakePropertiesURL(base, "db", "../x", KQ_TString::sEmpty), KQ_EException);
+  EXPECT_EQ(MakePropertiesURL(base, "x", "fr", KQ_TString::sEmpty).LocalPath(),
+            dir.Path() + "/x_fr.properties");
+  EXPECT_EQ(MakePropertiesURL(base, "x", KQ_TString::sEmpty, "FR").LocalPath(),
+            dir.Path() + "/x_FR.properties");
+  EXPECT_EQ(MakePropertiesURL(base, "x", "sr_Latn_RS", KQ_TString::sEmpty).LocalPath(),
+            dir.Path() + "/x_sr_Latn_RS.properties");
+}
+
+TEST_F(LoaderTest, BadFilesEndTheLoadAndKeepWhatWasMerged) {
+  LocaleScope locale("fr_FR");
+  TempDir dir({{"db.properties", "base=B\n"}, {"db_fr_FR.properties", "late=L\n"}});
+  dir.MakeDir("db_fr.properties");  // a directory where a file should be
+  Loc loc = MakeLoc(dir, 10);
+  Output output = Add(loc, "db");
+  EXPECT_EQ(output.out, "base = B\n");
+  EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
+  EXPECT_EQ(Text(loc.Translate("base")), "B");  // merged before the failure
+  EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
+  EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+}
+
+TEST_F(LoaderTest, UnreadableFileFailsTheLoad) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
+  LocaleScope locale("en_US");
+  TempDir dir({{"db.properties", "k=v\n"}});
+  chmod((dir.Path() + "/db.properties").c_str(), 0);
+  Loc loc = MakeLoc(dir);
+  EXPECT_EQ(Add(loc, "db").err, Failed("db"));
+}
+
+TEST_F(LoaderTest, ListingWritesKeysAndTextsInKeyOrder) {
+  std::ostringstream out;
+  localization::detail::TextMap map;
+  map.Set("b", "2");
+  map.Set("a", "x = y");
+  map.Set("\xC3\xA9", "\xE6\x97\xA5");
+  localization::detail::DumpProperties(out, map);
+  EXPECT_EQ(out.str(), "a = x = y\nb = 2\n\xC3\xA9 = \xE6\x97\xA5\n");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Fixtures shared by the service's tests: a database directory written from a table, a pinned
+// ICU default locale, captured standard streams and fresh service objects.
+#pragma once
+
+#include <localization/Loc.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unicode/locid.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace loctest {
+
+// Sets ICU's default locale for its lifetime and restores the previous one.
+class LocaleScope {
+ public:
+  explicit LocaleScope(const char* name) : mSaved(icu::Locale::getDefault()) { Set(name); }
+  ~LocaleScope() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(mSaved, status);
+  }
+  static void Set(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(name), status);
+    EXPECT_TRUE(U_SUCCESS(status)) << name;
+  }
+  LocaleScope(const LocaleScope&) = delete;
+  LocaleScope& operator=(const LocaleScope&) = delete;
+
+ private:
+  icu::Locale mSaved;
+};
+
+// A temporary directory filled from (relative path, content) pairs; removed at the end.
+class TempDir {
+ public:
+  TempDir() : TempDir(std::vector<std::pair<std::string, std::string>>()) {}
+  TempDir(std::initializer_list<std::pair<std::string, std::string>> files)
+      : TempDir(std::vector<std::pair<std::string, std::string>>(files)) {}
+  explicit TempDir(const std::vector<std::pair<std::string, std::string>>& files) {
+    char pattern[] = "/tmp/loc-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    mPath = pattern;
+    for (const auto& [name, content] : files) Write(name, content);
+  }
+  ~TempDir() { std::system(("chmod -R u+rwx '" + mPath + "'; rm -rf '" + mPath + "'").c_str()); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  void Write(const std::string& name, const std::string& content) const {
+    for (size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1)) {
+      mkdir((mPath + "/" + name.substr(0, slash)).c_str(), 0755);
+    }
+    std::ofstream(mPath + "/" + name, std::ios::binary) << content;
+  }
+  void MakeDir(const std::string& name) const { mkdir((mPath + "/" + name).c_str(), 0755); }
+  const std::string& Path() const { return mPath; }
+
+ private:
+  std::string mPath;
+};
+
+// What a call wrote to the standard output and error streams.
+struct Output {
+  std::string out;
+  std::string err;
+};
+
+inline Output Capture(const std::function<void()>& call) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  call();
+  Output output;
+  output.out = testing::internal::GetCapturedStdout();
+  output.err = testing::internal::GetCapturedStderr();
+  return output;
+}
+
+// A copy of the process-wide instance taken when the test program starts, before any test could
+// change the instance: the default properties and nothing loaded.
+inline const Loc& PristineLoc() {
+  static const Loc pristine(Loc::Instance());
+  return pristine;
+}
+namespace {
+[[maybe_unused]] const Loc& gPristineAtStart = PristineLoc();
+}
+
+// A service object with the default properties and nothing loaded.
+inline Loc FreshLoc() { return PristineLoc(); }
+
+inline KQ_TDict Properties(const std::vector<std::pair<const char*, std::string>>& strings,
+                           int debug = -1) {
+  KQ_TDict d;
+  for (const auto& [key, value] : strings) d[key].SetObject(KQ_TString(value.c_str()));
+  if (debug >= 0) d["loc.debug"].SetInt32(debug);
+  return d;
+}
+
+inline std::string Text(const KQ_TString& s) { return s.CharData(); }
+
+}  // namespace loctest

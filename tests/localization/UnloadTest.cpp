@@ -1,0 +1,56 @@
+// The process-wide instance lives in the shared library and is destroyed when it is unloaded.
+#include <dlfcn.h>
+
+#include <kqtypes/kqtypes.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A host's own packable class whose live copies are counted.
+class Probe final : public KQ_IPackable {
+ public:
+  static const KQ_TClass sClass;
+  static int sAlive;
+  Probe() { ++sAlive; }
+  Probe(const Probe& other) : KQ_IPackable(other) { ++sAlive; }
+  ~Probe() override { --sAlive; }
+  const KQ_TClass& ClassObject() const override { return sClass; }
+  std::unique_ptr<KQ_IPackable> Clone() const override { return std::make_unique<Probe>(*this); }
+};
+const KQ_TClass Probe::sClass("Probe");
+int Probe::sAlive = 0;
+
+// The members of the exported class, reached the way a plugin host would.
+using InstanceFn = void* (*)();
+using SetPropertiesFn = void (*)(void*, const KQ_TDict&);
+
+TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
+  void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto instance = reinterpret_cast<InstanceFn>(dlsym(library, "_ZN3Loc8InstanceEv"));
+  auto setProperties = reinterpret_cast<SetPropertiesFn>(
+      dlsym(library, "_ZN3Loc20SetContextPropertiesERK8KQ_TDict"));
+  ASSERT_NE(instance, nullptr);
+  ASSERT_NE(setProperties, nullptr);
+  EXPECT_EQ(instance(), instance());
+  {
+    KQ_TDict properties;
+    properties["host.probe"].SetObject(Probe());
+    setProperties(instance(), properties);
+  }
+  EXPECT_EQ(Probe::sAlive, 1);  // the copy held by the instance's properties
+  ASSERT_EQ(dlclose(library), 0);
+  EXPECT_EQ(Probe::sAlive, 0);
+}
+
+TEST(UnloadTest, LibraryUnloadedUnusedConstructsNothing) {
+  void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  EXPECT_NE(dlsym(library, "__KQ_INITIALIZATION_FUNCTION_Loc__"), nullptr);
+  // Nothing else of ours is exported.
+  EXPECT_EQ(dlsym(library, "_ZN12localization6detail17CurrentLocaleNameEv"), nullptr);
+  ASSERT_EQ(dlclose(library), 0);
+}
+
+}  // namespace
