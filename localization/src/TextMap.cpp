@@ -57,20 +57,17 @@ void TextMap::StoreHeader(uint32_t offset, const Header& header) noexcept {
   std::memcpy(mPool.data() + offset, &header, sizeof header);
 }
 
-size_t TextMap::FindSlot(const KQ_TString& key, uint64_t hash) const noexcept {
+size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
   const size_t mask = mSlots.size() - 1;
-  const uint32_t tag = Tag(hash);
-  const char* keyBytes = key.StorageBytes();
-  const size_t keySize = key.StorageSize();
-  const uint32_t keyFlags = key.IsWide() ? 1u : 0u;
+  const uint32_t keyFlags = key.wide ? 1u : 0u;
   for (size_t i = tag & mask;; i = (i + 1) & mask) {
     uint64_t slot = mSlots[i];
     if (slot == 0) return i;
     if (static_cast<uint32_t>(slot >> 32) != tag) continue;
     auto offset = static_cast<uint32_t>(slot) - 1;
     Header h = HeaderAt(offset);
-    if (h.keyBytes == keySize && (h.flags & 1u) == keyFlags &&
-        std::memcmp(KeyAt(offset), keyBytes, keySize) == 0) {
+    if (h.keyBytes == key.size && (h.flags & 1u) == keyFlags &&
+        std::memcmp(KeyAt(offset), key.data, key.size) == 0) {
       return i;
     }
   }
@@ -78,7 +75,7 @@ size_t TextMap::FindSlot(const KQ_TString& key, uint64_t hash) const noexcept {
 
 uint32_t TextMap::FindRecord(const KQ_TString& key, uint64_t hash) const noexcept {
   if (mSlots.empty()) return kNone;
-  uint64_t slot = mSlots[FindSlot(key, hash)];
+  uint64_t slot = mSlots[FindSlot(StorageOf(key), Tag(hash))];
   return slot == 0 ? kNone : static_cast<uint32_t>(slot) - 1;
 }
 
@@ -90,17 +87,15 @@ bool TextMap::Find(const KQ_TString& key, KQ_TString& text) const {
   return true;
 }
 
-uint32_t TextMap::AppendRecord(const char* keyBytes, size_t keySize, bool keyWide,
-                               const KQ_TString& text) {
-  const size_t textSize = text.StorageSize();
-  const size_t recordSize = sizeof(Header) + keySize + textSize;
+uint32_t TextMap::AppendRecord(const Bytes& key, const Bytes& text) {
+  const size_t recordSize = sizeof(Header) + key.size + text.size;
   if (mPool.size() + recordSize >= UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
   auto offset = static_cast<uint32_t>(mPool.size());
-  Header h{static_cast<uint32_t>(keySize), static_cast<uint32_t>(textSize),
-           static_cast<uint32_t>(textSize), (keyWide ? 1u : 0u) | (text.IsWide() ? 2u : 0u)};
+  Header h{static_cast<uint32_t>(key.size), static_cast<uint32_t>(text.size),
+           static_cast<uint32_t>(text.size), (key.wide ? 1u : 0u) | (text.wide ? 2u : 0u)};
   mPool.append(reinterpret_cast<const char*>(&h), sizeof h);
-  mPool.append(keyBytes, keySize);
-  mPool.append(text.StorageBytes(), textSize);
+  mPool.append(key.data, key.size);
+  mPool.append(text.data, text.size);
   return offset;
 }
 
@@ -117,30 +112,32 @@ void TextMap::GrowIndex() {
 }
 
 void TextMap::Set(const KQ_TString& key, const KQ_TString& text) {
+  SetBytes(StorageOf(key), Tag(HashOf(key)), StorageOf(text));
+}
+
+void TextMap::SetBytes(const Bytes& key, uint32_t tag, const Bytes& text) {
   if ((mSize + 1) * 2 > mSlots.size()) GrowIndex();
-  const uint64_t hash = HashOf(key);
-  const size_t i = FindSlot(key, hash);
+  const size_t i = FindSlot(key, tag);
   if (mSlots[i] == 0) {
-    uint32_t offset = AppendRecord(key.StorageBytes(), key.StorageSize(), key.IsWide(), text);
-    mSlots[i] = (static_cast<uint64_t>(Tag(hash)) << 32) | (static_cast<uint64_t>(offset) + 1);
+    uint32_t offset = AppendRecord(key, text);
+    mSlots[i] = (static_cast<uint64_t>(tag) << 32) | (static_cast<uint64_t>(offset) + 1);
     ++mSize;
     return;
   }
   auto offset = static_cast<uint32_t>(mSlots[i]) - 1;
   Header h = HeaderAt(offset);
-  const size_t textSize = text.StorageSize();
-  if (textSize <= h.textCapacity) {  // rewritten in place: reloading a file costs no memory
-    std::memcpy(mPool.data() + offset + sizeof(Header) + h.keyBytes, text.StorageBytes(),
-                textSize);
-    h.textBytes = static_cast<uint32_t>(textSize);
-    h.flags = (h.flags & 1u) | (text.IsWide() ? 2u : 0u);
+  if (text.size <= h.textCapacity) {  // rewritten in place: reloading a file costs no memory
+    std::memcpy(mPool.data() + offset + sizeof(Header) + h.keyBytes, text.data, text.size);
+    h.textBytes = static_cast<uint32_t>(text.size);
+    h.flags = (h.flags & 1u) | (text.wide ? 2u : 0u);
     StoreHeader(offset, h);
     return;
   }
-  // A longer text moves the record to the end of the pool; the old bytes stay unused.
+  // A longer text moves the record to the end of the pool; the old bytes stay unused. The key
+  // is copied first, since appending may move the pool.
   std::string keyCopy(KeyAt(offset), h.keyBytes);
-  uint32_t moved = AppendRecord(keyCopy.data(), keyCopy.size(), h.keyWide(), text);
-  mSlots[i] = (static_cast<uint64_t>(Tag(hash)) << 32) | (static_cast<uint64_t>(moved) + 1);
+  uint32_t moved = AppendRecord({keyCopy.data(), keyCopy.size(), h.keyWide()}, text);
+  mSlots[i] = (static_cast<uint64_t>(tag) << 32) | (static_cast<uint64_t>(moved) + 1);
 }
 
 void TextMap::Merge(const TextMap& other) {
@@ -151,13 +148,13 @@ void TextMap::Merge(const TextMap& other) {
     return;
   }
   // Keys are unique in `other`, so setting them in storage order gives the same map as in key
-  // order.
+  // order. Both maps hash alike, so the tag in the other's slot is this map's tag too.
   for (uint64_t slot : other.mSlots) {
     if (slot == 0) continue;
     auto offset = static_cast<uint32_t>(slot) - 1;
     Header h = other.HeaderAt(offset);
-    Set(KQ_TString::FromStorage(h.keyWide(), other.KeyAt(offset), h.keyBytes),
-        KQ_TString::FromStorage(h.textWide(), other.TextAt(offset, h), h.textBytes));
+    SetBytes({other.KeyAt(offset), h.keyBytes, h.keyWide()}, static_cast<uint32_t>(slot >> 32),
+             {other.TextAt(offset, h), h.textBytes, h.textWide()});
   }
 }
 

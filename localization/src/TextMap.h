@@ -72,10 +72,20 @@ class TextMap {
   }
   // The pool offset of the key's record, or kNone.
   uint32_t FindRecord(const KQ_TString& key, uint64_t hash) const noexcept;
+  // A key or text in its storage form.
+  struct Bytes {
+    const char* data;
+    size_t size;
+    bool wide;
+  };
+  static Bytes StorageOf(const KQ_TString& s) noexcept {
+    return {s.StorageBytes(), s.StorageSize(), s.IsWide()};
+  }
   // The slot that holds the key's record, or the free slot where it belongs.
-  size_t FindSlot(const KQ_TString& key, uint64_t hash) const noexcept;
-  uint32_t AppendRecord(const char* keyBytes, size_t keySize, bool keyWide,
-                        const KQ_TString& text);
+  size_t FindSlot(const Bytes& key, uint32_t tag) const noexcept;
+  // Set, for a key whose hash tag is known.
+  void SetBytes(const Bytes& key, uint32_t tag, const Bytes& text);
+  uint32_t AppendRecord(const Bytes& key, const Bytes& text);
   void GrowIndex();
   int CompareKeys(uint32_t a, uint32_t b) const noexcept;
   std::vector<uint32_t> SortedRecords() const;
