@@ -20,6 +20,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/localizationConfigVersion
 install(FILES ${PROJECT_BINARY_DIR}/localizationConfig.cmake
               ${PROJECT_BINARY_DIR}/localizationConfigVersion.cmake
         DESTINATION ${LOC_CMAKE_DIR})
+# The pkg-config file finds its prefix from its own place, so an installed tree can be moved.
+file(RELATIVE_PATH LOC_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/localization.pc.in
   ${PROJECT_BINARY_DIR}/localization.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/localization.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
