@@ -1,2 +1,347 @@
-// Placeholder until formatting lands.
+// Translate with arguments: the conversion of dynamic values into ICU Formattables, the text
+// conversions between KQ_TString and UnicodeString, and the call of ICU's MessageFormat.
 #include "MessageFormatting.h"
+
+#include <localization/Loc.h>
+#include <unicode/gregocal.h>
+#include <unicode/msgfmt.h>
+#include <unicode/stringpiece.h>
+#include <unicode/timezone.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace localization::detail {
+
+namespace {
+
+// The conversions, in the order in which class names are compared; the first equal name wins.
+enum class Conversion { kString, kTime, kSigned32, kUnsigned32, kSigned64, kUnsigned64, kDouble };
+
+struct ConversionRow {
+  const char* className;
+  Conversion conversion;
+};
+
+constexpr ConversionRow kConversionTable[] = {
+    {"KQ_TString", Conversion::kString},     {"KQ_TTime", Conversion::kTime},
+    {"KQ_TInt32", Conversion::kSigned32},    {"KQ_TInt16", Conversion::kSigned32},
+    {"KQ_TInt8", Conversion::kSigned32},     {"KQ_TInt", Conversion::kSigned32},
+    {"KQ_TUInt32", Conversion::kUnsigned32}, {"KQ_TUInt16", Conversion::kUnsigned32},
+    {"KQ_TUInt8", Conversion::kUnsigned32},  {"KQ_TUInt", Conversion::kUnsigned32},
+    {"KQ_TInt64", Conversion::kSigned64},    {"KQ_TUInt64", Conversion::kUnsigned64},
+    {"KQ_TDouble", Conversion::kDouble},
+};
+
+// KQ_TTime counts months from 1, ICU's calendar from 0 (UCAL_JANUARY): the one place they meet.
+int32_t ToCalendarMonth(uint8_t month) { return static_cast<int32_t>(month) - 1; }
+
+// The time's fields read in GMT (time-zone mode 1) or in ICU's default zone, as milliseconds
+// since 1970-01-01 00:00 UTC. Out-of-range fields carry over (the calendar is lenient), and the
+// milliseconds are 0, so one time always gives one number.
+double ToMilliseconds(const KQ_TTime& time) {
+  std::unique_ptr<icu::TimeZone> zone(
+      KQ_TTime::TimeZone() == 1 ? icu::TimeZone::createTimeZone(icu::UnicodeString(u"GMT"))
+                                : icu::TimeZone::createDefault());
+  // The status is deliberately not examined, here or after getTime: whatever number ICU gives
+  // for the time is the argument (a calendar that could not be built gives 0).
+  UErrorCode status = U_ZERO_ERROR;
+  icu::GregorianCalendar calendar(zone.release(), status);  // adopts the zone
+  calendar.set(static_cast<int32_t>(time.Year()), ToCalendarMonth(time.Month()),
+               static_cast<int32_t>(time.Day()), static_cast<int32_t>(time.Hour()),
+               static_cast<int32_t>(time.Minute()), static_cast<int32_t>(time.Second()));
+  calendar.set(UCAL_MILLISECOND, 0);
+  return calendar.getTime(status);
+}
+
+// Sets `entry` to a 64-bit unsigned value with its true value: a 64-bit integer while it fits,
+// the exact decimal digits above the signed range.
+void SetUnsigned64(uint64_t value, icu::Formattable& entry) {
+  if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    entry.setInt64(static_cast<int64_t>(value));
+    return;
+  }
+  char digits[std::numeric_limits<uint64_t>::digits10 + 1];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  UErrorCode status = U_ZERO_ERROR;
+  entry.setDecimalNumber(icu::StringPiece(digits, static_cast<int32_t>(end.ptr - digits)), status);
+  // The digits are well formed, so the only failure left is one to allocate.
+  if (U_FAILURE(status)) throw std::bad_alloc();
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The kind of argument that holds a message text: it decides which apostrophes start quoted
+// text and which characters end the message.
+enum class Holder { kNone, kChoice, kPlural, kSelect };
+
+// Where the nesting scan stands: in a message text, or in one of the parts of an argument.
+struct ScanFrame {
+  enum Kind { kMessage, kArgName, kArgType, kSimpleStyle, kChoiceStyle, kSubMessages } kind;
+  Holder holder = Holder::kNone;  // kMessage: the argument that holds it; kSubMessages: its kind
+  char type[14] = {};             // kArgType: the first letters of the type, lower case
+  int32_t typeLength = 0;         // kArgType: all letters of the type
+  int32_t styleBraces = 0;        // kSimpleStyle: braces open inside the style
+};
+
+ScanFrame MessageFrame(Holder holder) {
+  ScanFrame frame{ScanFrame::kMessage};
+  frame.holder = holder;
+  return frame;
+}
+
+// The scan's next step for an argument whose type has just ended at a comma.
+ScanFrame StyleFrame(const ScanFrame& typeFrame) {
+  const bool six = typeFrame.typeLength == 6;
+  const char* type = typeFrame.type;
+  if (six && std::strcmp(type, "choice") == 0) return ScanFrame{ScanFrame::kChoiceStyle};
+  ScanFrame frame{ScanFrame::kSubMessages};
+  if ((six && std::strcmp(type, "plural") == 0) ||
+      (typeFrame.typeLength == 13 && std::strcmp(type, "selectordinal") == 0)) {
+    frame.holder = Holder::kPlural;
+  } else if (six && std::strcmp(type, "select") == 0) {
+    frame.holder = Holder::kSelect;
+  } else {
+    frame.kind = ScanFrame::kSimpleStyle;
+  }
+  return frame;
+}
+
+// The index after the apostrophe at `i` in message text held by `holder`, with ICU's default
+// quoting: a doubled apostrophe is one apostrophe; one before a brace (or '|' in a choice, '#' in
+// a plural) starts quoted text that runs to the next single apostrophe or the end; any other is
+// a literal apostrophe.
+int32_t SkipMessageApostrophe(const char16_t* units, int32_t length, int32_t i, Holder holder) {
+  if (i + 1 >= length) return i + 1;
+  const char16_t next = units[i + 1];
+  if (next == u'\'') return i + 2;
+  const bool quotes = next == u'{' || next == u'}' || (holder == Holder::kChoice && next == u'|') ||
+                      (holder == Holder::kPlural && next == u'#');
+  if (!quotes) return i + 1;
+  for (int32_t j = i + 2; j < length; ++j) {
+    if (units[j] != u'\'') continue;
+    if (j + 1 < length && units[j + 1] == u'\'') {
+      ++j;  // a doubled apostrophe inside quoted text stays quoted
+      continue;
+    }
+    return j + 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
+  const char* name = value.ClassObject().Name();
+  if (name == nullptr) return false;
+  for (const ConversionRow& row : kConversionTable) {
+    if (std::strcmp(name, row.className) != 0) continue;
+    switch (row.conversion) {
+      case Conversion::kString: {
+        auto text = std::make_unique<icu::UnicodeString>(
+            ToUnicodeString(KQ_DYNAMIC_CAST(KQ_TString, value)));
+        if (text == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
+        entry.adoptString(text.release());
+        return true;
+      }
+      case Conversion::kTime:
+        entry.setDouble(ToMilliseconds(KQ_DYNAMIC_CAST(KQ_TTime, value)));
+        return true;
+      case Conversion::kSigned32:
+        entry.setLong(KQ_DYNAMIC_CAST(KQ_TInt32, value).Value());
+        return true;
+      case Conversion::kUnsigned32:  // widened, so that 2^31 and more keep their value
+        entry.setInt64(static_cast<int64_t>(KQ_DYNAMIC_CAST(KQ_TUInt32, value).Value()));
+        return true;
+      case Conversion::kSigned64:
+        entry.setInt64(static_cast<int64_t>(KQ_DYNAMIC_CAST(KQ_TInt64, value).Value()));
+        return true;
+      case Conversion::kUnsigned64:
+        SetUnsigned64(KQ_DYNAMIC_CAST(KQ_TUInt64, value).Value(), entry);
+        return true;
+      case Conversion::kDouble:
+        entry.setDouble(KQ_DYNAMIC_CAST(KQ_TDouble, value).Value());
+        return true;
+    }
+  }
+  return false;
+}
+
+std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value) {
+  std::optional<icu::Formattable> result(std::in_place);
+  if (!ConvertArgument(value, *result)) result.reset();
+  return result;
+}
+
+icu::UnicodeString ToUnicodeString(const KQ_TString& text) {
+  const int32_t length = text.Length();
+  if (length == 0) return icu::UnicodeString();
+  if (text.IsWide()) {
+    return icu::UnicodeString(text.WideData());  // zero-terminated: stops at the first U+0000
+  }
+  // Latin-1 storage is widened straight into ICU's buffer, sparing the UTF-16 copy that
+  // WideData would build; the units are the same, up to the first U+0000 as well.
+  const char* bytes = text.StorageBytes();
+  int32_t count = 0;
+  while (count < length && bytes[count] != '\0') ++count;
+  icu::UnicodeString result;
+  char16_t* units = result.getBuffer(count);
+  if (units == nullptr) throw std::bad_alloc();
+  for (int32_t i = 0; i < count; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
+  result.releaseBuffer(count);
+  return result;
+}
+
+KQ_TString FromUnicodeString(const icu::UnicodeString& text) {
+  const int32_t length = text.length();
+  if (length <= 0) return KQ_TString::sEmpty;
+  const char16_t* units = text.getBuffer();  // null for a bogus string or an open buffer
+  if (units == nullptr) return KQ_TString::sEmpty;
+  return KQ_TString(units, length);
+}
+
+int32_t BraceNestingDepth(const icu::UnicodeString& pattern, int32_t limit) {
+  const char16_t* units = pattern.getBuffer();
+  const int32_t length = pattern.length();
+  if (units == nullptr) return 0;
+  // Follows ICU's MessagePattern over the characters that change its state; everything else is
+  // text, names, numbers or selectors. A pattern that ICU rejects is followed only up to the
+  // point where ICU stops, which is as deep as ICU gets with it.
+  std::vector<ScanFrame> frames{MessageFrame(Holder::kNone)};
+  int32_t depth = 0;
+  int32_t deepest = 0;
+  auto open = [&depth, &deepest] {
+    ++depth;
+    if (depth > deepest) deepest = depth;
+  };
+  for (int32_t i = 0; i < length && deepest <= limit;) {
+    const char16_t c = units[i];
+    ScanFrame& top = frames.back();
+    switch (top.kind) {
+      case ScanFrame::kMessage:
+        if (c == u'\'') {
+          i = SkipMessageApostrophe(units, length, i, top.holder);
+          continue;
+        }
+        if (c == u'{') {
+          frames.push_back(ScanFrame{ScanFrame::kArgName});
+          open();
+        } else if (c == u'}' && frames.size() > 1) {  // the top-level text has no terminator
+          const Holder holder = top.holder;
+          frames.pop_back();
+          if (holder == Holder::kChoice) frames.pop_back();  // the '}' ends the choice as well
+          --depth;
+        } else if (c == u'|' && top.holder == Holder::kChoice) {
+          frames.pop_back();  // the next choice follows
+        }
+        break;
+      case ScanFrame::kArgName:
+        if (c == u'}') {
+          frames.pop_back();
+          --depth;
+        } else if (c == u',') {
+          top.kind = ScanFrame::kArgType;
+        }
+        break;
+      case ScanFrame::kArgType:
+        if (IsAsciiLetter(c)) {
+          if (top.typeLength < static_cast<int32_t>(sizeof top.type) - 1) {
+            top.type[top.typeLength] = static_cast<char>(c | 0x20);
+          }
+          ++top.typeLength;
+        } else if (c == u',') {
+          top = StyleFrame(top);
+        } else if (c == u'}') {
+          frames.pop_back();
+          --depth;
+        }
+        break;
+      case ScanFrame::kSimpleStyle:
+        if (c == u'\'') {  // in a style every apostrophe quotes, up to the next one
+          int32_t end = i + 1;
+          while (end < length && units[end] != u'\'') ++end;
+          i = end + 1;
+          continue;
+        }
+        if (c == u'{') {
+          ++top.styleBraces;
+          open();
+        } else if (c == u'}') {
+          if (top.styleBraces > 0) {
+            --top.styleBraces;
+          } else {
+            frames.pop_back();
+          }
+          --depth;
+        }
+        break;
+      case ScanFrame::kChoiceStyle:
+        if (c == u'#' || c == u'<' || c == u'\u2264') {
+          frames.push_back(MessageFrame(Holder::kChoice));
+        } else if (c == u'}') {
+          frames.pop_back();
+          --depth;
+        }
+        break;
+      case ScanFrame::kSubMessages:
+        if (c == u'{') {
+          const Holder holder = top.holder;
+          frames.push_back(MessageFrame(holder));
+          open();
+        } else if (c == u'}') {
+          frames.pop_back();
+          --depth;
+        }
+        break;
+    }
+    ++i;
+  }
+  return deepest > limit ? limit + 1 : deepest;
+}
+
+bool NestsDeeperThan(const icu::UnicodeString& pattern, int32_t limit) {
+  // Every level opens at a '{', so a pattern with no more of them than the limit is within it.
+  const char16_t* units = pattern.getBuffer();
+  const int32_t length = pattern.length();
+  int32_t braces = 0;
+  for (int32_t i = 0; i < length; ++i) braces += units[i] == u'{' ? 1 : 0;
+  return braces > limit && BraceNestingDepth(pattern, limit) > limit;
+}
+
+}  // namespace localization::detail
+
+KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
+  KQ_TString pattern;
+  if (!Translate(key, pattern)) pattern.Assign(key);
+  const int32_t count = args.Count();
+  if (count <= 0) return pattern;
+
+  // Entries that cannot be allocated raise std::bad_alloc, as any failure to allocate does.
+  std::unique_ptr<icu::Formattable[]> entries =
+      std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
+  if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+  int32_t index = 0;  // entry of the element; the bound keeps a longer iteration off the end
+  for (KQ_TConstIterator element(args); !element.IsDone() && index < count;
+       element.Next(), ++index) {
+    try {
+      localization::detail::ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
+    } catch (const KQ_EException&) {
+      // An element that cannot be read or converted keeps its default entry, the integer 0.
+    }
+  }
+
+  const icu::UnicodeString source = localization::detail::ToUnicodeString(pattern);
+  if (localization::detail::NestsDeeperThan(source, localization::detail::kMaxBraceDepth)) {
+    return pattern;  // deeper than ICU can safely recurse: treated as a pattern ICU cannot format
+  }
+  icu::UnicodeString result;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::MessageFormat::format(source, entries.get(), count, result, status);
+  if (U_FAILURE(status)) return pattern;  // warnings are success
+  return localization::detail::FromUnicodeString(result);
+}

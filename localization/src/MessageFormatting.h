@@ -1,23 +1,46 @@
-// Conversions between the type library and ICU for message formatting.
+// Conversions between the type library and ICU for message formatting, and the nesting guard
+// that keeps hostile patterns away from ICU's recursive parser.
 #pragma once
 
-#include <optional>
-
+#include <kqtypes/kqtypes.h>
 #include <unicode/fmtable.h>
 #include <unicode/unistr.h>
 
-#include <kqtypes/kqtypes.h>
+#include <cstdint>
+#include <optional>
 
 namespace localization::detail {
 
+// The deepest nesting of unquoted braces that Translate lets ICU format. ICU parses and formats
+// nested arguments recursively, and a few thousand levels overflow the stack; real patterns nest
+// a handful of levels.
+inline constexpr int32_t kMaxBraceDepth = 100;
+
 // The ICU value of one formatting argument, chosen by the name of its class; nothing for a
-// class that has no conversion. Exceptions of the type library pass to the caller.
+// class that has no conversion. Exceptions of the type library pass to the caller, and so does
+// std::bad_alloc when ICU cannot allocate the exact decimal of a large unsigned 64-bit value.
 std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value);
+
+// ToFormattable straight into `entry`, sparing a copy: true with `entry` set, or false with
+// `entry` untouched for a class without conversion. An exception of the type library leaves
+// `entry` untouched as well.
+bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry);
 
 // The text's UTF-16 units up to its first U+0000, copied one for one.
 icu::UnicodeString ToUnicodeString(const KQ_TString& text);
 
-// Exactly the units of `text`, a U+0000 inside included.
+// Exactly the units of `text`, a U+0000 inside included; the empty text for an empty or bogus
+// string.
 KQ_TString FromUnicodeString(const icu::UnicodeString& text);
+
+// How deep the braces of `pattern` nest as ICU's message parser reads them: argument braces,
+// sub-message braces and the nested braces of an argument style, not braces that apostrophes
+// quote. The scan stops as soon as the depth exceeds `limit`, and then gives limit + 1. Exact for
+// any pattern that ICU accepts; for one that it rejects, exact up to the point where ICU stops.
+int32_t BraceNestingDepth(const icu::UnicodeString& pattern, int32_t limit);
+
+// True when the braces of `pattern` nest deeper than `limit` (BraceNestingDepth), found without
+// the full scan when the pattern has no more than `limit` opening braces at all.
+bool NestsDeeperThan(const icu::UnicodeString& pattern, int32_t limit);
 
 }  // namespace localization::detail
