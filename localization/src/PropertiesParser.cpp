@@ -1,2 +1,266 @@
-// Placeholder until the parser lands.
+// The properties parser: a one-pass reader of the 8-bit properties text that turns its entries
+// into key/text pairs, reading one character at a time with at most one character of look-ahead.
 #include "PropertiesParser.h"
+
+#include <kqtypes/KQ_Exceptions.h>
+#include <kqtypes/KQ_TString.h>
+
+#include <array>
+#include <cstdint>
+
+namespace localization::detail {
+
+namespace {
+
+// Character classes, as bits of one table entry per byte.
+enum : uint8_t {
+  kLineEnd = 1,     // LF, CR
+  kBlank = 2,       // SPACE, TAB
+  kSeparator = 4,   // '=', ':'
+  kHighByte = 8,    // 0x80 to 0xFF
+  kEscapeMark = 16  // '\'
+};
+
+constexpr std::array<uint8_t, 256> MakeClassTable() {
+  std::array<uint8_t, 256> table{};
+  table['\n'] = table['\r'] = kLineEnd;
+  table[' '] = table['\t'] = kBlank;
+  table['='] = table[':'] = kSeparator;
+  table['\\'] = kEscapeMark;
+  for (int b = 0x80; b <= 0xFF; ++b) table[b] = kHighByte;
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> kClassTable = MakeClassTable();
+
+inline uint8_t ClassOf(char c) { return kClassTable[static_cast<unsigned char>(c)]; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The value of a hex digit, or -1 for any other character.
+inline int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One parse. The phases of an entry are member functions that take the current character and
+// give back the one that follows their part; the end of the text reaches Run() as the stream's
+// exception, and mAtEnd says what the entry under way gets then.
+//
+// The phases of an entry come in two forms: the reading one, and a discarding one (kDiscard)
+// that walks the same grammar without keeping anything, for the rest of an entry that a high
+// byte has cut short. Keeping them one template keeps both forms in step.
+class Parser {
+ public:
+  Parser(KQ_TCharStream& stream, TextMap& map) : mStream(stream), mMap(map) {}
+
+  void Run() {
+    try {
+      char c = Read();
+      for (;;) c = BetweenEntries(c);
+    } catch (const KQ_EStreamEndReached&) {
+      FinishAtEnd();
+    } catch (const KQ_EException&) {
+      // A failure of the type library: the entry under way is dropped, the stored ones stay.
+    }
+  }
+
+ private:
+  // What the entry under way gets when the end of the text is found.
+  enum class AtEnd : uint8_t {
+    kDrop,            // nothing is stored (no entry, the key alone, or already stored)
+    kStore,           // the key with the value as it stands
+    kStoreBackslash,  // the value gets the backslash that was the last character, then is stored
+    kStoreUnit        // the value gets the unit of the \u digits read so far, then is stored
+  };
+
+  char Read() { return mStream.ReadChar(); }
+
+  void Store() { mMap.Set(mKey, mValue); }
+
+  void FinishAtEnd() {
+    switch (mAtEnd) {
+      case AtEnd::kDrop:
+        return;
+      case AtEnd::kStoreBackslash:
+        mValue.AppendChar('\\');
+        break;
+      case AtEnd::kStoreUnit:
+        mValue.AppendUnit(mUnit);
+        break;
+      case AtEnd::kStore:
+        break;
+    }
+    Store();
+  }
+
+  // Skips line ends, blanks and comments; gives the character after the entry that starts there.
+  char BetweenEntries(char c) {
+    // Choice: a high byte between entries (byte-order mark, no-break space) is skipped as a blank.
+    while (ClassOf(c) & (kLineEnd | kBlank | kHighByte)) c = Read();
+    if (c == '#' || c == '!') {
+      // A high byte ends the comment and the rest of its line is skipped: the same as reading on.
+      do {
+        c = Read();
+      } while (!(ClassOf(c) & kLineEnd));
+      return c;
+    }
+    return Entry(c);
+  }
+
+  // An entry whose key starts with c; gives the character that ends it.
+  char Entry(char c) {
+    mKey.Truncate(0);
+    // Locals, which the compiler may keep in registers although every append writes a byte.
+    KQ_TCharStream& stream = mStream;
+    KQ_TString& key = mKey;
+    while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
+      key.AppendChar(c);
+      c = stream.ReadChar();
+    }
+    if (ClassOf(c) & kHighByte) {
+      mValue.Truncate(0);
+      Store();
+      return SkipRestOfKey(Read());
+    }
+    return AfterKey<false>(c);
+  }
+
+  // Choice: a high byte that ends a key or a value skips the rest of its entry, continuations too.
+  char SkipRestOfKey(char c) {
+    while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd))) c = Read();
+    return AfterKey<true>(c);
+  }
+
+  // The blanks and the one separator after a key, the blanks before the value, and the value.
+  template <bool kDiscard>
+  char AfterKey(char c) {
+    while (IsBlank(c)) c = Read();
+    if (ClassOf(c) & kSeparator) c = Read();
+    if constexpr (!kDiscard) {
+      mValue.Truncate(0);
+      mAtEnd = AtEnd::kStore;
+    }
+    while (IsBlank(c)) c = Read();
+    return Value<kDiscard>(c);
+  }
+
+  // The value from c up to its line end; stores the entry unless discarding.
+  template <bool kDiscard>
+  char Value(char c) {
+    // Discarding, a high byte is just one more character to pass over.
+    constexpr uint8_t kStops =
+        kDiscard ? (kLineEnd | kEscapeMark) : (kLineEnd | kEscapeMark | kHighByte);
+    KQ_TCharStream& stream = mStream;
+    KQ_TString& value = mValue;
+    for (;;) {
+      uint8_t cls = ClassOf(c);
+      if (cls & kStops) {
+        if (!(cls & kEscapeMark)) break;
+        c = Escape<kDiscard>();
+        continue;
+      }
+      if constexpr (!kDiscard) value.AppendChar(c);
+      c = stream.ReadChar();
+    }
+    if constexpr (kDiscard) {
+      return c;
+    } else {
+      Store();
+      mAtEnd = AtEnd::kDrop;
+      if (ClassOf(c) & kHighByte) return Value<true>(Read());
+      return c;
+    }
+  }
+
+  // The escape after a backslash; gives the character after it.
+  template <bool kDiscard>
+  [[gnu::noinline]] char Escape() {
+    if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreBackslash;
+    char e = Read();
+    if constexpr (!kDiscard) mAtEnd = AtEnd::kStore;
+    char c;
+    switch (e) {
+      case 't':
+        Append<kDiscard>('\t');
+        return Read();
+      case 'n':
+        Append<kDiscard>('\n');
+        return Read();
+      case 'r':
+        Append<kDiscard>('\r');
+        return Read();
+      case 'u':
+        return UnicodeEscape<kDiscard>();
+      case '\n':
+        // Choice: the end of the text inside a line continuation adds nothing to the value.
+        c = Read();
+        break;
+      case '\r':
+        c = Read();
+        if (c == '\n') c = Read();  // blanks after the CR are skipped below
+        break;
+      default:
+        Append<kDiscard>(e);
+        return Read();
+    }
+    while (IsBlank(c)) c = Read();
+    return c;
+  }
+
+  // A \u escape after its first u; gives the character after its fourth digit position.
+  template <bool kDiscard>
+  char UnicodeEscape() {
+    if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreUnit;
+    mUnit = 0;
+    char c = Read();
+    while (c == 'u') c = Read();
+    for (int position = 0; position < 4; ++position) {
+      int digit = HexValue(c);
+      if (digit < 0) {
+        // Choice: a non-hex char ends the digits; it and later positions are text, bar high bytes.
+        AppendUnitOf<kDiscard>();
+        for (;;) {
+          if (!(ClassOf(c) & kHighByte)) Append<kDiscard>(c);
+          c = Read();
+          if (++position == 4) return c;
+        }
+      }
+      mUnit = static_cast<char16_t>(mUnit * 16 + digit);
+      // Choice: the end of the text in a \u escape appends the unit of the digits read, 0 if none.
+      c = Read();
+    }
+    AppendUnitOf<kDiscard>();
+    return c;
+  }
+
+  template <bool kDiscard>
+  void Append(char c) {
+    if constexpr (!kDiscard) mValue.AppendChar(c);
+  }
+
+  template <bool kDiscard>
+  void AppendUnitOf() {
+    if constexpr (!kDiscard) {
+      mValue.AppendUnit(mUnit);
+      mAtEnd = AtEnd::kStore;
+    }
+  }
+
+  KQ_TCharStream& mStream;
+  TextMap& mMap;
+  KQ_TString mKey;
+  KQ_TString mValue;
+  char16_t mUnit = 0;
+  AtEnd mAtEnd = AtEnd::kDrop;
+};
+
+}  // namespace
+
+void ParseProperties(KQ_TCharStream& stream, TextMap& map) {
+  if (!stream.IsGood()) return;
+  Parser(stream, map).Run();
+}
+
+}  // namespace localization::detail
