@@ -48,15 +48,18 @@ void KQ_TAny::SetDouble(double value) { mValue = std::make_unique<KQ_TDouble>(va
 void KQ_TAny::SetObject(const KQ_IPackable& value) { mValue = value.Clone(); }
 void KQ_TAny::Clear() noexcept { mValue.reset(); }
 
-const KQ_TClass& KQ_TAny::ClassObject() const noexcept {
+const KQ_TClass& KQ_TAny::ClassObject() const {
   return mValue ? mValue->ClassObject() : sNullClass;
+}
+
+void KQ_TAny::ThrowBadCast(const char* className, const char* file, int line) const {
+  throw KQ_EBadCast(std::string("cannot cast a value of class ") + ClassObject().Name() + " to " +
+                    className + " at " + (file ? file : "?") + ":" + std::to_string(line));
 }
 
 const KQ_TObject& KQ_TAny::DynamicCast(const char* className, const char* file, int line) const {
   if (mValue == nullptr || !mValue->ClassObject().IsKindOf(className)) {
-    throw KQ_EBadCast(std::string("cannot cast a value of class ") + ClassObject().Name() +
-                      " to " + className + " at " + (file ? file : "?") + ":" +
-                      std::to_string(line));
+    ThrowBadCast(className, file, line);
   }
   return *mValue;
 }

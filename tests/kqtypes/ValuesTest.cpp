@@ -76,6 +76,22 @@ TEST(ValuesTest, CheckedCastReadsValuesAndNamesTheFailure) {
   EXPECT_THROW(v.DynamicCast("KQ_TUInt32", __FILE__, __LINE__), KQ_EException);
 }
 
+// A host's class that borrows a library class's name passes the name check but not the cast to
+// the library's type.
+class Impostor final : public KQ_IPackable {
+ public:
+  const KQ_TClass& ClassObject() const override { return KQ_TString::sClass; }
+  std::unique_ptr<KQ_IPackable> Clone() const override { return std::make_unique<Impostor>(); }
+};
+
+TEST(ValuesTest, CastChecksTheObjectNotOnlyTheName) {
+  KQ_TAny v;
+  v.SetObject(Impostor());
+  EXPECT_STREQ(v.ClassObject().Name(), "KQ_TString");
+  EXPECT_NO_THROW(v.DynamicCast("KQ_TString", __FILE__, __LINE__));
+  EXPECT_THROW(KQ_DYNAMIC_CAST(KQ_TString, v), KQ_EBadCast);
+}
+
 TEST(ValuesTest, CopiesAreIndependent) {
   KQ_TAny a;
   a.SetObject(KQ_TString("one"));

@@ -110,18 +110,28 @@ class KQTYPES_API KQ_TAny {
   bool IsEmpty() const noexcept { return mValue == nullptr; }
 
   // The class of the held value ("KQ_TNull" when empty).
-  const KQ_TClass& ClassObject() const noexcept;
+  const KQ_TClass& ClassObject() const;
 
   // Checked cast: the held object when its class is, or derives from, the class named;
   // otherwise raises KQ_EBadCast naming both classes and the caller's file and line. Never null.
   const KQ_TObject& DynamicCast(const char* className, const char* file, int line) const;
   KQ_TObject& DynamicCast(const char* className, const char* file, int line);
 
+  // The checked cast to a concrete type T named `className`: the name check above, and then a
+  // check that the object really is a T, since a host's class may carry any name.
+  template <class T>
+  const T& DynamicCastTo(const char* className, const char* file, int line) const {
+    const T* object = dynamic_cast<const T*>(&DynamicCast(className, file, line));
+    if (object == nullptr) ThrowBadCast(className, file, line);
+    return *object;
+  }
+
  private:
+  [[noreturn]] void ThrowBadCast(const char* className, const char* file, int line) const;
+
   std::unique_ptr<KQ_IPackable> mValue;
 };
 
 // The checked cast to a concrete type, with the caller's source position:
 //   const KQ_TString& s = KQ_DYNAMIC_CAST(KQ_TString, value);
-#define KQ_DYNAMIC_CAST(Type, any) \
-  static_cast<const Type&>((any).DynamicCast(#Type, __FILE__, __LINE__))
+#define KQ_DYNAMIC_CAST(Type, any) (any).DynamicCastTo<Type>(#Type, __FILE__, __LINE__)
