@@ -31,6 +31,55 @@ uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 }  // namespace
 
+RecordPool::RecordPool(const RecordPool& other) {
+  mBlocks.reserve(other.mBlocks.size());
+  for (const Block& b : other.mBlocks) {
+    Block copy{std::make_unique<char[]>(b.used == 0 ? 1 : b.used), b.start, b.used, b.used};
+    std::memcpy(copy.bytes.get(), b.bytes.get(), b.used);
+    mBlocks.push_back(std::move(copy));
+  }
+  mBases.assign(other.mBases.size(), nullptr);
+  for (Block& b : mBlocks) {
+    for (size_t at = 0; at < b.size || at == 0; at += kBlockSpan) {
+      mBases[(b.start + at) >> kBlockBits] = b.bytes.get() + at;
+    }
+  }
+}
+
+RecordPool& RecordPool::operator=(const RecordPool& other) {
+  if (this != &other) {
+    RecordPool copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void RecordPool::AddBlock(size_t minimum) {
+  // The first block is small, for the many small maps; later ones take 1 MiB or more. The rest
+  // of a block that a record does not fit stays unused.
+  size_t size = std::max(minimum, mBlocks.empty() ? size_t{64} << 10 : kBlockSpan);
+  size_t spans = (size + kBlockSpan - 1) / kBlockSpan;
+  size_t start = mBases.size() * kBlockSpan;
+  if (start + spans * kBlockSpan > UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
+  mBlocks.push_back(Block{std::make_unique<char[]>(size), start, size, 0});
+  char* bytes = mBlocks.back().bytes.get();
+  for (size_t i = 0; i < spans; ++i) mBases.push_back(bytes + i * kBlockSpan);
+}
+
+uint32_t RecordPool::Allocate(size_t size) {
+  if (mBlocks.empty() || mBlocks.back().size - mBlocks.back().used < size) AddBlock(size);
+  Block& b = mBlocks.back();
+  auto offset = static_cast<uint32_t>(b.start + b.used);
+  b.used += size;
+  return offset;
+}
+
+size_t RecordPool::Capacity() const noexcept {
+  size_t total = 0;
+  for (const Block& b : mBlocks) total += b.size;
+  return total;
+}
+
 uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
   uint64_t h = (n * kMultiplier) ^ (wide ? 0x5bd1e995ULL : 0);
   while (n >= 8) {  // one multiply a word; Finish mixes the result
@@ -49,12 +98,12 @@ uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
 
 TextMap::Header TextMap::HeaderAt(uint32_t offset) const noexcept {
   Header h;
-  std::memcpy(&h, mPool.data() + offset, sizeof h);
+  std::memcpy(&h, mPool.At(offset), sizeof h);
   return h;
 }
 
 void TextMap::StoreHeader(uint32_t offset, const Header& header) noexcept {
-  std::memcpy(mPool.data() + offset, &header, sizeof header);
+  std::memcpy(mPool.At(offset), &header, sizeof header);
 }
 
 size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
@@ -88,14 +137,13 @@ bool TextMap::Find(const KQ_TString& key, KQ_TString& text) const {
 }
 
 uint32_t TextMap::AppendRecord(const Bytes& key, const Bytes& text) {
-  const size_t recordSize = sizeof(Header) + key.size + text.size;
-  if (mPool.size() + recordSize >= UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
-  auto offset = static_cast<uint32_t>(mPool.size());
+  const uint32_t offset = mPool.Allocate(sizeof(Header) + key.size + text.size);
   Header h{static_cast<uint32_t>(key.size), static_cast<uint32_t>(text.size),
            static_cast<uint32_t>(text.size), (key.wide ? 1u : 0u) | (text.wide ? 2u : 0u)};
-  mPool.append(reinterpret_cast<const char*>(&h), sizeof h);
-  mPool.append(key.data, key.size);
-  mPool.append(text.data, text.size);
+  char* record = mPool.At(offset);
+  std::memcpy(record, &h, sizeof h);
+  std::memcpy(record + sizeof h, key.data, key.size);
+  std::memcpy(record + sizeof h + key.size, text.data, text.size);
   return offset;
 }
 
@@ -127,16 +175,15 @@ void TextMap::SetBytes(const Bytes& key, uint32_t tag, const Bytes& text) {
   auto offset = static_cast<uint32_t>(mSlots[i]) - 1;
   Header h = HeaderAt(offset);
   if (text.size <= h.textCapacity) {  // rewritten in place: reloading a file costs no memory
-    std::memcpy(mPool.data() + offset + sizeof(Header) + h.keyBytes, text.data, text.size);
+    std::memcpy(mPool.At(offset) + sizeof(Header) + h.keyBytes, text.data, text.size);
     h.textBytes = static_cast<uint32_t>(text.size);
     h.flags = (h.flags & 1u) | (text.wide ? 2u : 0u);
     StoreHeader(offset, h);
     return;
   }
-  // A longer text moves the record to the end of the pool; the old bytes stay unused. The key
-  // is copied first, since appending may move the pool.
-  std::string keyCopy(KeyAt(offset), h.keyBytes);
-  uint32_t moved = AppendRecord({keyCopy.data(), keyCopy.size(), h.keyWide()}, text);
+  // A longer text moves the record to the end of the pool; the old bytes stay unused (blocks
+  // never move, so the old key stays readable while it is copied).
+  uint32_t moved = AppendRecord({KeyAt(offset), h.keyBytes, h.keyWide()}, text);
   mSlots[i] = (static_cast<uint64_t>(tag) << 32) | (static_cast<uint64_t>(moved) + 1);
 }
 
@@ -196,7 +243,7 @@ std::vector<uint32_t> TextMap::SortedRecords() const {
 }
 
 size_t TextMap::MemoryUsage() const noexcept {
-  return mPool.capacity() + mSlots.capacity() * sizeof(uint64_t);
+  return mPool.Capacity() + mSlots.capacity() * sizeof(uint64_t);
 }
 
 }  // namespace localization::detail

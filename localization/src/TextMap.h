@@ -4,12 +4,51 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <kqtypes/KQ_TString.h>
 
 namespace localization::detail {
+
+// Bytes addressed by 32-bit offsets, held in blocks that never move, so the pool grows without
+// copying what it holds. A block starts at a multiple of 1 MiB of offsets and is as large as
+// its first request needs; a copy holds just the bytes in use.
+class RecordPool {
+ public:
+  RecordPool() = default;
+  RecordPool(const RecordPool& other);
+  RecordPool& operator=(const RecordPool& other);
+  RecordPool(RecordPool&& other) noexcept = default;
+  RecordPool& operator=(RecordPool&& other) noexcept = default;
+
+  // Room for `size` contiguous bytes; returns the offset of the first. Raises std::length_error
+  // beyond 4 GiB of offsets.
+  uint32_t Allocate(size_t size);
+  char* At(uint32_t offset) noexcept { return mBases[offset >> kBlockBits] + (offset & kBlockMask); }
+  const char* At(uint32_t offset) const noexcept {
+    return mBases[offset >> kBlockBits] + (offset & kBlockMask);
+  }
+  // Bytes held, whether in use or not.
+  size_t Capacity() const noexcept;
+
+ private:
+  static constexpr unsigned kBlockBits = 20;
+  static constexpr size_t kBlockSpan = size_t{1} << kBlockBits;
+  static constexpr uint32_t kBlockMask = kBlockSpan - 1;
+
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t start;  // offset of the first byte
+    size_t size;   // bytes allocated
+    size_t used;   // bytes handed out
+  };
+  void AddBlock(size_t minimum);
+
+  std::vector<Block> mBlocks;
+  std::vector<char*> mBases;  // the address of every 1 MiB of offsets
+};
 
 // A map from key to text: Set gives a key its text, inserting the key when absent. Every entry
 // is one record in a byte pool (a small header, then the key and the text as KQ_TString stores
@@ -64,9 +103,7 @@ class TextMap {
   }
   Header HeaderAt(uint32_t offset) const noexcept;
   void StoreHeader(uint32_t offset, const Header& header) noexcept;
-  const char* KeyAt(uint32_t offset) const noexcept {
-    return mPool.data() + offset + sizeof(Header);
-  }
+  const char* KeyAt(uint32_t offset) const noexcept { return mPool.At(offset) + sizeof(Header); }
   const char* TextAt(uint32_t offset, const Header& h) const noexcept {
     return KeyAt(offset) + h.keyBytes;
   }
@@ -90,7 +127,7 @@ class TextMap {
   int CompareKeys(uint32_t a, uint32_t b) const noexcept;
   std::vector<uint32_t> SortedRecords() const;
 
-  std::string mPool;
+  RecordPool mPool;
   // Open addressing with linear probing: a slot holds (hash high bits << 32 | record offset + 1),
   // or 0 when free. Its size is a power of two, at most half full. The home slot of a record is
   // taken from the same high bits, so the index can grow without the keys being hashed again.

@@ -56,6 +56,35 @@ TEST(TextMapTest, AgreesWithAnOrderedMapOfUtf16Strings) {
   EXPECT_EQ(Units(untouched), u"keep");
 }
 
+TEST(TextMapTest, LargeTextsAndCopiesAcrossStorageBlocks) {
+  // Texts from a few bytes to beyond a storage block, replaced by longer and shorter ones; a
+  // copy and a merge into an empty map hold the same entries.
+  TextMap map;
+  std::map<std::u16string, std::u16string> reference;
+  for (int i = 0; i < 300; ++i) {
+    std::u16string key = u"k" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                         std::u16string(static_cast<size_t>(i / 26), u'x');
+    size_t length = i % 50 == 0 ? (size_t{3} << 20) + static_cast<size_t>(i) : 100u * i;
+    std::u16string text(length, static_cast<char16_t>(i % 3 == 0 ? u'\u20AC' : u'e'));
+    map.Set(Str(key), Str(text));
+    reference[key] = text;
+  }
+  map.Set(Str(u"ka"), Str(u"short again"));
+  reference[u"ka"] = u"short again";
+  TextMap copy(map);
+  TextMap merged;
+  merged.Merge(map);
+  const std::vector<std::pair<std::u16string, std::u16string>> expected(reference.begin(),
+                                                                        reference.end());
+  EXPECT_EQ(Entries(map), expected);
+  EXPECT_EQ(Entries(copy), expected);
+  EXPECT_EQ(Entries(merged), expected);
+  copy.Set(Str(u"new"), Str(u"after the copy"));  // a copy goes on growing on its own
+  KQ_TString text;
+  EXPECT_TRUE(copy.Find(Str(u"new"), text));
+  EXPECT_FALSE(map.Find(Str(u"new"), text));
+}
+
 TEST(TextMapTest, MergeReplacesSharedKeysAndKeepsTheRest) {
   TextMap first;
   first.Set("a", "1");
