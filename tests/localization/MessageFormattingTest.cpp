@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "MessageFormatting.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -53,15 +54,8 @@ std::string Utf8(const icu::UnicodeString& text) {
 
 std::string Utf8(const KQ_TString& text) { return text.CharData(); }
 
-KQ_TString FromUnits(const std::u16string& units) {
-  return KQ_TString(units.data(), static_cast<int32_t>(units.size()));
-}
-
-std::u16string Units(const KQ_TString& text) {
-  std::u16string units;
-  for (int32_t i = 0; i < text.Length(); ++i) units.push_back(text.UnitAt(i));
-  return units;
-}
+using loctest::FromUnits;
+using loctest::Units;
 
 KQ_TAny Packed(const KQ_IPackable& value) {
   KQ_TAny any;

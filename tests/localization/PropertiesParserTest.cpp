@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PropertiesParser.h"
+#include "TestSupport.h"
 #include "TextMap.h"
 
 namespace {
@@ -23,11 +24,7 @@ using localization::detail::TextMap;
 
 using Entries = std::map<std::u16string, std::u16string>;
 
-std::u16string Units(const KQ_TString& s) {
-  std::u16string units;
-  for (int32_t i = 0; i < s.Length(); ++i) units.push_back(s.UnitAt(i));
-  return units;
-}
+using loctest::Units;
 
 Entries EntriesOf(const TextMap& map) {
   Entries entries;

@@ -108,4 +108,14 @@ inline KQ_TDict Properties(const std::vector<std::pair<const char*, std::string>
 
 inline std::string Text(const KQ_TString& s) { return s.CharData(); }
 
+// The UTF-16 units of a string, and a string of UTF-16 units, for exact comparisons.
+inline std::u16string Units(const KQ_TString& s) {
+  std::u16string units;
+  for (int32_t i = 0; i < s.Length(); ++i) units.push_back(s.UnitAt(i));
+  return units;
+}
+inline KQ_TString FromUnits(const std::u16string& units) {
+  return KQ_TString(units.data(), static_cast<int32_t>(units.size()));
+}
+
 }  // namespace loctest

@@ -1,6 +1,8 @@
 // TextMap: the key/text map checked against an ordered std::map of UTF-16 strings.
 #include "TextMap.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,10 +14,8 @@ namespace {
 
 using localization::detail::TextMap;
 
-std::u16string Units(const KQ_TString& s) { return std::u16string(s.WideData(), s.Length()); }
-KQ_TString Str(const std::u16string& u) {
-  return KQ_TString(u.data(), static_cast<int32_t>(u.size()));
-}
+using loctest::Units;
+KQ_TString Str(const std::u16string& u) { return loctest::FromUnits(u); }
 
 std::vector<std::pair<std::u16string, std::u16string>> Entries(const TextMap& map) {
   std::vector<std::pair<std::u16string, std::u16string>> entries;
