@@ -1,10 +1,9 @@
 // Loading and lookup: AddDatabase of the synthetic database for en_US and fr_FR, Translate for
 // random and hot keys, and the memory that a loaded entry takes.
-#include <localization/Loc.h>
-#include <unicode/locid.h>
-
 #include <benchmark/benchmark.h>
+#include <localization/Loc.h>
 #include <malloc.h>
+#include <unicode/locid.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,33 +24,38 @@ void SetLocale(const char* name) {
 }
 
 // A directory holding bench.properties (the benchmark's database) and bench_fr_FR.properties
-// with the same keys.
-const std::string& DatabaseDirectory() {
-  static const std::string directory = [] {
+// with the same keys; removed at exit.
+class DatabaseDirectory {
+ public:
+  static const std::string& Path() {
+    static const DatabaseDirectory directory;
+    return directory.mPath;
+  }
+
+ private:
+  DatabaseDirectory() {
     char pattern[] = "/tmp/loc-bench-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::ifstream in(bench::BenchPropertiesPath(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    bench::WriteTempFile(dir, "bench.properties", text.str());
+    mPath = mkdtemp(pattern);
+    bench::WriteTempFile(mPath, "bench.properties",
+                         bench::ReadFileBytes(bench::BenchPropertiesPath()));
     std::string french;
     for (const KQ_TString& key : bench::BenchKeys()) {
-      french += std::string(key.CharData()) + "=Texte en fran\\u00e7ais pour " + key.CharData() +
-                "\n";
+      french +=
+          std::string(key.CharData()) + "=Texte en fran\\u00e7ais pour " + key.CharData() + "\n";
     }
-    bench::WriteTempFile(dir, "bench_fr_FR.properties", french);
-    std::atexit([] { std::system(("rm -rf '" + directory + "'").c_str()); });
-    return dir;
-  }();
-  return directory;
-}
+    bench::WriteTempFile(mPath, "bench_fr_FR.properties", french);
+  }
+  ~DatabaseDirectory() { std::system(("rm -rf '" + mPath + "'").c_str()); }
+
+  std::string mPath;
+};
 
 // A service set up to read the benchmark's directory, never loaded.
 const Loc& Pristine() {
   static const Loc pristine = [] {
     Loc loc(Loc::Instance());
     KQ_TDict properties;
-    properties["dev.dat.locale"].SetObject(KQ_TString(DatabaseDirectory().c_str()));
+    properties["dev.dat.locale"].SetObject(KQ_TString(DatabaseDirectory::Path().c_str()));
     loc.SetContextProperties(properties);
     return loc;
   }();

@@ -1,8 +1,8 @@
 // The object model, the exceptions and the boxed scalars of the type library.
-#include <cstring>
-
 #include <kqtypes/KQ_Exceptions.h>
 #include <kqtypes/KQ_Object.h>
+
+#include <cstring>
 
 bool KQ_TClass::IsKindOf(const char* name) const noexcept {
   for (const KQ_TClass* c = this; c != nullptr; c = c->mBase) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#define KQ_DEFINE_PACKABLE(Type, base)                                               \
-  const KQ_TClass Type::sClass(#Type, base);      \
-  const KQ_TClass& Type::ClassObject() const { return sClass; }                     \
+#define KQ_DEFINE_PACKABLE(Type, base)                          \
+  const KQ_TClass Type::sClass(#Type, base);                    \
+  const KQ_TClass& Type::ClassObject() const { return sClass; } \
   std::unique_ptr<KQ_IPackable> Type::Clone() const { return std::make_unique<Type>(*this); }
 
 KQ_DEFINE_PACKABLE(KQ_TInt32, nullptr)

@@ -6,7 +6,9 @@
 
 const KQ_TClass KQ_TArray::sClass("KQ_TArray");
 const KQ_TClass& KQ_TArray::ClassObject() const { return sClass; }
-std::unique_ptr<KQ_IPackable> KQ_TArray::Clone() const { return std::make_unique<KQ_TArray>(*this); }
+std::unique_ptr<KQ_IPackable> KQ_TArray::Clone() const {
+  return std::make_unique<KQ_TArray>(*this);
+}
 
 KQ_IIteratable::~KQ_IIteratable() = default;
 

@@ -1,7 +1,6 @@
 // Files: existence checks and the block-buffered character stream of a file.
-#include <kqtypes/KQ_TFile.h>
-
 #include <fcntl.h>
+#include <kqtypes/KQ_TFile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -83,7 +83,8 @@ void EncodeUtf8(uint32_t cp, std::string& out) {
 }
 
 bool IsAscii(const KQ_TByteBuffer& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Publishes a derived form built on demand; the loser of a race frees its own copy.
@@ -99,7 +100,6 @@ T* Publish(std::atomic<T*>& slot, T* built) {
 }
 
 }  // namespace
-
 
 KQ_TString::KQ_TString(const char* text, int32_t length) {
   if (text == nullptr) return;
@@ -126,7 +126,10 @@ KQ_TString::KQ_TString(const char16_t* units, int32_t count) {
 }
 
 KQ_TString::KQ_TString(const KQ_TString& other)
-    : KQ_IPackable(other), KQ_IPrintable(other), mNarrow(other.mNarrow), mWide(other.mWide),
+    : KQ_IPackable(other),
+      KQ_IPrintable(other),
+      mNarrow(other.mNarrow),
+      mWide(other.mWide),
       mIsWide(other.mIsWide) {}
 
 // Moving, assigning and destroying need the object to themselves, so the derived forms are
@@ -166,7 +169,6 @@ KQ_TString& KQ_TString::operator=(KQ_TString&& other) noexcept {
   }
   return *this;
 }
-
 
 KQ_TString KQ_TString::FromLatin1(const char* bytes, size_t count) {
   KQ_TString s;

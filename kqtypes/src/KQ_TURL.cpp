@@ -1,6 +1,5 @@
 // KQ_TURL: file URLs of local paths, with percent-encoding for the text form.
 #include <kqtypes/KQ_TURL.h>
-
 #include <unistd.h>
 
 #include <cerrno>

@@ -1,13 +1,13 @@
 // Loading translation databases: the database directory, the base and candidate files of a
 // locale, the registry of loaded databases, the debug listing and the diagnostic lines.
-#include <localization/Loc.h>
+#include "DatabaseLoader.h"
 
+#include <localization/Loc.h>
 #include <unicode/locid.h>
 
 #include <iostream>
 #include <vector>
 
-#include "DatabaseLoader.h"
 #include "LocInternal.h"
 #include "PropertiesParser.h"
 
@@ -82,10 +82,12 @@ void Loc::AddDatabase(const KQ_TString& name) {
 
 bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
   try {
-    KQ_TURL directory = KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("dev.dat.locale")));
+    KQ_TURL directory =
+        KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("dev.dat.locale")));
     if (!KQ_TFileInfo::Exists(directory)) {
-      directory = KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("kq.client.root")))
-                      .Resolve("dat/locale/");
+      directory =
+          KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("kq.client.root")))
+              .Resolve("dat/locale/");
       if (!KQ_TFileInfo::Exists(directory)) {
         WriteLogLine(GetLogPrefix(), kUnableToLocate);
         return false;

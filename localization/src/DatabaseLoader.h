@@ -1,9 +1,9 @@
 // Internal helpers of database loading: the URL of a database file and the debug listing.
 #pragma once
 
-#include <ostream>
-
 #include <kqtypes/kqtypes.h>
+
+#include <ostream>
 
 #include "TextMap.h"
 

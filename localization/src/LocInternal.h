@@ -2,12 +2,12 @@
 // stream output of printable objects and the merge of texts into the translation table.
 #pragma once
 
-#include <iostream>
+#include <kqtypes/kqtypes.h>
+
 #include <functional>
+#include <iostream>
 #include <map>
 #include <ostream>
-
-#include <kqtypes/kqtypes.h>
 
 #include "TextMap.h"
 

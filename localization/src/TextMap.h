@@ -2,13 +2,13 @@
 // compactly, since it holds every key and text of a locale and is searched on every lookup.
 #pragma once
 
+#include <kqtypes/KQ_TString.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <kqtypes/KQ_TString.h>
 
 namespace localization::detail {
 
@@ -26,7 +26,9 @@ class RecordPool {
   // Room for `size` contiguous bytes; returns the offset of the first. Raises std::length_error
   // beyond 4 GiB of offsets.
   uint32_t Allocate(size_t size);
-  char* At(uint32_t offset) noexcept { return mBases[offset >> kBlockBits] + (offset & kBlockMask); }
+  char* At(uint32_t offset) noexcept {
+    return mBases[offset >> kBlockBits] + (offset & kBlockMask);
+  }
   const char* At(uint32_t offset) const noexcept {
     return mBases[offset >> kBlockBits] + (offset & kBlockMask);
   }

@@ -1,6 +1,5 @@
 // The translation table: the merge of a file's texts and the plain lookup.
 #include <localization/Loc.h>
-
 #include <unicode/locid.h>
 
 #include "LocInternal.h"

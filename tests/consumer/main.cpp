@@ -1,8 +1,8 @@
 // A host of the installed library: loads a database for fr_FR and prints one text.
-#include <iostream>
-
 #include <localization/Loc.h>
 #include <unicode/locid.h>
+
+#include <iostream>
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

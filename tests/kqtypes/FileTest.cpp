@@ -1,7 +1,6 @@
 // KQ_TURL, KQ_TFileInfo and KQ_TFile: locations, the text form and reading a file.
-#include <kqtypes/kqtypes.h>
-
 #include <gtest/gtest.h>
+#include <kqtypes/kqtypes.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

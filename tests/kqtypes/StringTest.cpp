@@ -1,7 +1,6 @@
 // KQ_TString: UTF-8 and UTF-16 conversions, storage forms, order and concurrent readers.
-#include <kqtypes/kqtypes.h>
-
 #include <gtest/gtest.h>
+#include <kqtypes/kqtypes.h>
 
 #include <algorithm>
 #include <random>
@@ -22,14 +21,18 @@ TEST(StringTest, DecodesUtf8AndEncodesItBack) {
   } cases[] = {
       {"", u"", ""},
       {"abc", u"abc", "abc"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DFe", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       u"Gr\u00FC\u00DFe",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C", "\xE6\x97\xA5\xE6\x9C\xAC"},
       {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},  // beyond U+FFFF: a pair
       // Bytes outside a valid sequence become U+00XX (and so come back as two-byte UTF-8).
       {"caf\xE9", u"caf\u00E9", "caf\xC3\xA9"},
-      {"\xC0\xAF", u"\u00C0\u00AF", "\xC3\x80\xC2\xAF"},          // overlong
+      {"\xC0\xAF", u"\u00C0\u00AF", "\xC3\x80\xC2\xAF"},                    // overlong
       {"\xED\xA0\x80", u"\u00ED\u00A0\u0080", "\xC3\xAD\xC2\xA0\xC2\x80"},  // encoded surrogate
-      {"\xE6\x97", u"\u00E6\u0097", "\xC3\xA6\xC2\x97"},           // cut sequence
+      {"\xE6\x97", u"\u00E6\u0097", "\xC3\xA6\xC2\x97"},                    // cut sequence
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -98,9 +101,9 @@ TEST(StringTest, DerivedFormsFollowChanges) {
 
 TEST(StringTest, OrderIsLexicographicOverUtf16Units) {
   // Reference: std::u16string compares code units the same way.
-  std::vector<std::u16string> texts = {u"",        u"a",      u"ab",      u"b",     u"\u00E9",
-                                       u"\u00FF",  u"\u0100", u"\u20AC",  u"a\u20AC", u"\xD800",
-                                       u"\xFFFF",  u"\uE000", u"Z",       u"a\0",   u"key.1"};
+  std::vector<std::u16string> texts = {u"",       u"a",      u"ab",     u"b",       u"\u00E9",
+                                       u"\u00FF", u"\u0100", u"\u20AC", u"a\u20AC", u"\xD800",
+                                       u"\xFFFF", u"\uE000", u"Z",      u"a\0",     u"key.1"};
   for (const auto& x : texts) {
     for (const auto& y : texts) {
       KQ_TString a(x.data(), static_cast<int32_t>(x.size()));
@@ -122,7 +125,9 @@ TEST(StringTest, OrderIsLexicographicOverUtf16Units) {
 }
 
 TEST(StringTest, ConcurrentReadersOfOneConstString) {
-  const KQ_TString s("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  const KQ_TString s(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC");
   std::vector<std::thread> readers;
   std::vector<std::string> seen(8);
   for (int t = 0; t < 8; ++t) {
@@ -134,7 +139,10 @@ TEST(StringTest, ConcurrentReadersOfOneConstString) {
     });
   }
   for (auto& r : readers) r.join();
-  for (const auto& text : seen) EXPECT_EQ(text, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  for (const auto& text : seen)
+    EXPECT_EQ(text,
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x82\xAC");
 }
 
 TEST(StringTest, IsPackableAndPrintable) {
@@ -143,8 +151,13 @@ TEST(StringTest, IsPackableAndPrintable) {
   EXPECT_STREQ(v.ClassObject().Name(), "KQ_TString");
   EXPECT_EQ(KQ_DYNAMIC_CAST(KQ_TString, v), KQ_TString("x"));
   std::ostringstream out;
-  KQ_TString("Gr\xC3\xBC\xC3\x9F" "e").Print(out);
-  EXPECT_EQ(out.str(), "Gr\xC3\xBC\xC3\x9F" "e");
+  KQ_TString(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e")
+      .Print(out);
+  EXPECT_EQ(out.str(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
 }
 
 }  // namespace

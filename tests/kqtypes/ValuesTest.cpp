@@ -1,7 +1,6 @@
 // KQ_TAny, KQ_TDict, KQ_TArray and KQ_TTime: class names, checked casts, merge and iteration.
-#include <kqtypes/kqtypes.h>
-
 #include <gtest/gtest.h>
+#include <kqtypes/kqtypes.h>
 
 #include <cstring>
 #include <string>

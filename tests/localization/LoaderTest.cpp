@@ -1,9 +1,8 @@
 // Loading databases: the directory, the candidate files per locale, the found rule, the registry,
 // the debug listing and the diagnostic lines.
+#include <gtest/gtest.h>
 #include <localization/Loc.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
@@ -84,8 +83,8 @@ TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
 
 TEST_F(LoaderTest, ForeignLocaleNeedsACandidateFile) {
   LocaleScope locale("fr_FR");
-  TempDir dir({{"applications.properties", "app=A\nshared=A\n"},
-               {"db.properties", "base=B\nshared=B\n"}});
+  TempDir dir(
+      {{"applications.properties", "app=A\nshared=A\n"}, {"db.properties", "base=B\nshared=B\n"}});
   Loc loc = MakeLoc(dir, 6);
   // Both base files are merged, neither database is found, and every call repeats it all.
   for (int call = 0; call < 2; ++call) {
@@ -122,7 +121,7 @@ TEST_F(LoaderTest, ApplicationsComesFirstAndOnce) {
   Loc loc = MakeLoc(dir, 10);
   Output output = Add(loc, "db");
   EXPECT_EQ(output.out, "app = A\nk = app\nk = db\n");
-  EXPECT_EQ(Text(loc.Translate("k")), "db");  // a later database overrides "applications"
+  EXPECT_EQ(Text(loc.Translate("k")), "db");    // a later database overrides "applications"
   EXPECT_EQ(Add(loc, "applications").out, "");  // recorded by the first call
 
   Loc direct = MakeLoc(dir, 10);
@@ -160,8 +159,8 @@ TEST_F(LoaderTest, DirectoryComesFromEitherProperty) {
   // Both at their empty defaults: two lines on the first call, and so again on the next.
   for (int call = 0; call < 2; ++call) EXPECT_EQ(Add(loc, "db").err, kUnable + kUnable);
 
-  loc.SetContextProperties(Properties({{"dev.dat.locale", root.Path() + "/missing"},
-                                       {"kq.client.root", root.Path()}}));
+  loc.SetContextProperties(
+      Properties({{"dev.dat.locale", root.Path() + "/missing"}, {"kq.client.root", root.Path()}}));
   EXPECT_EQ(Add(loc, "db").err, "");
   EXPECT_EQ(Text(loc.Translate("k")), "root");
 
@@ -197,8 +196,8 @@ TEST_F(LoaderTest, MergePrecedenceAcrossFilesAndDatabases) {
   struct Case {
     const char* key;
     const char* text;
-  } cases[] = {{"a", "app base"}, {"b", "app fr"},     {"c", "db base"},
-               {"d", "db fr"},    {"e", "db fr_FR"},   {"f", "f"}};
+  } cases[] = {{"a", "app base"}, {"b", "app fr"},   {"c", "db base"},
+               {"d", "db fr"},    {"e", "db fr_FR"}, {"f", "f"}};
   for (const Case& c : cases) EXPECT_EQ(Text(loc.Translate(c.key)), c.text) << c.key;
 
   // The table has no fallback between locales: fr has no table, fr_FR keeps its own.
@@ -230,8 +229,8 @@ TEST_F(LoaderTest, NamesCannotLeaveTheDirectory) {
   TempDir locales;
   Loc loc = FreshLoc();
   loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path() + "/db/locale"}}, 10));
-  for (const KQ_TString& name : {KQ_TString("../inner"), KQ_TString("../../outside"),
-                                 KQ_TString("x\0/../../outside", 16)}) {
+  for (const KQ_TString& name :
+       {KQ_TString("../inner"), KQ_TString("../../outside"), KQ_TString("x\0/../../outside", 16)}) {
     Output output = Capture([&] { loc.AddDatabase(name); });
     EXPECT_EQ(output.out, "");
     EXPECT_NE(output.err.find("Failed to load localization database \""), std::string::npos)
@@ -269,7 +268,7 @@ TEST_F(LoaderTest, BadFilesEndTheLoadAndKeepWhatWasMerged) {
   Output output = Add(loc, "db");
   EXPECT_EQ(output.out, "base = B\n");
   EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
-  EXPECT_EQ(Text(loc.Translate("base")), "B");  // merged before the failure
+  EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
   EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
   EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
 }

@@ -1,7 +1,6 @@
 // The service object: default properties, settings, diagnostics settings and copies.
-#include <localization/Loc.h>
-
 #include <gtest/gtest.h>
+#include <localization/Loc.h>
 
 #include <string>
 #include <thread>

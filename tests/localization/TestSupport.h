@@ -2,6 +2,7 @@
 // ICU default locale, captured standard streams and fresh service objects.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <localization/Loc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,8 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace loctest {
 

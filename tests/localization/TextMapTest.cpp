@@ -1,14 +1,13 @@
 // TextMap: the key/text map checked against an ordered std::map of UTF-16 strings.
-#include "TextMap.h"
-
-#include "TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "TextMap.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ std::vector<std::pair<std::u16string, std::u16string>> Entries(const TextMap& ma
 
 TEST(TextMapTest, AgreesWithAnOrderedMapOfUtf16Strings) {
   std::mt19937 random(7);
-  const std::vector<char16_t> alphabet = {u'a', u'b', u'.', u'\0', u'\u00E9', u'\u00FF',
-                                          u'\u0100', u'\u65E5', 0xD800, 0xFFFF};
+  const std::vector<char16_t> alphabet = {u'a',      u'b',      u'.',      u'\0',  u'\u00E9',
+                                          u'\u00FF', u'\u0100', u'\u65E5', 0xD800, 0xFFFF};
   auto randomText = [&](size_t maxLength) {
     std::u16string s(random() % (maxLength + 1), u'a');
     for (auto& c : s) c = alphabet[random() % alphabet.size()];
@@ -43,9 +42,8 @@ TEST(TextMapTest, AgreesWithAnOrderedMapOfUtf16Strings) {
     reference[key] = text;
   }
   EXPECT_EQ(map.Size(), reference.size());
-  EXPECT_EQ(Entries(map),
-            (std::vector<std::pair<std::u16string, std::u16string>>(reference.begin(),
-                                                                    reference.end())));
+  EXPECT_EQ(Entries(map), (std::vector<std::pair<std::u16string, std::u16string>>(
+                              reference.begin(), reference.end())));
   for (const auto& [key, text] : reference) {
     KQ_TString found;
     ASSERT_TRUE(map.Find(Str(key), found));

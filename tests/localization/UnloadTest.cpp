@@ -1,9 +1,7 @@
 // The process-wide instance lives in the shared library and is destroyed when it is unloaded.
 #include <dlfcn.h>
-
-#include <kqtypes/kqtypes.h>
-
 #include <gtest/gtest.h>
+#include <kqtypes/kqtypes.h>
 
 namespace {
 

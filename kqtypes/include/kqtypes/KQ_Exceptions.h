@@ -2,10 +2,10 @@
 // const reference.
 #pragma once
 
+#include <kqtypes/kqtypes_export.h>
+
 #include <exception>
 #include <string>
-
-#include <kqtypes/kqtypes_export.h>
 
 // Root of the library's exceptions; what() gives a message for people.
 class KQTYPES_API KQ_EException : public std::exception {

@@ -2,10 +2,10 @@
 // facets that concrete types carry.
 #pragma once
 
+#include <kqtypes/kqtypes_export.h>
+
 #include <iosfwd>
 #include <memory>
-
-#include <kqtypes/kqtypes_export.h>
 
 // Names the class of a value held in a KQ_TAny. A class may answer for a base class too: the
 // narrow integers answer a request for the 32-bit integer of their signedness.
@@ -56,8 +56,8 @@ class KQTYPES_API KQ_IPrintable {
 };
 
 // Declares the class object and the packable overrides of a concrete type.
-#define KQ_DECLARE_PACKABLE(Type)                            \
- public:                                                    \
-  static const KQ_TClass sClass;                            \
-  const KQ_TClass& ClassObject() const override;            \
+#define KQ_DECLARE_PACKABLE(Type)                \
+ public:                                         \
+  static const KQ_TClass sClass;                 \
+  const KQ_TClass& ClassObject() const override; \
   std::unique_ptr<KQ_IPackable> Clone() const override

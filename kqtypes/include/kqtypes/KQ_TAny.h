@@ -1,11 +1,11 @@
 // KQ_TAny: a dynamic value that holds one object of any packable class, and the boxed scalars.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include <kqtypes/KQ_Object.h>
 #include <kqtypes/kqtypes_export.h>
+
+#include <cstdint>
+#include <memory>
 
 // Boxed scalars. The narrow integers are kinds of the 32-bit integer of their signedness, so a
 // checked cast to "KQ_TInt32" or "KQ_TUInt32" reads any of them.
@@ -31,12 +31,12 @@ class KQTYPES_API KQ_TUInt32 : public KQ_IPackable {
   uint32_t mValue;
 };
 
-#define KQ_DECLARE_NARROW_INTEGER(Type, Base, CType)            \
-  class KQTYPES_API Type final : public Base {                  \
-    KQ_DECLARE_PACKABLE(Type);                                  \
-                                                                \
-   public:                                                      \
-    explicit Type(CType value = 0) noexcept : Base(value) {}    \
+#define KQ_DECLARE_NARROW_INTEGER(Type, Base, CType)         \
+  class KQTYPES_API Type final : public Base {               \
+    KQ_DECLARE_PACKABLE(Type);                               \
+                                                             \
+   public:                                                   \
+    explicit Type(CType value = 0) noexcept : Base(value) {} \
   }
 
 KQ_DECLARE_NARROW_INTEGER(KQ_TInt8, KQ_TInt32, int8_t);

@@ -1,12 +1,12 @@
 // KQ_TArray: an array of dynamic values, and the iteration protocol over it.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include <kqtypes/KQ_Object.h>
 #include <kqtypes/KQ_TAny.h>
 #include <kqtypes/kqtypes_export.h>
+
+#include <cstdint>
+#include <vector>
 
 // Facet of containers that a KQ_TConstIterator can visit, element by element in index order.
 class KQTYPES_API KQ_IIteratable {

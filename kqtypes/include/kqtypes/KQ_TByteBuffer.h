@@ -1,11 +1,11 @@
 // KQ_TByteBuffer: a zero-terminated run of bytes that keeps short contents inside the object.
 #pragma once
 
+#include <kqtypes/kqtypes_export.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include <kqtypes/kqtypes_export.h>
 
 // A byte string with inline room for kInline - 1 bytes and its terminating zero, on the heap
 // beyond that. It holds the Latin-1 form of KQ_TString, so that keys and user-interface texts
@@ -15,7 +15,9 @@ class KQTYPES_API KQ_TByteBuffer {
   static constexpr size_t kInline = 64;
 
   KQ_TByteBuffer() noexcept { mInline[0] = 0; }
-  KQ_TByteBuffer(const KQ_TByteBuffer& other) : KQ_TByteBuffer() { assign(other.data(), other.size()); }
+  KQ_TByteBuffer(const KQ_TByteBuffer& other) : KQ_TByteBuffer() {
+    assign(other.data(), other.size());
+  }
   KQ_TByteBuffer(KQ_TByteBuffer&& other) noexcept : KQ_TByteBuffer() { Steal(other); }
   KQ_TByteBuffer& operator=(const KQ_TByteBuffer& other) {
     if (this != &other) assign(other.data(), other.size());

@@ -1,13 +1,13 @@
 // KQ_TDict: an ordered dictionary from string keys to dynamic values.
 #pragma once
 
-#include <cstdint>
-#include <map>
-
 #include <kqtypes/KQ_Object.h>
 #include <kqtypes/KQ_TAny.h>
 #include <kqtypes/KQ_TString.h>
 #include <kqtypes/kqtypes_export.h>
+
+#include <cstdint>
+#include <map>
 
 class KQTYPES_API KQ_TDict final : public KQ_IPackable {
   KQ_DECLARE_PACKABLE(KQ_TDict);

@@ -1,13 +1,13 @@
 // Files: their existence, and reading one as a stream of 8-bit characters.
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <string>
-
 #include <kqtypes/KQ_Exceptions.h>
 #include <kqtypes/KQ_TURL.h>
 #include <kqtypes/kqtypes_export.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
 
 class KQTYPES_API KQ_TFileInfo {
  public:

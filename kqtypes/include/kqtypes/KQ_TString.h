@@ -1,14 +1,14 @@
 // KQ_TString: a text as a sequence of UTF-16 code units, with value semantics.
 #pragma once
 
+#include <kqtypes/KQ_Object.h>
+#include <kqtypes/KQ_TByteBuffer.h>
+#include <kqtypes/kqtypes_export.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include <kqtypes/KQ_Object.h>
-#include <kqtypes/KQ_TByteBuffer.h>
-#include <kqtypes/kqtypes_export.h>
 
 // A sequence of UTF-16 code units. Length() counts units and WideData() gives them; its 8-bit
 // form is UTF-8: construction from 8-bit text decodes UTF-8 (a byte outside a valid sequence

@@ -1,10 +1,10 @@
 // KQ_TTime: a calendar time of day, and the process's time-zone mode for reading one.
 #pragma once
 
-#include <cstdint>
-
 #include <kqtypes/KQ_Object.h>
 #include <kqtypes/kqtypes_export.h>
+
+#include <cstdint>
 
 // A time as calendar fields; Month() counts from 1 (January). The fields are kept as given,
 // unchecked, so a consumer may carry out-of-range fields over (a day 32 is a day of the next

@@ -1,10 +1,10 @@
 // KQ_TURL: the location of a local file or directory, as a file URL.
 #pragma once
 
-#include <string>
-
 #include <kqtypes/KQ_TString.h>
 #include <kqtypes/kqtypes_export.h>
+
+#include <string>
 
 // A file URL ("file:///path"). The empty URL locates nothing. ToString percent-encodes every
 // byte but letters, digits, "-._~" and "/", so names with spaces, '%', '#' or '?' survive the

@@ -2,11 +2,11 @@
 // settings, loads translation databases for ICU's default locale and asks for texts by key.
 #pragma once
 
-#include <functional>
-#include <map>
-
 #include <kqtypes/kqtypes.h>
 #include <localization/localization_export.h>
+
+#include <functional>
+#include <map>
 
 namespace localization::detail {
 class TextMap;
