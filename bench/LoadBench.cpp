@@ -93,6 +93,11 @@ const Loc& Loaded() {
   return loaded;
 }
 
+// Lookups in a random order fixed before timing, over all keys or a hot set of the first ones.
+// With kFromText the key is passed as a host usually does, as 8-bit text (laid out one after
+// another, as string literals are) made into the KQ_TString argument at each call; otherwise as
+// KQ_TString objects made beforehand.
+template <bool kFromText>
 void BM_Translate(benchmark::State& state) {
   SetLocale("en_US");
   const Loc& loc = Loaded();
@@ -101,20 +106,33 @@ void BM_Translate(benchmark::State& state) {
   if (state.range(0) > 0 && static_cast<size_t>(state.range(0)) < keys.size()) {
     keys.resize(static_cast<size_t>(state.range(0)));
   }
-  // Visit the keys in a random order that is fixed before timing.
+  std::string texts;
+  std::vector<uint32_t> offsets;
+  for (const KQ_TString& key : keys) {
+    offsets.push_back(static_cast<uint32_t>(texts.size()));
+    texts += key.CharData();
+    texts.push_back('\0');
+  }
   std::vector<uint32_t> order(1 << 20);
   std::mt19937 random(2);
   for (auto& i : order) i = static_cast<uint32_t>(random() % keys.size());
   size_t next = 0;
   for (auto _ : state) {
-    KQ_TString text = loc.Translate(keys[order[next++ & (order.size() - 1)]]);
-    benchmark::DoNotOptimize(text);
+    uint32_t i = order[next++ & (order.size() - 1)];
+    if constexpr (kFromText) {
+      KQ_TString text = loc.Translate(texts.data() + offsets[i]);
+      benchmark::DoNotOptimize(text);
+    } else {
+      KQ_TString text = loc.Translate(keys[i]);
+      benchmark::DoNotOptimize(text);
+    }
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Translate)->Arg(0)->ArgName("all_keys");
-BENCHMARK(BM_Translate)->Arg(1000)->ArgName("hot_keys");
-BENCHMARK(BM_Translate)->Arg(10)->ArgName("hot_keys");
+BENCHMARK_TEMPLATE(BM_Translate, false)->Arg(0)->ArgName("all_keys");
+BENCHMARK_TEMPLATE(BM_Translate, false)->Arg(1000)->ArgName("hot_keys");
+BENCHMARK_TEMPLATE(BM_Translate, true)->Arg(0)->ArgName("all_keys");
+BENCHMARK_TEMPLATE(BM_Translate, true)->Arg(1000)->ArgName("hot_keys");
 
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");

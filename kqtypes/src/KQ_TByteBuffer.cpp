@@ -12,8 +12,8 @@ void KQ_TByteBuffer::Grow(size_t capacity) {
   mCapacity = target;
 }
 
-void KQ_TByteBuffer::Release() noexcept {
-  if (!IsInline()) delete[] mData;
+void KQ_TByteBuffer::FreeHeap() noexcept {
+  delete[] mData;
   mData = mInline;
   mCapacity = kInline;
 }

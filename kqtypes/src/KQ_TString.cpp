@@ -214,7 +214,7 @@ static std::string ToUtf8(const KQ_TString& s) {
   return utf8;
 }
 
-void KQ_TString::AssignStorage(bool wide, const char* bytes, size_t byteCount) {
+void KQ_TString::AssignWideStorage(bool wide, const char* bytes, size_t byteCount) {
   DropDerived();
   mIsWide = wide;
   if (wide) {
@@ -324,20 +324,6 @@ int KQ_TString::Compare(const KQ_TString& other) const noexcept {
     if (a != b) return a < b ? -1 : 1;
   }
   return Length() < other.Length() ? -1 : (Length() > other.Length() ? 1 : 0);
-}
-
-int KQ_TString::Compare(const char* text) const {
-  if (mIsWide) return Compare(KQ_TString(text));
-  const auto* t = reinterpret_cast<const unsigned char*>(text);
-  const size_t n = mNarrow.size();
-  for (size_t i = 0;; ++i) {
-    const unsigned char c = t[i];
-    if (c >= 0x80) return Compare(KQ_TString(text));  // a multi-byte sequence: decode it
-    if (c == 0) return i < n ? 1 : 0;
-    if (i == n) return -1;
-    const auto u = static_cast<unsigned char>(mNarrow[i]);
-    if (u != c) return u < c ? -1 : 1;
-  }
 }
 
 void KQ_TString::Print(std::ostream& stream) const {

@@ -82,7 +82,10 @@ class KQTYPES_API KQ_TByteBuffer {
   bool IsInline() const noexcept { return mData == mInline; }
   // Makes room for at least `capacity` bytes, the terminating zero included.
   void Grow(size_t capacity);
-  void Release() noexcept;
+  void Release() noexcept {
+    if (!IsInline()) FreeHeap();
+  }
+  void FreeHeap() noexcept;
   void Steal(KQ_TByteBuffer& other) noexcept;
 
   char* mData = mInline;

@@ -46,7 +46,14 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   void Assign(const KQ_TString& other);
   // Makes this text the one whose storage form is given (as for FromStorage), reusing this
   // string's buffer.
-  void AssignStorage(bool wide, const char* bytes, size_t byteCount);
+  void AssignStorage(bool wide, const char* bytes, size_t byteCount) {
+    if (wide || mIsWide) {
+      AssignWideStorage(wide, bytes, byteCount);
+    } else {
+      DropDerived();
+      mNarrow.assign(bytes, byteCount);
+    }
+  }
 
   // The number of UTF-16 code units.
   int32_t Length() const noexcept {
@@ -102,7 +109,21 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // Negative, zero or positive as this text orders before, equal to or after `other`.
   int Compare(const KQ_TString& other) const noexcept;
   // The same against UTF-8 text, as against KQ_TString(text); ASCII text needs no conversion.
-  int Compare(const char* text) const;
+  int Compare(const char* text) const {
+    if (!mIsWide) {
+      // ASCII text orders as its bytes; anything else is decoded first.
+      const size_t n = mNarrow.size();
+      for (size_t i = 0;; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) break;
+        if (c == 0) return i < n ? 1 : 0;
+        if (i == n) return -1;
+        const auto u = static_cast<unsigned char>(mNarrow[i]);
+        if (u != c) return u < c ? -1 : 1;
+      }
+    }
+    return Compare(KQ_TString(text));
+  }
   // Ordering against UTF-8 text, so that maps keyed by KQ_TString can be searched with it.
   friend bool operator<(const KQ_TString& a, const char* b) { return a.Compare(b) < 0; }
   friend bool operator<(const char* a, const KQ_TString& b) { return b.Compare(a) > 0; }
@@ -118,6 +139,7 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
     }
   }
   void FreeDerived() noexcept;
+  void AssignWideStorage(bool wide, const char* bytes, size_t byteCount);
   void Widen();
   void NarrowIfPossible();
 
