@@ -128,9 +128,9 @@ KQ_TString::KQ_TString(const char16_t* units, int32_t count) {
 KQ_TString::KQ_TString(const KQ_TString& other)
     : KQ_IPackable(other),
       KQ_IPrintable(other),
+      mIsWide(other.mIsWide),
       mNarrow(other.mNarrow),
-      mWide(other.mWide),
-      mIsWide(other.mIsWide) {}
+      mWide(other.mWide) {}
 
 // Moving, assigning and destroying need the object to themselves, so the derived forms are
 // handed over with plain (relaxed) loads and stores rather than locked exchanges.
@@ -142,7 +142,7 @@ static T* Take(std::atomic<T*>& slot) noexcept {
 }
 
 KQ_TString::KQ_TString(KQ_TString&& other) noexcept
-    : mNarrow(std::move(other.mNarrow)), mWide(std::move(other.mWide)), mIsWide(other.mIsWide) {
+    : mIsWide(other.mIsWide), mNarrow(std::move(other.mNarrow)), mWide(std::move(other.mWide)) {
   mUtf8.store(Take(other.mUtf8), std::memory_order_relaxed);
   mUtf16.store(Take(other.mUtf16), std::memory_order_relaxed);
   other.mIsWide = false;

@@ -143,9 +143,9 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   void Widen();
   void NarrowIfPossible();
 
+  bool mIsWide = false;    // first, beside the start of the text: a lookup reads both
   KQ_TByteBuffer mNarrow;  // Latin-1 units, when !mIsWide
   std::u16string mWide;    // UTF-16 units, when mIsWide (some unit above U+00FF)
-  bool mIsWide = false;
   mutable std::atomic<char*> mUtf8{nullptr};       // built by CharData for non-ASCII text
   mutable std::atomic<char16_t*> mUtf16{nullptr};  // built by WideData for Latin-1 storage
 };
