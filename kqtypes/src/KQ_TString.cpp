@@ -170,12 +170,6 @@ KQ_TString& KQ_TString::operator=(KQ_TString&& other) noexcept {
   return *this;
 }
 
-KQ_TString KQ_TString::FromLatin1(const char* bytes, size_t count) {
-  KQ_TString s;
-  s.mNarrow.assign(bytes, count);
-  return s;
-}
-
 KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCount) {
   KQ_TString s;
   s.AssignStorage(wide, bytes, byteCount);

@@ -74,12 +74,6 @@ uint32_t RecordPool::Allocate(size_t size) {
   return offset;
 }
 
-size_t RecordPool::Capacity() const noexcept {
-  size_t total = 0;
-  for (const Block& b : mBlocks) total += b.size;
-  return total;
-}
-
 uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
   uint64_t h = (n * kMultiplier) ^ (wide ? 0x5bd1e995ULL : 0);
   while (n >= 8) {  // one multiply a word; Finish mixes the result
@@ -240,10 +234,6 @@ std::vector<uint32_t> TextMap::SortedRecords() const {
   std::sort(order.begin(), order.end(),
             [this](uint32_t a, uint32_t b) { return CompareKeys(a, b) < 0; });
   return order;
-}
-
-size_t TextMap::MemoryUsage() const noexcept {
-  return mPool.Capacity() + mSlots.capacity() * sizeof(uint64_t);
 }
 
 }  // namespace localization::detail

@@ -32,8 +32,6 @@ class RecordPool {
   const char* At(uint32_t offset) const noexcept {
     return mBases[offset >> kBlockBits] + (offset & kBlockMask);
   }
-  // Bytes held, whether in use or not.
-  size_t Capacity() const noexcept;
 
  private:
   static constexpr unsigned kBlockBits = 20;
@@ -82,9 +80,6 @@ class TextMap {
             KQ_TString::FromStorage(h.textWide(), TextAt(offset, h), h.textBytes));
     }
   }
-
-  // Bytes held by the map's own storage (pool and index), capacity included.
-  size_t MemoryUsage() const noexcept;
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;

@@ -36,8 +36,6 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   KQ_TString& operator=(KQ_TString&& other) noexcept;
   ~KQ_TString() override { DropDerived(); }
 
-  // From bytes each of which is one unit U+0000..U+00FF (ISO-8859-1).
-  static KQ_TString FromLatin1(const char* bytes, size_t count);
   // From the storage form given by StorageBytes(): Latin-1 bytes, or UTF-16 units in native
   // byte order when `wide`.
   static KQ_TString FromStorage(bool wide, const char* bytes, size_t byteCount);
