@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;  // longer patterns find nothing new, only run slower
   FuzzedDataProvider input(data, size);
 
-  const char* localeName = kLocales[input.ConsumeIntegralInRange<size_t>(0, std::size(kLocales) - 1)];
+  const char* localeName =
+      kLocales[input.ConsumeIntegralInRange<size_t>(0, std::size(kLocales) - 1)];
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale(localeName), status);
   Check(U_SUCCESS(status), "the locale is set");
@@ -115,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);
     pattern = KQ_TString(units.data(), static_cast<int32_t>(units.size()));
   } else {
-    pattern = KQ_TString(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<int32_t>(bytes.size()));
+    pattern =
+        KQ_TString(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
   }
 
   // No database is loaded, so the key is its own text: the pattern.
