@@ -3,6 +3,8 @@
 set(LOC_CONSUMER_FLAGS "")
 if(LOC_SANITIZE)
   set(LOC_CONSUMER_FLAGS "-fsanitize=address,undefined")
+elseif(LOC_SANITIZE_THREAD)
+  set(LOC_CONSUMER_FLAGS "-fsanitize=thread")
 endif()
 add_test(NAME consumer.install_and_use
   COMMAND ${CMAKE_COMMAND}
