@@ -37,6 +37,17 @@ constexpr std::array<uint8_t, 256> kClassTable = MakeClassTable();
 inline uint8_t ClassOf(char c) { return kClassTable[static_cast<unsigned char>(c)]; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Appends the Latin-1 characters [begin, end) to `text`.
+void AppendRun(KQ_TString& text, const char* begin, const char* end) {
+  if (begin == end) return;
+  const auto count = static_cast<size_t>(end - begin);
+  if (text.IsEmpty()) {
+    text.AssignStorage(false, begin, count);
+  } else {
+    text.Append(KQ_TString::FromStorage(false, begin, count));
+  }
+}
+
 // The value of a hex digit, or -1 for any other character.
 inline int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -184,16 +195,21 @@ class Parser {
       mKeyPosition = mPosition;
       mEntryOpen = true;
     }
-    // Locals, which the compiler may keep in registers although every append writes a byte.
     KQ_TCharStream& stream = mStream;
-    KQ_TString& key = mKey;
-    while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
-      if constexpr (kObserve) {
-        if (c == '\\') mObserver->OnKeyBackslash(mPosition);
+    char* out = mRun;
+    try {
+      while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
+        if constexpr (kObserve) {
+          if (c == '\\') mObserver->OnKeyBackslash(mPosition);
+        }
+        out = Gather(c, out, mKey);
+        c = ReadFrom(stream);
       }
-      key.AppendChar(c);
-      c = ReadFrom(stream);
+    } catch (const KQ_EException&) {
+      AppendRun(mKey, mRun, out);  // the end of the text: the key as far as it goes
+      throw;
     }
+    AppendRun(mKey, mRun, out);
     if (ClassOf(c) & kHighByte) {
       if constexpr (kObserve) mObserver->OnHighByte(HighBytePlace::kKey, mPosition);
       mValue.Truncate(0);
@@ -229,16 +245,21 @@ class Parser {
     constexpr uint8_t kStops =
         kDiscard ? (kLineEnd | kEscapeMark) : (kLineEnd | kEscapeMark | kHighByte);
     KQ_TCharStream& stream = mStream;
-    KQ_TString& value = mValue;
     for (;;) {
-      uint8_t cls = ClassOf(c);
-      if (cls & kStops) {
-        if (!(cls & kEscapeMark)) break;
-        c = Escape<kDiscard>();
-        continue;
+      char* out = mRun;
+      uint8_t cls;
+      try {
+        while (!((cls = ClassOf(c)) & kStops)) {
+          if constexpr (!kDiscard) out = Gather(c, out, mValue);
+          c = ReadFrom(stream);
+        }
+      } catch (const KQ_EException&) {
+        AppendRun(mValue, mRun, out);  // the end of the text: the value as it stands
+        throw;
       }
-      if constexpr (!kDiscard) value.AppendChar(c);
-      c = ReadFrom(stream);
+      AppendRun(mValue, mRun, out);
+      if (!(cls & kEscapeMark)) break;
+      c = Escape<kDiscard>();
     }
     if constexpr (kDiscard) {
       return c;
@@ -320,6 +341,16 @@ class Parser {
     return c;
   }
 
+  // Puts c at `out` in mRun and gives the place after it; a full run goes to `text` first.
+  char* Gather(char c, char* out, KQ_TString& text) {
+    if (out == mRun + sizeof mRun) {
+      AppendRun(text, mRun, out);
+      out = mRun;
+    }
+    *out = c;
+    return out + 1;
+  }
+
   template <bool kDiscard>
   void Append(char c) {
     if constexpr (!kDiscard) mValue.AppendChar(c);
@@ -337,6 +368,11 @@ class Parser {
   TextMap& mMap;
   KQ_TString mKey;
   KQ_TString mValue;
+  // The plain characters of a key or a value are gathered here and appended to it a run at a
+  // time: appending each to the string would write its length and terminator at every
+  // character, and those writes, which may alias anything, keep the stream's read position out
+  // of a register.
+  char mRun[256];
   char16_t mUnit = 0;
   AtEnd mAtEnd = AtEnd::kDrop;
 
