@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseLoader.h"
+#include "DatabaseFiles.h"
 #include "TestSupport.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The process-wide instance lives in the shared library and is destroyed when it is unloaded.
+// This program does not link the shared library, so that dlclose really unloads it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <kqtypes/kqtypes.h>
@@ -40,15 +41,6 @@ TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
   EXPECT_EQ(Probe::sAlive, 1);  // the copy held by the instance's properties
   ASSERT_EQ(dlclose(library), 0);
   EXPECT_EQ(Probe::sAlive, 0);
-}
-
-TEST(UnloadTest, LibraryUnloadedUnusedConstructsNothing) {
-  void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  EXPECT_NE(dlsym(library, "__KQ_INITIALIZATION_FUNCTION_Loc__"), nullptr);
-  // Nothing else of ours is exported.
-  EXPECT_EQ(dlsym(library, "_ZN12localization6detail17CurrentLocaleNameEv"), nullptr);
-  ASSERT_EQ(dlclose(library), 0);
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <kqtypes/kqtypes.h>
 #include <localization/localization_export.h>
 
-#include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
 
 namespace localization::detail {
-class TextMap;
+struct TranslationTable;  // internal: locale name -> key/text map
 }
 
 // The localization service.
@@ -18,17 +19,18 @@ class TextMap;
 // before a second thread can use the service. Concurrent Translate calls are safe while no
 // thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
 // every call of those two must be serialised with all other calls on the same object.
-class LOCALIZATION_API Loc {
+// Only the public members are exported; the private ones stay inside the shared library.
+class Loc {
  public:
   // The process-wide instance, constructed at the first call with the default context
   // properties and destroyed when the library is unloaded. If construction raises, no instance
   // is left and the next call tries again.
-  static Loc& Instance();
+  LOCALIZATION_API static Loc& Instance();
 
   // An independent copy: loading into one does not affect the other.
-  Loc(const Loc& other);
-  Loc& operator=(const Loc& other);
-  ~Loc();
+  LOCALIZATION_API Loc(const Loc& other);
+  LOCALIZATION_API Loc& operator=(const Loc& other);
+  LOCALIZATION_API ~Loc();
 
   // Merges the host's settings into the context properties, replacing the values of equal keys
   // and keeping the others. Read by the service:
@@ -39,7 +41,7 @@ class LOCALIZATION_API Loc {
   //   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
   //                    when "dev.dat.locale" names nothing that exists.
   // Values are not checked here; one of the wrong class fails when it is read.
-  void SetContextProperties(const KQ_TDict& properties);
+  LOCALIZATION_API void SetContextProperties(const KQ_TDict& properties);
 
   // Loads the translation database `name` for ICU's default locale: its base file
   // name.properties and, for a locale other than en_US, the files for the language, the
@@ -47,16 +49,16 @@ class LOCALIZATION_API Loc {
   // database "applications" is loaded first for a locale that has none yet; a database loaded
   // once for a locale is not loaded again. Failures are reported only as diagnostic lines on
   // the standard error stream; what was loaded before stays.
-  void AddDatabase(const KQ_TString& name);
+  LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
   // The text of `key` for ICU's default locale, or a copy of the key when there is none.
-  KQ_TString Translate(const KQ_TString& key) const;
+  LOCALIZATION_API KQ_TString Translate(const KQ_TString& key) const;
 
   // The text of `key` (or the key) formatted by ICU's MessageFormat for the default locale with
   // the arguments: strings, integers, doubles and KQ_TTime values; a value of another class
   // counts as 0. Without arguments the text comes back untouched; when ICU cannot format it,
   // unformatted.
-  KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
+  LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
 
  private:
   Loc();
@@ -71,8 +73,8 @@ class LOCALIZATION_API Loc {
 
   KQ_TDict mProperties;
   std::multimap<KQ_TString, KQ_TString> mDatabases;  // locale name -> databases loaded for it
-  // Locale name -> texts; searched with the locale's name as ICU gives it.
-  std::map<KQ_TString, localization::detail::TextMap, std::less<>> mTranslations;
+  // Locale name -> texts; never null, and a copy of Loc copies the table.
+  std::unique_ptr<localization::detail::TranslationTable> mTranslations;
 };
 
 // Hook of the type library's module mechanism; returns true and does nothing else.
