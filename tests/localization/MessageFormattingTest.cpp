@@ -18,8 +18,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -538,23 +536,16 @@ TEST_F(MessageFormattingTest, ConvertsTextsUnitForUnit) {
 }
 
 TEST_F(MessageFormattingTest, FormatsALoadedTranslation) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() /
-      ("loc-msgfmt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-       std::to_string(reinterpret_cast<uintptr_t>(this)));
-  std::filesystem::create_directories(directory);
-  std::ofstream(directory / "msgfmt_test.properties")
-      << "msgfmt.files={0} has {1} files\nmsgfmt.quoted=It''s {0}\n";
+  loctest::TempDir directory(
+      {{"msgfmt_test.properties", "msgfmt.files={0} has {1} files\nmsgfmt.quoted=It''s {0}\n"}});
   // A copy of the service, so that the process-wide instance keeps its state for other tests.
   Loc loc(Loc::Instance());
   KQ_TDict properties;
-  properties["dev.dat.locale"].SetObject(KQ_TString(directory.string().c_str()));
+  properties["dev.dat.locale"].SetObject(KQ_TString(directory.Path().c_str()));
   loc.SetContextProperties(properties);
   loc.AddDatabase(KQ_TString("msgfmt_test"));
-  std::filesystem::remove_all(directory);
-  if (loc.Translate(KQ_TString("msgfmt.files")) == KQ_TString("msgfmt.files")) {
-    GTEST_SKIP() << "loading of databases is not available in this build";
-  }
+  // A database that does not load is a fault of the loader, not a reason to skip.
+  ASSERT_EQ(Utf8(loc.Translate(KQ_TString("msgfmt.files"))), "{0} has {1} files");
   auto format = [&loc](const char* key, const KQ_TArray& args) {
     return Utf8(loc.Translate(KQ_TString(key), args));
   };

@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TempDir.h"
 
 extern char** environ;
 
@@ -108,9 +111,8 @@ std::u16string FromHexUtf16(const std::string& hex) {
 class ToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/loc-tool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    sRoot = pattern;
+    sTemp = std::make_unique<loctest::TempDir>();
+    sRoot = sTemp->Path();
     const fs::path db = sRoot / "db";
     // Every kind of text that the JSON form must carry exactly.
     WriteFile(db / "fixture.properties",
@@ -143,10 +145,7 @@ class ToolTest : public ::testing::Test {
     fs::create_directories(sRoot / "scratch");
   }
 
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(sRoot, ignored);
-  }
+  static void TearDownTestSuite() { sTemp.reset(); }
 
   static std::string Db() { return (sRoot / "db").string(); }
 
@@ -184,9 +183,11 @@ class ToolTest : public ::testing::Test {
     return table;
   }
 
+  static std::unique_ptr<loctest::TempDir> sTemp;
   static fs::path sRoot;
 };
 
+std::unique_ptr<loctest::TempDir> ToolTest::sTemp;
 fs::path ToolTest::sRoot;
 
 // The merged table of the fixture database over "applications", in key order.
