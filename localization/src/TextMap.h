@@ -63,7 +63,6 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
-  bool Contains(const KQ_TString& key) const { return FindRecord(key, HashOf(key)) != kNone; }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
 

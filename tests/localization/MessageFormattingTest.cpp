@@ -38,7 +38,6 @@ using localization::detail::BraceNestingDepth;
 using localization::detail::ConvertArgument;
 using localization::detail::FromUnicodeString;
 using localization::detail::kMaxBraceDepth;
-using localization::detail::ToFormattable;
 using localization::detail::ToUnicodeString;
 
 // The fixture's default zone: five and a half hours east of GMT, without daylight saving time.
@@ -51,6 +50,14 @@ std::string Utf8(const icu::UnicodeString& text) {
 }
 
 std::string Utf8(const KQ_TString& text) { return text.CharData(); }
+
+// The ICU value of one argument as Translate converts it, or nothing for a class without
+// conversion.
+std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value) {
+  std::optional<icu::Formattable> result(std::in_place);
+  if (!ConvertArgument(value, *result)) result.reset();
+  return result;
+}
 
 using loctest::FromUnits;
 using loctest::Units;

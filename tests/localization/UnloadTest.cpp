@@ -23,6 +23,7 @@ int Probe::sAlive = 0;
 // The members of the exported class, reached the way a plugin host would.
 using InstanceFn = void* (*)();
 using SetPropertiesFn = void (*)(void*, const KQ_TDict&);
+using HookFn = bool (*)();
 
 TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
   void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -32,6 +33,10 @@ TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
       dlsym(library, "_ZN3Loc20SetContextPropertiesERK8KQ_TDict"));
   ASSERT_NE(instance, nullptr);
   ASSERT_NE(setProperties, nullptr);
+  // A module loader finds the hook by its C name.
+  auto hook = reinterpret_cast<HookFn>(dlsym(library, "__KQ_INITIALIZATION_FUNCTION_Loc__"));
+  ASSERT_NE(hook, nullptr);
+  EXPECT_TRUE(hook());
   EXPECT_EQ(instance(), instance());
   {
     KQ_TDict properties;
