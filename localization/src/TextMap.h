@@ -1,5 +1,6 @@
-// TextMap: the key/text map of the service, ordered by the less-than of KQ_TString and stored
-// compactly, since it holds every key and text of a locale and is searched on every lookup.
+// TextMap: the key/text map of the service, a hash index over compactly stored records whose
+// walk (ForEachInOrder) gives the keys in the order of KQ_TString's less-than. Compact, since it
+// holds every key and text of a locale, and hashed, since it is searched on every lookup.
 #pragma once
 
 #include <kqtypes/KQ_TString.h>

@@ -19,6 +19,13 @@ struct TranslationTable;  // internal: locale name -> key/text map
 // before a second thread can use the service. Concurrent Translate calls are safe while no
 // thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
 // every call of those two must be serialised with all other calls on the same object.
+//
+// Failures: std::bad_alloc, when memory cannot be allocated, passes to the caller of every
+// operation. No other failure does: a database that cannot be found, read or parsed, and a
+// context property of the wrong class, are diagnostic lines of AddDatabase; an argument that
+// cannot be converted, and a text that ICU cannot format, are handled by Translate as said
+// there.
+//
 // Only the public members are exported; the private ones stay inside the shared library.
 class Loc {
  public:
@@ -44,11 +51,19 @@ class Loc {
   LOCALIZATION_API void SetContextProperties(const KQ_TDict& properties);
 
   // Loads the translation database `name` for ICU's default locale: its base file
-  // name.properties and, for a locale other than en_US, the files for the language, the
-  // language and country, and the full locale name, later files overriding earlier ones. The
-  // database "applications" is loaded first for a locale that has none yet; a database loaded
-  // once for a locale is not loaded again. Failures are reported only as diagnostic lines on
-  // the standard error stream; what was loaded before stays.
+  // name.properties and, for a locale other than en_US, the candidate files for the language,
+  // the language and country, and the full locale name, later files overriding earlier ones.
+  // The database "applications" is loaded first for a locale that has none yet.
+  // A load that found a file (for en_US the base file, for other locales a candidate file) is
+  // recorded, and the database is not loaded again for that locale. A load that found none is
+  // not recorded, so it is done again at every call: outside en_US a database that has only
+  // its base file is read and merged anew each time.
+  // The candidate names are not told apart, so one file can be read twice in one load: the
+  // full name of a locale without script or variant ("fr_FR") is its language and country, and
+  // for a language alone ("fr") all three candidates name the same file. The texts come out the
+  // same; at debug level 10 the file is listed each time it is read.
+  // Failures other than std::bad_alloc are reported only as diagnostic lines on the standard
+  // error stream; what was loaded before stays.
   LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
   // The text of `key` for ICU's default locale, or a copy of the key when there is none.
@@ -56,8 +71,8 @@ class Loc {
 
   // The text of `key` (or the key) formatted by ICU's MessageFormat for the default locale with
   // the arguments: strings, integers, doubles and KQ_TTime values; a value of another class
-  // counts as 0. Without arguments the text comes back untouched; when ICU cannot format it,
-  // unformatted.
+  // counts as 0, and so does an element that raises a type-library exception when it is read.
+  // Without arguments the text comes back untouched; when ICU cannot format it, unformatted.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
 
  private:
