@@ -30,7 +30,8 @@ std::string WorkingDirectory() {
     if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
   }
-  // Linux may answer for a removed directory with "(unreachable)" and no leading '/'.
+  // The system answers for an unreachable directory with "(unreachable)..."; not every C
+  // library turns that into a failure.
   if (buffer[0] != '/') return std::string();
   return buffer.data();
 }
