@@ -5,7 +5,11 @@ set(LOC_CONSUMER_FLAGS "")
 if(LOC_SANITIZE)
   set(LOC_CONSUMER_FLAGS "-fsanitize=address,undefined")
 endif()
-foreach(mode install subdirectory)
+set(LOC_CONSUMER_MODES subdirectory)
+if(LOC_INSTALL)  # the installed-package test installs this build
+  list(APPEND LOC_CONSUMER_MODES install)
+endif()
+foreach(mode ${LOC_CONSUMER_MODES})
   add_test(NAME consumer.${mode}
     COMMAND ${CMAKE_COMMAND}
       -DMODE=${mode}
