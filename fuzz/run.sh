@@ -56,6 +56,8 @@ if [[ $jobs -gt 1 ]]; then
 fi
 
 log="$build/${executable}.log"
+marker="$build/${executable}.started"
+touch "$marker"
 status=0
 "$fuzzer" "${options[@]}" "$corpus" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
 
@@ -63,6 +65,20 @@ tail -n 25 "$log"
 if [[ $status -ne 0 ]]; then
   echo "$target fuzzing failed (status $status); artifacts in $artifacts, log in $log" >&2
   exit "$status"
+fi
+# Fork mode goes on past inputs that took too long or too much memory, keeping them as
+# artifacts; each is run again alone, and one that still fails fails the run. (On a loaded
+# machine a fuzzing process can stall past the limit on an input that is not slow.)
+again=0
+while IFS= read -r -d '' artifact; do
+  again=$((again + 1))
+  if ! "$fuzzer" -timeout=1 -rss_limit_mb=2048 -runs=1 "$artifact" >>"$log" 2>&1; then
+    echo "$target fuzzing: $artifact fails again when run alone" >&2
+    exit 1
+  fi
+done < <(find "$artifacts" -type f \( -name 'timeout-*' -o -name 'oom-*' \) -newer "$marker" -print0)
+if [[ $again -gt 0 ]]; then
+  echo "$target fuzzing: $again input(s) that went over a limit while fuzzing pass when run alone"
 fi
 # The last progress line holds the totals: executions, coverage (cov: edges, ft: features) and
 # the corpus size.
