@@ -48,6 +48,12 @@ void AppendRun(KQ_TString& text, const char* begin, const char* end) {
   }
 }
 
+// Empties `text`, inline for Latin-1 storage, without a call.
+void Clear(KQ_TString& text) {
+  static constexpr char kNothing = 0;
+  text.AssignStorage(false, &kNothing, 0);
+}
+
 // The value of a hex digit, or -1 for any other character.
 inline int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -190,7 +196,7 @@ class Parser {
 
   // An entry whose key starts with c; gives the character that ends it.
   char Entry(char c) {
-    mKey.Truncate(0);
+    Clear(mKey);
     if constexpr (kObserve) {
       mKeyPosition = mPosition;
       mEntryOpen = true;
@@ -212,10 +218,11 @@ class Parser {
     AppendRun(mKey, mRun, out);
     if (ClassOf(c) & kHighByte) {
       if constexpr (kObserve) mObserver->OnHighByte(HighBytePlace::kKey, mPosition);
-      mValue.Truncate(0);
+      Clear(mValue);
       Store();
       return SkipRestOfKey(Read());
     }
+    mMap.Prefetch(mKey);
     return AfterKey<false>(c);
   }
 
@@ -231,7 +238,7 @@ class Parser {
     while (IsBlank(c)) c = Read();
     if (ClassOf(c) & kSeparator) c = Read();
     if constexpr (!kDiscard) {
-      mValue.Truncate(0);
+      Clear(mValue);
       mAtEnd = AtEnd::kStore;
     }
     while (IsBlank(c)) c = Read();

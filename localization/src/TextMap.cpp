@@ -51,8 +51,6 @@ bool EqualBytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
-uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
-
 }  // namespace
 
 RecordPool::RecordPool(const RecordPool& other) {

@@ -64,6 +64,12 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
+  // Starts to bring the index slot where `key` belongs into the cache, so that a Set of that key
+  // a little later does not wait for it; changes nothing. The parser calls it when a key is
+  // complete, and reads the text meanwhile.
+  void Prefetch(const KQ_TString& key) const noexcept {
+    if (!mSlots.empty()) __builtin_prefetch(&mSlots[Tag(HashOf(key)) & (mSlots.size() - 1)]);
+  }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
 
@@ -95,6 +101,7 @@ class TextMap {
   };
 
   static uint64_t Hash(const char* bytes, size_t count, bool wide) noexcept;
+  static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
   static uint64_t HashOf(const KQ_TString& key) noexcept {
     return Hash(key.StorageBytes(), key.StorageSize(), key.IsWide());
   }
