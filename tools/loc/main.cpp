@@ -1,5 +1,6 @@
 // loc: the command-line host of the localization library. It prints translated and formatted
-// texts, the merged table of the current locale, and what the parser reads from one file.
+// texts, the merged table of the current locale, what the parser reads from one file, and the
+// mistakes and coverage of databases.
 #include <kqtypes/kqtypes.h>
 #include <localization/Loc.h>
 #include <unicode/locid.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckCommand.h"
 #include "TableOutput.h"
 #include "TableProbe.h"
 #include "TypedArguments.h"
@@ -168,6 +170,9 @@ int Run(int argc, char** argv) {
   parse->add_option("--format", options.format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
 
+  loc_tool::CheckCommandOptions checkOptions;
+  CLI::App* check = loc_tool::AddCheckCommand(app, checkOptions);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -184,6 +189,14 @@ int Run(int argc, char** argv) {
       // parse loads nothing, so a --db given with it is refused rather than ignored.
       if (!options.databases.empty()) throw UsageError("parse reads one file; --db does not apply");
       return RunParse(options);
+    }
+    if (check->parsed()) {
+      // check reads the files itself and loads nothing; a --locale before the command counts too.
+      if (app.count("--locale") > 0) checkOptions.locales.push_back(options.locale);
+      const std::string directory =
+          loc_tool::CheckDirectory(app.count("--dir") > 0 ? &options.dir : nullptr,
+                                   app.count("--root") > 0 ? &options.root : nullptr);
+      return loc_tool::RunCheck(directory, options.databases, checkOptions, std::cout);
     }
     if (app.count("--locale") > 0) SetDefaultLocale(options.locale);
     if (options.gmt) KQ_TTime::SetTimeZone(1);
@@ -210,6 +223,9 @@ int Run(int argc, char** argv) {
       Write(table, options.format);
     }
   } catch (const UsageError& e) {
+    WriteError(e.what());
+    return kUsage;
+  } catch (const loc_tool::CheckUsageError& e) {
     WriteError(e.what());
     return kUsage;
   }
