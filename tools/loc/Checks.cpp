@@ -196,6 +196,7 @@ struct Entry {
   KQ_TString key;
   KQ_TString text;
   TextPosition at;
+  bool cut = false;  // a high byte ended its key or text
 };
 
 struct ParsedFile {
@@ -213,6 +214,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       : mBytes(bytes), mFile(file), mOut(out) {}
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text, const TextPosition& at) override {
+    const bool cut = mCut.has_value();
     if (mCut) {
       AddCut(key, text, *mCut);
       mCut.reset();
@@ -233,7 +235,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
               "): the library keeps only this later text; remove one of them");
       it->second = mFile.entries.size();
     }
-    mFile.entries.push_back(Entry{key, text, at});
+    mFile.entries.push_back(Entry{key, text, at, cut});
     FlushEscapes(&key);  // the escapes of this entry, which the parser reported before it
   }
 
@@ -276,10 +278,11 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       what += ", and the text ends inside the escape";
     } else {
       const std::string after = mBytes.substr(i, rest);
-      what += " and then takes the next " + std::to_string(rest) +
-              (rest == 1 ? " character" : " characters") + " as text";
+      what += rest == 1 ? " and takes the next character as text"
+                        : " and takes the next " + std::to_string(rest) + " characters as text";
       if (after.find_first_of("\r\n") != std::string::npos) {
-        what += ", a line end among them, so that the next line becomes part of this text";
+        what += std::string(rest == 1 ? ", here a line end" : ", a line end among them") +
+                ": the next line becomes part of this text";
       }
     }
     what += "; write \\u with exactly four hex digits (\\u" + std::string(4 - digits.size(), '0') +
@@ -448,6 +451,11 @@ class TextChecker {
 
   TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale) {
     TextFindings findings;
+    if (entry.cut) {
+      // The high-byte error says what became of the text; what is left of it proves nothing.
+      findings.parsed = false;
+      return findings;
+    }
     const icu::UnicodeString text = localization::detail::ToUnicodeString(entry.text);
     if (text.indexOf(u'{') < 0 && text.indexOf(u'}') < 0) return findings;
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
@@ -516,8 +524,10 @@ class TextChecker {
             names.push_back("{" + name + "}");
             break;
           }
-          std::string type = TypeName(part.getArgType());
-          if (part.getArgType() == UMSGPAT_ARG_TYPE_SIMPLE) {
+          std::string type;
+          if (part.getArgType() != UMSGPAT_ARG_TYPE_SIMPLE) {
+            type = TypeName(part.getArgType());
+          } else {
             pattern.getSubstring(pattern.getPart(i + 2)).toUTF8String(type);
             for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
           }
@@ -689,7 +699,7 @@ class DatabaseChecker {
           continue;
         }
         const Entry& baseText = base->entries[baseEntry->second];
-        if (entry.text.Length() == 0 && baseText.text.Length() != 0) {
+        if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
           Add(*file, entry, Severity::kWarning, "empty-translation",
               "the translation of \"" + Utf8(key) +
                   "\" is empty: the user sees an empty text, not the base text " +
