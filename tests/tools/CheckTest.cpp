@@ -206,6 +206,16 @@ TEST(CheckTest, HighByteMessagesSayWhatToWrite) {
       << report.diagnostics[2].message;
 }
 
+// A message is one line: control characters of a key or text show as the escapes that give them.
+TEST(CheckTest, MessagesAreOneLine) {
+  const CheckReport report = CheckFiles(
+      {{"x.properties", "a=one\\ntwo\\u0001\n"}, {"x_fr.properties", "a=\n"}}, CheckOptions());
+  ASSERT_EQ(report.diagnostics.size(), 1u);
+  EXPECT_NE(report.diagnostics[0].message.find("the base text \"one\\ntwo\\u0001\""),
+            std::string::npos)
+      << report.diagnostics[0].message;
+}
+
 TEST(CheckTest, CoverageOfEachLocale) {
   const FileSet files = {
       {"x.properties", "a=1\nb=2\nc=3\nd=4\n"},

@@ -36,15 +36,37 @@ using localization::detail::TextPosition;
 
 constexpr char kSuffix[] = ".properties";
 
-// The UTF-8 of a text, for messages.
-std::string Utf8(const KQ_TString& text) { return text.CharData(); }
+// The UTF-8 of the units [from, Length()) of a key or text, for a message of one line: control
+// characters are written as the escapes that would give them (\t, \n, \r, \uXXXX).
+std::string Shown(const KQ_TString& text, int32_t from = 0) {
+  static const char kHex[] = "0123456789abcdef";
+  std::u16string units;
+  for (int32_t i = from; i < text.Length(); ++i) {
+    const char16_t unit = text.UnitAt(i);
+    if (unit >= 0x20 && unit != 0x7F) {
+      units.push_back(unit);
+      continue;
+    }
+    const char* escape = unit == u'\t'   ? "\\t"
+                         : unit == u'\n' ? "\\n"
+                         : unit == u'\r' ? "\\r"
+                                         : nullptr;
+    std::string written = escape != nullptr ? escape : "\\u00";
+    if (escape == nullptr) {
+      written += kHex[unit >> 4];
+      written += kHex[unit & 0xF];
+    }
+    units.insert(units.end(), written.begin(), written.end());
+  }
+  return KQ_TString(units.data(), static_cast<int32_t>(units.size())).CharData();
+}
+
+std::string Utf8(const KQ_TString& text) { return Shown(text); }
 
 // `text` in double quotes, cut to its last `keep` characters (after "...") when longer.
 std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
-  if (text.Length() <= keep) return "\"" + Utf8(text) + "\"";
-  std::u16string tail;
-  for (int32_t i = text.Length() - keep; i < text.Length(); ++i) tail.push_back(text.UnitAt(i));
-  return "\"..." + Utf8(KQ_TString(tail.data(), static_cast<int32_t>(tail.size()))) + "\"";
+  if (text.Length() <= keep) return "\"" + Shown(text) + "\"";
+  return "\"..." + Shown(text, text.Length() - keep) + "\"";
 }
 
 std::string Hex(uint32_t value, int digits) {
@@ -92,7 +114,7 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
   const UChar32 latin1 = data[offset];
   char16_t unit = static_cast<char16_t>(latin1);
   return "the byte " + spelled + " is no UTF-8 character (in Latin-1 it is \"" +
-         Utf8(KQ_TString(&unit, 1)) + "\", " + CodePointName(latin1) +
+         KQ_TString(&unit, 1).CharData() + "\", " + CodePointName(latin1) +
          "): write the character as " + "its \\uXXXX escape, e.g. " + EscapesOf(latin1);
 }
 
@@ -239,6 +261,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     FlushEscapes(&key);  // the escapes of this entry, which the parser reported before it
   }
 
+  // High bytes in comments are not reported: the parser passes over them with the comment.
   void OnHighByte(HighBytePlace place, const TextPosition& at) override {
     if (place == HighBytePlace::kBetweenEntries) {
       Add(at, Severity::kWarning, "high-byte", std::nullopt,
@@ -280,6 +303,9 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       const std::string after = mBytes.substr(i, rest);
       what += rest == 1 ? " and takes the next character as text"
                         : " and takes the next " + std::to_string(rest) + " characters as text";
+      if (std::any_of(after.begin(), after.end(), [](char c) { return (c & 0x80) != 0; })) {
+        what += " (bar the bytes outside ASCII, which it drops)";
+      }
       if (after.find_first_of("\r\n") != std::string::npos) {
         what += std::string(rest == 1 ? ", here a line end" : ", a line end among them") +
                 ": the next line becomes part of this text";
