@@ -170,12 +170,6 @@ bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
   return false;
 }
 
-std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value) {
-  std::optional<icu::Formattable> result(std::in_place);
-  if (!ConvertArgument(value, *result)) result.reset();
-  return result;
-}
-
 icu::UnicodeString ToUnicodeString(const KQ_TString& text) {
   const int32_t length = text.Length();
   if (length == 0) return icu::UnicodeString();

@@ -1,5 +1,5 @@
-// The translation table and Translate: the merge of a file's texts, the lookup, and the
-// formatting of the text with ICU's MessageFormat.
+// Translate: the lookup in the translation table, and the formatting of the text with ICU's
+// MessageFormat.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 #include <unicode/msgfmt.h>
@@ -10,21 +10,11 @@
 #include "LocInternal.h"
 #include "MessageFormatting.h"
 
-namespace localization::detail {
-
-KQ_TString CurrentLocaleName() { return KQ_TString(icu::Locale::getDefault().getName()); }
-
-void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts) {
-  table[locale].Merge(texts);
-}
-
-}  // namespace localization::detail
-
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   // The table is searched with the name as ICU gives it, which orders exactly as the KQ_TString
   // made from it, without building that string on every lookup.
-  auto locale = mTranslations.find(icu::Locale::getDefault().getName());
-  if (locale == mTranslations.end()) return false;
+  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
+  if (locale == mTranslations->locales.end()) return false;
   return locale->second.Find(key, text);
 }
 
@@ -44,9 +34,8 @@ KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
   std::unique_ptr<icu::Formattable[]> entries =
       std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
   if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
-  int32_t index = 0;  // entry of the element; the bound keeps a longer iteration off the end
-  for (KQ_TConstIterator element(args); !element.IsDone() && index < count;
-       element.Next(), ++index) {
+  int32_t index = 0;  // a KQ_TArray iterates exactly its Count() elements
+  for (KQ_TConstIterator element(args); !element.IsDone(); element.Next(), ++index) {
     try {
       localization::detail::ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
     } catch (const KQ_EException&) {

@@ -1,10 +1,10 @@
 // loc check: a table of databases given as bytes and the (file, line, check) findings each must
 // give, the coverage figures of one fixture, and the exit statuses and the JSON form through loc.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -12,6 +12,7 @@
 
 #include "Checks.h"
 #include "RunProgram.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -289,9 +290,8 @@ namespace fs = std::filesystem;
 class CheckToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/loc-check-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    sRoot = pattern;
+    sTemp = std::make_unique<loctest::TempDir>();
+    sRoot = sTemp->Path();
     loctest::WriteFile(sRoot / "clean" / "x.properties", "a=1\nb={0}\n");
     loctest::WriteFile(sRoot / "clean" / "x_fr.properties", "a=un\nb={0}\n");
     loctest::WriteFile(sRoot / "warned" / "x.properties", "a=1\nb={0}\n");
@@ -300,10 +300,7 @@ class CheckToolTest : public ::testing::Test {
     fs::create_directories(sRoot / "empty");
     fs::create_directories(sRoot / "scratch");
   }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(sRoot, ignored);
-  }
+  static void TearDownTestSuite() { sTemp.reset(); }
 
   static loctest::Result Check(std::vector<std::string> args) {
     args.insert(args.begin(), "check");
@@ -311,9 +308,11 @@ class CheckToolTest : public ::testing::Test {
   }
   static std::string Dir(const char* name) { return (sRoot / name).string(); }
 
+  static std::unique_ptr<loctest::TempDir> sTemp;
   static fs::path sRoot;
 };
 
+std::unique_ptr<loctest::TempDir> CheckToolTest::sTemp;
 fs::path CheckToolTest::sRoot;
 
 TEST_F(CheckToolTest, ExitStatuses) {

@@ -769,13 +769,13 @@ class DatabaseChecker {
     std::set<KQ_TString> stale;
     for (const ParsedFile* file : own) {
       for (const auto& [key, index] : file->lastEntry) {
-        if (!base.map.Contains(key)) stale.insert(key);
+        if (base.lastEntry.count(key) == 0) stale.insert(key);
       }
     }
     for (const auto& [key, index] : base.lastEntry) {
       const bool translated =
           std::any_of(own.begin(), own.end(),
-                      [&key = key](const ParsedFile* f) { return f->map.Contains(key); });
+                      [&key = key](const ParsedFile* f) { return f->lastEntry.count(key) > 0; });
       if (translated) {
         ++coverage.translated;
       } else {
