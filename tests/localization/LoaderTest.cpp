@@ -4,6 +4,7 @@
 #include <localization/Loc.h>
 #include <unistd.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,16 +262,44 @@ TEST_F(LoaderTest, NamesCannotLeaveTheDirectory) {
 }
 
 TEST_F(LoaderTest, BadFilesEndTheLoadAndKeepWhatWasMerged) {
-  LocaleScope locale("fr_FR");
-  TempDir dir({{"db.properties", "base=B\n"}, {"db_fr_FR.properties", "late=L\n"}});
-  dir.MakeDir("db_fr.properties");  // a directory where a file should be
-  Loc loc = MakeLoc(dir, 10);
-  Output output = Add(loc, "db");
-  EXPECT_EQ(output.out, "base = B\n");
-  EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
-  EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
-  EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
-  EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&, const std::string&)> make;
+  } cases[] = {
+      {"a directory where a file should be",
+       [](const TempDir& dir, const std::string& name) { dir.MakeDir(name); }},
+      // Reading /proc/self/mem at offset 0 (an unmapped address) fails with EIO.
+      {"a file whose read fails",
+       [](const TempDir& dir, const std::string& name) {
+         ASSERT_EQ(symlink("/proc/self/mem", (dir.Path() + "/" + name).c_str()), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      LocaleScope locale("fr_FR");
+      TempDir dir({{"db.properties", "base=B\n"}, {"db_fr_FR.properties", "late=L\n"}});
+      c.make(dir, "db_fr.properties");
+      Loc loc = MakeLoc(dir, 10);
+      Output output = Add(loc, "db");
+      EXPECT_EQ(output.out, "base = B\n");
+      EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
+      EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
+      EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
+      EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+    }
+    {
+      LocaleScope locale("en_US");
+      TempDir dir;
+      c.make(dir, "db.properties");
+      Loc loc = MakeLoc(dir, 10);
+      for (int call = 0; call < 2; ++call) {
+        Output output = Add(loc, "db");
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(output.err, NoFile("applications", "en_US") + Failed("db"));
+      }
+    }
+  }
 }
 
 TEST_F(LoaderTest, UnreadableFileFailsTheLoad) {

@@ -400,6 +400,7 @@ TEST_F(ToolTest, ParseOfAFileThatCannotBeReadFails) {
   const std::string cases[] = {
       Db() + "/missing.properties",  // absent
       Db(),                          // a directory
+      "/proc/self/mem",              // a read that fails (EIO at the unmapped offset 0)
   };
   for (const std::string& file : cases) {
     SCOPED_TRACE(file);

@@ -106,7 +106,8 @@ void SetDefaultLocale(const std::string& name) {
   }
 }
 
-// The parse command: the parser alone on one file. Returns the exit status.
+// The parse command: the parser alone on one file. Returns the exit status. A file that cannot
+// be opened or read to its end raises KQ_EIOError naming it, and nothing is printed.
 int RunParse(const Options& options) {
   const KQ_TURL url = KQ_TURL::LocalToURL(FromUtf8(options.file));
   if (!KQ_TFileInfo::Exists(url)) {
@@ -115,7 +116,7 @@ int RunParse(const Options& options) {
   }
   localization::detail::TextMap map;
   {
-    KQ_TFile file(url, KQ_TFile::ReadOnly);  // raises KQ_EIOError naming the file
+    KQ_TFile file(url, KQ_TFile::ReadOnly);
     if (!file.Stream().IsGood()) {
       WriteError("cannot read " + options.file);
       return kFailure;
