@@ -135,6 +135,56 @@ TEST_F(LoaderTest, ApplicationsComesFirstAndOnce) {
             NoFile("applications", "en_US") + NoFile("applications", "en_US"));
 }
 
+// "applications" gives way to every database loaded after it, also where the locale has no file
+// of its own (en_GB here): nothing is recorded there, so every call loads "applications" again,
+// and that repeated load only fills keys that the table lacks. en_US and fr_FR, where
+// "applications" is recorded by the first call, give the same texts.
+TEST_F(LoaderTest, ApplicationsGivesWayToLaterDatabasesInEveryLocale) {
+  TempDir dir({{"applications.properties", "app=A\ndemo=A\nall=A\n"},
+               {"applications_fr.properties", "fr.applications=yes\n"},
+               {"demo.properties", "demo=D\nall=D\n"},
+               {"demo_fr.properties", "fr.demo=yes\n"},
+               {"other.properties", "other=O\nall=O\n"},
+               {"other_fr.properties", "fr.other=yes\n"}});
+  const std::string listing[] = {
+      "all = A\napp = A\ndemo = A\n", "fr.applications = yes\n",
+      "all = D\ndemo = D\n",           "fr.demo = yes\n",
+      "all = O\nother = O\n",          "fr.other = yes\n",
+  };
+  struct Case {
+    const char* locale;
+    bool baseOnly;
+  } cases[] = {{"en_GB", true}, {"en_US", false}, {"fr_FR", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    LocaleScope locale(c.locale);
+    Loc loc = MakeLoc(dir, 10);
+    // The file listings of one load of a database: base file, then the locale's candidates.
+    auto load = [&](int db) {
+      std::string out = listing[2 * db];
+      if (std::string(c.locale) == "fr_FR") out += listing[2 * db + 1];  // the language file
+      return out;
+    };
+    auto noFile = [&](const char* db) { return c.baseOnly ? NoFile(db, c.locale) : ""; };
+
+    Output first = Add(loc, "demo");
+    EXPECT_EQ(first.out, load(0) + load(1));
+    EXPECT_EQ(first.err, noFile("applications") + noFile("demo"));
+    Output second = Add(loc, "other");
+    // Loads and lines stay: where nothing was recorded, "applications" is read again.
+    EXPECT_EQ(second.out, (c.baseOnly ? load(0) : "") + load(2));
+    EXPECT_EQ(second.err, noFile("applications") + noFile("other"));
+    Output third = Add(loc, "other");
+    EXPECT_EQ(third.out, c.baseOnly ? load(0) + load(2) : "");
+
+    struct Expected {
+      const char* key;
+      const char* text;
+    } texts[] = {{"app", "A"}, {"demo", "D"}, {"other", "O"}, {"all", "O"}};
+    for (const Expected& t : texts) EXPECT_EQ(Text(loc.Translate(t.key)), t.text) << t.key;
+  }
+}
+
 TEST_F(LoaderTest, DiagnosticLevels) {
   LocaleScope locale("en_US");
   TempDir dir({{"db.properties", "k=v\n"}});

@@ -44,9 +44,10 @@ class LOCALIZATION_API Loc {
   // Loads the translation database `name` for ICU's default locale: its base file
   // name.properties and, for a locale other than en_US, the files for the language, the
   // language and country, and the full locale name, later files overriding earlier ones. The
-  // database "applications" is loaded first for a locale that has none yet; a database loaded
-  // once for a locale is not loaded again. Failures are reported only as diagnostic lines on
-  // the standard error stream; what was loaded before stays.
+  // database "applications" is loaded first for a locale that has none yet, and its texts give
+  // way to those of every database loaded after it; a database loaded once for a locale is not
+  // loaded again. Failures are reported only as diagnostic lines on the standard error stream;
+  // what was loaded before stays.
   void AddDatabase(const KQ_TString& name);
 
   // The text of `key` for ICU's default locale, or a copy of the key when there is none.
