@@ -148,8 +148,8 @@ TEST_F(LoaderTest, ApplicationsGivesWayToLaterDatabasesInEveryLocale) {
                {"other_fr.properties", "fr.other=yes\n"}});
   const std::string listing[] = {
       "all = A\napp = A\ndemo = A\n", "fr.applications = yes\n",
-      "all = D\ndemo = D\n",           "fr.demo = yes\n",
-      "all = O\nother = O\n",          "fr.other = yes\n",
+      "all = D\ndemo = D\n",          "fr.demo = yes\n",
+      "all = O\nother = O\n",         "fr.other = yes\n",
   };
   struct Case {
     const char* locale;
@@ -336,7 +336,8 @@ TEST_F(LoaderTest, BadFilesEndTheLoadAndKeepWhatWasMerged) {
       EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
       EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
       EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
-      EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+      EXPECT_EQ(Add(loc, "db").err,
+                NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
     }
     {
       LocaleScope locale("en_US");

@@ -157,7 +157,8 @@ int Run(int argc, char** argv) {
   translate->add_option("KEY", options.key, "Key of the text")->required();
   translate->add_option("ARG", options.arguments,
                         "Argument: a string, or str:, int:, uint:, int64:, uint64:, double: or "
-                        "time:YYYY-MM-DDTHH:MM:SS with its value");
+                        "time:YYYY-MM-DDTHH:MM:SS with its value; the date of a time is "
+                        "Gregorian, or Julian before 1582-10-15, as ICU's calendar reads it");
 
   CLI::App* dump = app.add_subcommand("dump", "Print the table of the current locale");
   dump->add_option("--format", options.format, "text (default) or json")
