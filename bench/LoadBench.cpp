@@ -206,8 +206,9 @@ void BM_MemoryPerLocale(benchmark::State& state) {
   std::vector<std::string> locales;
   int32_t available = 0;
   const icu::Locale* all = icu::Locale::getAvailableLocales(available);
-  for (int32_t i = 0; i < available && locales.size() < 200; ++i)
+  for (int32_t i = 0; i < available && locales.size() < 200; ++i) {
     locales.emplace_back(all[i].getName());
+  }
   Loc pristine(Loc::Instance());
   KQ_TDict properties;
   properties["dev.dat.locale"].SetObject(KQ_TString(SmallDatabaseDirectory::Path().c_str()));

@@ -74,7 +74,7 @@ void Loc::AddDatabase(const KQ_TString& name) {
   // Loads `database`. "applications" gives way to every database loaded after it, so a load of
   // it into a table that holds texts already (where the locale has no file of its own nothing is
   // recorded, and every call loads it again) only adds the keys that the table lacks: it is
-  // loaded into an empty table, which then gets the earlier texts back and the new keys.
+  // loaded with the table's texts set aside, which then come back with its new keys added.
   auto load = [&](const KQ_TString& database) {
     auto table = mTranslations.find(locale);
     if (database != applications || table == mTranslations.end() || table->second.Empty()) {

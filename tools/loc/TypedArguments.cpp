@@ -66,7 +66,7 @@ bool ReadDigits(const std::string& text, size_t pos, size_t count, int& value) {
 }
 
 // ICU's calendar reads dates before 1582-10-15 in the Julian calendar, where every fourth year
-// is a leap year; the Gregorian rule holds from 1582 on (whose February is Julian, not leap).
+// is a leap year; the Gregorian rule holds from 1582 on (1582 is no leap year in either).
 bool IsLeapYear(int year) {
   if (year < 1582) return year % 4 == 0;
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
