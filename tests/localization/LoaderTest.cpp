@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseLoader.h"
+#include "DatabaseFiles.h"
 #include "TestSupport.h"
 
 namespace {

@@ -116,11 +116,7 @@ int RunParse(const Options& options) {
   }
   localization::detail::TextMap map;
   {
-    KQ_TFile file(url, KQ_TFile::ReadOnly);
-    if (!file.Stream().IsGood()) {
-      WriteError("cannot read " + options.file);
-      return kFailure;
-    }
+    KQ_TFile file(url, KQ_TFile::ReadOnly);  // raises KQ_EIOError naming the file
     localization::detail::ParseProperties(file.Stream(), map);
   }
   loc_tool::Table table;

@@ -1,7 +1,5 @@
 // Loading translation databases: the database directory, the base and candidate files of a
-// locale, the registry of loaded databases, the debug listing and the diagnostic lines.
-#include "DatabaseLoader.h"
-
+// locale, the registry of loaded databases and the diagnostic lines.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "DatabaseFiles.h"
 #include "LocInternal.h"
 #include "PropertiesParser.h"
 
@@ -21,43 +20,7 @@ const char kUnableToLocate[] =
     "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
     "needs to be set.";
 
-// A database is a family of files inside one directory: a name part holding a path separator
-// or a NUL (which would cut the path short) could name a file elsewhere, so it is refused.
-void CheckConfined(const KQ_TString& part) {
-  for (int32_t i = 0; i < part.Length(); ++i) {
-    char16_t unit = part.UnitAt(i);
-    if (unit == u'/' || unit == u'\0') {
-      throw KQ_EException(std::string("database file name part \"") + part.CharData() +
-                          "\" holds a path separator or a NUL");
-    }
-  }
-}
-
 }  // namespace
-
-KQ_TURL MakePropertiesURL(const KQ_TURL& base, const KQ_TString& name, const KQ_TString& part1,
-                          const KQ_TString& part2) {
-  CheckConfined(name);
-  CheckConfined(part1);
-  CheckConfined(part2);
-  KQ_TString fileName(name);
-  if (part1.Length() != 0) {
-    fileName.AppendChar('_');
-    fileName.Append(part1);
-  }
-  if (part2.Length() != 0) {
-    fileName.AppendChar('_');
-    fileName.Append(part2);
-  }
-  fileName.AppendCString(".properties");
-  return KQ_TURL(base).Resolve(fileName);
-}
-
-void DumpProperties(std::ostream& out, const TextMap& map) {
-  map.ForEachInOrder([&out](const KQ_TString& key, const KQ_TString& text) {
-    out << key << " = " << text << std::endl;
-  });
-}
 
 }  // namespace localization::detail
 
@@ -76,8 +39,9 @@ void Loc::AddDatabase(const KQ_TString& name) {
   // recorded, and every call loads it again) only adds the keys that the table lacks: it is
   // loaded with the table's texts set aside, which then come back with its new keys added.
   auto load = [&](const KQ_TString& database) {
-    auto table = mTranslations.find(locale);
-    if (database != applications || table == mTranslations.end() || table->second.Empty()) {
+    auto& locales = mTranslations->locales;
+    auto table = locales.find(locale);
+    if (database != applications || table == locales.end() || table->second.Empty()) {
       return LoadDatabase(database, locale);
     }
     TextMap loaded;
@@ -91,8 +55,9 @@ void Loc::AddDatabase(const KQ_TString& name) {
     }
     std::swap(loaded, table->second);  // the earlier texts back; `loaded` holds the new ones
     TextMap& texts = table->second;
-    loaded.ForEachInOrder([&texts](const KQ_TString& key, const KQ_TString& text) {
-      if (!texts.Contains(key)) texts.Set(key, text);
+    KQ_TString earlier;
+    loaded.ForEachInOrder([&texts, &earlier](const KQ_TString& key, const KQ_TString& text) {
+      if (!texts.Find(key, earlier)) texts.Set(key, text);
     });
     return found;
   };
@@ -166,6 +131,6 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
     localization::detail::ParseProperties(file.Stream(), texts);
   }
   if (GetLogLevel() >= 10) DumpProperties(std::cout, texts);
-  localization::detail::MergeTexts(mTranslations, locale, texts);
+  localization::detail::MergeTexts(*mTranslations, locale, texts);
   return true;
 }
