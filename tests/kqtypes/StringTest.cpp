@@ -3,6 +3,7 @@
 #include <kqtypes/kqtypes.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,7 +14,8 @@ namespace {
 
 std::u16string Units(const KQ_TString& s) { return std::u16string(s.WideData(), s.Length()); }
 // UTF-16 units as the storage bytes of a wide string.
-const char* BytesOf(const std::u16string& u) { return reinterpret_cast<const char*>(u.data()); }
+const char* BytesOf(const char16_t* units) { return reinterpret_cast<const char*>(units); }
+const char* BytesOf(const std::u16string& u) { return BytesOf(u.data()); }
 
 TEST(StringTest, DecodesUtf8AndEncodesItBack) {
   struct Case {
@@ -164,6 +166,14 @@ TEST(StringTest, ChangesThatReadTheStringItself) {
        latin1(100)},
       {"assign own storage, UTF-16", wide,
        [](KQ_TString& s) { s.AssignStorage(true, s.StorageBytes(), s.StorageSize()); }, wide},
+      {"assign own UTF-16 form", latin1(10),
+       [](KQ_TString& s) {
+         s.AssignStorage(true, BytesOf(s.WideData()), s.Length() * sizeof(char16_t));
+       },
+       latin1(10)},
+      {"assign own 8-bit form as Latin-1", u"\u00E9ab",
+       [](KQ_TString& s) { s.AssignStorage(false, s.CharData(), std::strlen(s.CharData())); },
+       u"\u00C3\u00A9ab"},
       {"assign itself", wide, [](KQ_TString& s) { s.Assign(s); }, wide},
   };
   for (const Case& c : cases) {
