@@ -11,8 +11,7 @@
 // beyond that. It holds the Latin-1 form of KQ_TString, so that keys and user-interface texts
 // of usual length are copied without an allocation. A source inside the buffer itself is copied
 // as if taken out first.
-// Its members are named as std::string's, not in the house style: it is a byte container that
-// KQ_TString uses in place of a std::string.
+// Members named as std::string's, not in house style: a byte container used like std::string.
 class KQTYPES_API KQ_TByteBuffer {
  public:
   static constexpr size_t kInline = 64;
