@@ -15,22 +15,17 @@
 #include <future>
 #include <string>
 
+#include "TempDir.h"
+
 namespace {
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kqtypes-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mDir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + mDir + "'").c_str()); }
   std::string Write(const std::string& name, const std::string& content) {
-    std::string path = mDir + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return mTemp.Write(name, content);
   }
-  std::string mDir;
+  loctest::TempDir mTemp;
+  const std::string mDir = mTemp.Path();
 };
 
 // Restores the working directory of the process at the end of a test, even one that removed it.

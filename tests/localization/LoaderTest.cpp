@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseLoader.h"
+#include "DatabaseFiles.h"
 #include "TestSupport.h"
 
 namespace {
