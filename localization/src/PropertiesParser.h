@@ -27,8 +27,8 @@ enum class HighBytePlace : uint8_t {
 
 // What a parse reads, reported as it goes, in text order. The parser stores every entry as it
 // would without an observer; the observer only learns of it. Every member does nothing unless
-// overridden. An exception thrown by a member ends the parse as a failure of the type library
-// does when it is a KQ_EException, and passes to the caller otherwise.
+// overridden. An exception thrown by a member ends the parse as the same exception raised by a
+// read would.
 class PropertiesObserver {
  public:
   virtual ~PropertiesObserver() = default;
