@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Debian packages liblocalization1, liblocalization-dev and loc from a clean release
+# build (Debian's build flags, installed under /usr) and prints their paths.
+# Usage: scripts/package.sh [BUILD_DIR]   (default build/package; it is removed first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+loc_ensure_packages dpkg-dev file
+
+build=${1:-build/package}
+rm -rf "$build"
+# The flags Debian builds its packages with: optimisation, all hardening, reproducible paths.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+(cd "$build" && cpack -G DEB >/dev/null)
+ls "$PWD/$build"/*.deb
