@@ -2,6 +2,7 @@
 # Builds the Debian packages liblocalization1, liblocalization-dev and loc from a clean release
 # build (Debian's build flags, installed under /usr) and prints their paths.
 # Usage: scripts/package.sh [BUILD_DIR]   (default build/package; it is removed first)
+# The paths of the packages are the only lines on the standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -16,6 +17,6 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build"
-(cd "$build" && cpack -G DEB >/dev/null)
-ls "$PWD/$build"/*.deb
+cmake --build "$build" >&2
+(cd "$build" && cpack -G DEB >&2)
+realpath "$build"/*.deb
