@@ -1,6 +1,6 @@
 # Sourced by the other scripts: makes sure the Debian packages that the build needs are there.
 # As root it installs what is missing; otherwise it names the packages to install and stops.
-LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 help2man"
+LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 help2man groff-base"
 
 loc_ensure_packages() {
   local missing=""
