@@ -10,6 +10,10 @@ loc_ensure_packages dpkg-dev file
 
 build=${1:-build/package}
 rm -rf "$build"
+# Dates in the packages (changelog, manual page) are those of the last commit, so that a
+# rebuild of one commit gives the same files.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+export SOURCE_DATE_EPOCH
 # The flags Debian builds its packages with: optimisation, all hardening, reproducible paths.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
