@@ -16,7 +16,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in
 find_program(LOC_GZIP gzip REQUIRED)
 execute_process(COMMAND ${LOC_GZIP} -9nc ${PROJECT_BINARY_DIR}/debian/changelog
   OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
-foreach(component IN ITEMS runtime dev tool)
+foreach(component IN ITEMS runtime dev tool)  # the tool's files only if it is built
   string(TOUPPER ${component} upper)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${LOC_DEB_${upper}}
@@ -32,7 +32,10 @@ set(CPACK_PACKAGE_CONTACT "${LOC_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL runtime dev tool)
+set(CPACK_COMPONENTS_ALL runtime dev)
+if(TARGET loc)
+  list(APPEND CPACK_COMPONENTS_ALL tool)
+endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE localization)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-loc_ensure_packages dpkg-dev file
+loc_ensure_packages $LOC_PACKAGING_PACKAGES
 
 build=${1:-build/package}
 rm -rf "$build"

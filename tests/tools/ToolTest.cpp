@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TempDir.h"
 
 extern char** environ;
 
@@ -108,9 +111,8 @@ std::u16string FromHexUtf16(const std::string& hex) {
 class ToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/loc-tool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    sRoot = pattern;
+    sTemp = std::make_unique<loctest::TempDir>();
+    sRoot = sTemp->Path();
     const fs::path db = sRoot / "db";
     // Every kind of text that the JSON form must carry exactly.
     WriteFile(db / "fixture.properties",
@@ -143,10 +145,7 @@ class ToolTest : public ::testing::Test {
     fs::create_directories(sRoot / "scratch");
   }
 
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(sRoot, ignored);
-  }
+  static void TearDownTestSuite() { sTemp.reset(); }
 
   static std::string Db() { return (sRoot / "db").string(); }
 
@@ -184,9 +183,11 @@ class ToolTest : public ::testing::Test {
     return table;
   }
 
+  static std::unique_ptr<loctest::TempDir> sTemp;
   static fs::path sRoot;
 };
 
+std::unique_ptr<loctest::TempDir> ToolTest::sTemp;
 fs::path ToolTest::sRoot;
 
 // The merged table of the fixture database over "applications", in key order.
@@ -263,9 +264,23 @@ const std::string kFixtureText = std::string(
                                  "quoted = l''application {0}\n"
                                  "when = {0,date,yyyy-MM-dd HH:mm:ss}\n";
 
-TEST_F(ToolTest, FixtureTableIsInKeyOrder) {
-  // The expectations below rely on this order being the code-unit order of the keys.
-  EXPECT_TRUE(std::is_sorted(kFixtureTable.begin(), kFixtureTable.end()));
+TEST_F(ToolTest, DumpOrdersKeysByCodeUnitsWhateverTheFileOrder) {
+  // Written in reverse of the order the dump must give: upper before lower case, and a key
+  // before its extensions in the order of their next unit ('.' < '0' < '_').
+  const std::vector<std::string> sorted = {"A", "B", "_", "a", "a.b", "a0", "a_", "b", "~"};
+  std::string file;
+  std::string expected = "{\n";
+  for (size_t i = sorted.size(); i-- > 0;) file += sorted[i] + "=" + std::to_string(i) + "\n";
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    expected += "  \"" + sorted[i] + "\": \"" + std::to_string(i) + "\"" +
+                (i + 1 < sorted.size() ? ",\n" : "\n");
+  }
+  expected += "}\n";
+  WriteFile(sRoot / "order" / "order.properties", file);
+  Result r = Loc({"--dir", (sRoot / "order").string(), "--locale", "en_US", "--db", "order", "dump",
+                  "--format", "json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
 }
 
 // --- dump --------------------------------------------------------------------------------------
@@ -647,7 +662,7 @@ TEST_F(ToolTest, TranslateAndDumpRunTheSharedLibrarysCode) {
   // The tool takes the parser from the internal library; every member of Loc must come from
   // the shared library, so the executable may define none.
   Result nm = RunProgram("/usr/bin/nm", {"-C", "--defined-only", LOC_TOOL}, sRoot / "scratch");
-  if (nm.status != 0) GTEST_SKIP() << "nm cannot read the tool: " << nm.err;
+  ASSERT_EQ(nm.status, 0) << "nm cannot read the tool: " << nm.err;
   EXPECT_NE(nm.out.find("localization::detail::ParseProperties"), std::string::npos);
   std::istringstream lines(nm.out);
   for (std::string line; std::getline(lines, line);) {

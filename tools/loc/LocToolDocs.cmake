@@ -16,11 +16,15 @@ if(LOC_HELP2MAN AND LOC_GZIP)
     COMMENT "Generating the manual page loc.1"
     VERBATIM)
   add_custom_target(loc_manual ALL DEPENDS ${LOC_MANUAL} ${LOC_MANUAL}.gz)
-  install(FILES ${LOC_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
+  if(LOC_INSTALL)
+    install(FILES ${LOC_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tool)
+  endif()
 else()
   message(WARNING "help2man or gzip not found: the manual page loc(1) is not built")
 endif()
 
 # bash-completion loads the completion of a command on demand from a file named after it.
-install(FILES loc.bash-completion RENAME loc
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT tool)
+if(LOC_INSTALL)
+  install(FILES loc.bash-completion RENAME loc
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT tool)
+endif()

@@ -116,10 +116,6 @@ int RunParse(const Options& options) {
   localization::detail::TextMap map;
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // raises KQ_EIOError naming the file
-    if (!file.Stream().IsGood()) {
-      WriteError("cannot read " + options.file);
-      return kFailure;
-    }
     localization::detail::ParseProperties(file.Stream(), map);
   }
   loc_tool::Table table;
