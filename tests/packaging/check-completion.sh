@@ -32,10 +32,10 @@ complete_words() {
 # words_of "WORDS": the words of WORDS split at spaces; a trailing space gives an empty last word,
 # the one being completed.
 words_of() {
-  local -a words
-  read -ra words <<<"$1"
-  [[ -z $1 || $1 == *" " ]] && words+=("")
-  printf '%s\0' "${words[@]}"
+  local -a list
+  read -ra list <<<"$1"
+  [[ -z $1 || $1 == *" " ]] && list+=("")
+  printf '%s\0' "${list[@]}"
 }
 # expect "WORDS" EXPECTED...: the candidates are exactly EXPECTED, in this order.
 expect() {
@@ -73,7 +73,8 @@ expect_sorted "" "${commands[@]}"
 expect_sorted "--" "${options[@]}"
 for command in "${commands[@]}"; do
   mapfile -t own < <(options_of "$("$loc" "$command" --help)")
-  expect_sorted "$command --" $(printf '%s\n' "${options[@]}" "${own[@]}" | sort -u)
+  mapfile -t all < <(printf '%s\n' "${options[@]}" "${own[@]}" | sort -u)
+  expect_sorted "$command --" "${all[@]}"
 done
 expect "--dir $examples d" dump
 expect "--ver" --version

@@ -72,4 +72,4 @@ if ((failures > 0)); then
   echo "$failures check(s) of the manual page failed" >&2
   exit 1
 fi
-echo "manual page agrees with the help of $(awk '{ print NF }' <<<"$(echo $commands)") commands"
+echo "manual page agrees with the help of $(wc -w <<<"$commands") commands"
