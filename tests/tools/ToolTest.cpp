@@ -415,6 +415,7 @@ TEST_F(ToolTest, ParseOfAFileThatCannotBeReadFails) {
   const std::string cases[] = {
       Db() + "/missing.properties",  // absent
       Db(),                          // a directory
+      "/proc/self/mem",              // a read that fails (EIO at the unmapped offset 0)
   };
   for (const std::string& file : cases) {
     SCOPED_TRACE(file);
@@ -497,6 +498,12 @@ TEST_F(ToolTest, TypedArgumentsReachTheFormatterWithTheirTypes) {
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:2000-02-29T00:00:00", "2000-02-29 00:00:00"},
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:0001-01-01T00:00:00", "0001-01-01 00:00:00"},
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:9999-12-31T23:59:59", "9999-12-31 23:59:59"},
+      // Before 1582-10-15 dates are Julian, as ICU's calendar reads them: 1500 is a leap year,
+      // and a day that the change of calendar skipped shows as the Gregorian date of that day.
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1500-02-29T12:00:00", "1500-02-29 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-04T12:00:00", "1582-10-04 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-10T12:00:00", "1582-10-20 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-15T12:00:00", "1582-10-15 12:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -563,6 +570,8 @@ TEST_F(ToolTest, MalformedTypedArgumentsAreRefusedBeforeAnythingIsLoaded) {
       "time:2026-04-31T00:00:00",
       "time:2025-02-29T00:00:00",
       "time:1900-02-29T00:00:00",
+      "time:1582-02-29T00:00:00",
+      "time:1500-02-30T00:00:00",
       "time:0000-01-01T00:00:00",
       "time:2026-01-01T24:00:00",
       "time:2026-01-01T23:60:00",
@@ -624,6 +633,12 @@ TEST_F(ToolTest, VersionAndHelp) {
   for (const char* word : {"translate", "dump", "parse", "--dir", "--root", "--locale", "--db",
                            "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  // Time arguments: their calendar is said where they are.
+  Result translateHelp = Loc({"translate", "--help"});
+  EXPECT_EQ(translateHelp.status, 0);
+  for (const char* words : {"time:YYYY-MM-DDTHH:MM:SS", "Gregorian", "Julian before 1582-10-15"}) {
+    EXPECT_NE(translateHelp.out.find(words), std::string::npos) << words;
   }
 }
 

@@ -106,7 +106,8 @@ void SetDefaultLocale(const std::string& name) {
   }
 }
 
-// The parse command: the parser alone on one file. Returns the exit status.
+// The parse command: the parser alone on one file. Returns the exit status. A file that cannot
+// be opened or read to its end raises KQ_EIOError naming it, and nothing is printed.
 int RunParse(const Options& options) {
   const KQ_TURL url = KQ_TURL::LocalToURL(FromUtf8(options.file));
   if (!KQ_TFileInfo::Exists(url)) {
@@ -152,7 +153,8 @@ int Run(int argc, char** argv) {
   translate->add_option("KEY", options.key, "Key of the text")->required();
   translate->add_option("ARG", options.arguments,
                         "Argument: a string, or str:, int:, uint:, int64:, uint64:, double: or "
-                        "time:YYYY-MM-DDTHH:MM:SS with its value");
+                        "time:YYYY-MM-DDTHH:MM:SS with its value; the date of a time is "
+                        "Gregorian, or Julian before 1582-10-15, as ICU's calendar reads it");
 
   CLI::App* dump = app.add_subcommand("dump", "Print the table of the current locale");
   dump->add_option("--format", options.format, "text (default) or json")
