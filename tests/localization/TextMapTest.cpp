@@ -171,4 +171,21 @@ TEST(TextMapTest, MergeReplacesSharedKeysAndKeepsTheRest) {
   EXPECT_EQ(map.Size(), 1u);
 }
 
+// A key is found whatever storage form it was given in: a key built from UTF-16 storage of text
+// that fits in 8 bits is the same key as its Latin-1 form, both ways round.
+TEST(TextMapTest, KeysBuiltFromEitherStorageFormAreOneKey) {
+  const std::u16string units = u"app.\u00E9";
+  const KQ_TString fromWide = KQ_TString::FromStorage(
+      true, reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+  TextMap map;
+  map.Set(Str(units), "latin");
+  KQ_TString text;
+  EXPECT_TRUE(map.Find(fromWide, text));
+  EXPECT_EQ(Units(text), u"latin");
+  map.Set(fromWide, "replaced");
+  EXPECT_EQ(map.Size(), 1u);
+  EXPECT_TRUE(map.Find(Str(units), text));
+  EXPECT_EQ(Units(text), u"replaced");
+}
+
 }  // namespace
