@@ -1,4 +1,5 @@
-// The translation table: the merge of a file's texts and the plain lookup.
+// The translation table: the merge of a file's texts, the plain lookup and the copy of a
+// locale's texts.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 
@@ -20,6 +21,16 @@ bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   auto locale = mTranslations.find(icu::Locale::getDefault().getName());
   if (locale == mTranslations.end()) return false;
   return locale->second.Find(key, text);
+}
+
+KQ_TDict Loc::GetTexts() const {
+  KQ_TDict texts;
+  auto locale = mTranslations.find(icu::Locale::getDefault().getName());
+  if (locale == mTranslations.end()) return texts;
+  locale->second.ForEachInOrder([&texts](const KQ_TString& key, const KQ_TString& text) {
+    texts[key].SetObject(text);
+  });
+  return texts;
 }
 
 KQ_TString Loc::Translate(const KQ_TString& key) const {
