@@ -1,0 +1,125 @@
+// Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
+// read and written whole, and a scratch directory removed at the end.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tooltest {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+// Runs `program` with `args`, stdin from /dev/null, stdout and stderr captured in files of
+// `scratch`. `env` holds NAME=VALUE settings that replace or extend the inherited environment.
+inline Result RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const fs::path& scratch, const std::vector<std::string>& env = {}) {
+  const std::string outPath = (scratch / "stdout").string();
+  const std::string errPath = (scratch / "stderr").string();
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envStrings;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string setting = *entry;
+    const std::string name = setting.substr(0, setting.find('='));
+    const bool replaced = std::any_of(env.begin(), env.end(), [&name](const std::string& e) {
+      return e.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (!replaced) envStrings.push_back(setting);
+  }
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& setting : envStrings) envp.push_back(setting.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Result result;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return result;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+// A new directory under /tmp, removed with everything in it at the end of its scope.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/loc-tool-test-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    mPath = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(mPath, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const fs::path& Path() const { return mPath; }
+  std::string operator/(const std::string& name) const { return (mPath / name).string(); }
+
+ private:
+  fs::path mPath;
+};
+
+// Runs the loc tool with `args`; the captured streams are kept in `scratch`. Time arguments are
+// read in a pinned zone without daylight saving time.
+inline Result RunLoc(const std::vector<std::string>& args, const fs::path& scratch,
+                     std::vector<std::string> env = {}) {
+  env.push_back("TZ=Asia/Tokyo");
+  return RunProgram(LOC_TOOL, args, scratch, env);
+}
+
+}  // namespace tooltest
