@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -89,6 +90,31 @@ inline Result RunProgram(const std::string& program, const std::vector<std::stri
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
+}
+
+// The entries of a JSON object as the tool writes it (ASCII, one member a line, strings with
+// \" \\ and \uXXXX escapes), as UTF-16, in the order of the object.
+using UnitTable = std::vector<std::pair<std::u16string, std::u16string>>;
+
+inline UnitTable DecodeToolJson(const std::string& json) {
+  std::vector<std::u16string> strings;
+  for (size_t i = 0; i < json.size(); ++i) {
+    if (json[i] != '"') continue;
+    std::u16string text;
+    for (++i; i < json.size() && json[i] != '"'; ++i) {
+      if (json[i] == '\\' && json[i + 1] == 'u') {
+        text.push_back(static_cast<char16_t>(std::stoul(json.substr(i + 2, 4), nullptr, 16)));
+        i += 5;
+      } else {
+        if (json[i] == '\\') ++i;
+        text.push_back(static_cast<unsigned char>(json[i]));
+      }
+    }
+    strings.push_back(text);
+  }
+  UnitTable table;
+  for (size_t k = 0; k + 1 < strings.size(); k += 2) table.emplace_back(strings[k], strings[k + 1]);
+  return table;
 }
 
 // A new directory under /tmp, removed with everything in it at the end of its scope.

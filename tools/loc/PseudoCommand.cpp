@@ -45,8 +45,7 @@ std::string PropertiesText(const KQ_TString& text) {
 CLI::App* AddPseudoCommand(CLI::App& app, Options& options) {
   CLI::App* pseudo = app.add_subcommand(
       "pseudo",
-      "Write NAME_en_XA.properties (or, with --locale ar_XB, NAME_ar_XB.properties) beside the "
-      "base file NAME.properties of --db NAME, from its texts");
+      "Write NAME_en_XA.properties (ar_XB with --locale ar_XB) from the base file of --db NAME");
   pseudo
       ->add_option("--expand", options.expand,
                    "en_XA: lengthen the literal text by PERCENT (default 40)")

@@ -76,7 +76,7 @@ int Run(int argc, char** argv) {
                                  return value.rfind('-', 0) == 0 ? "a negative level is refused"
                                                                  : std::string();
                                },
-                               "N >= 0"));
+                               ""));
   CLI::Option* logPrefix = app.add_option("--log-prefix", options.logPrefix,
                                           "Start of diagnostic lines (loc.log.prefix)");
   app.add_flag("--gmt", options.gmt, "Read the fields of time arguments as GMT");
