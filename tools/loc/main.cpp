@@ -41,6 +41,9 @@ std::string DescribeParseError(const CLI::ParseError& error, const CLI::App& app
   for (const std::string& extra : app.remaining(true)) {
     if (extra.size() > 1 && extra[0] == '-') return "unknown option " + extra;
   }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) && !app.remaining(true).empty()) {
+    return "unexpected argument \"" + app.remaining(true).front() + "\"";
+  }
   if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error)) {
     return "no command given";
   }
