@@ -27,9 +27,8 @@ KQ_TDict Loc::GetTexts() const {
   KQ_TDict texts;
   auto locale = mTranslations.find(icu::Locale::getDefault().getName());
   if (locale == mTranslations.end()) return texts;
-  locale->second.ForEachInOrder([&texts](const KQ_TString& key, const KQ_TString& text) {
-    texts[key].SetObject(text);
-  });
+  locale->second.ForEachInOrder(
+      [&texts](const KQ_TString& key, const KQ_TString& text) { texts[key].SetObject(text); });
   return texts;
 }
 

@@ -57,7 +57,7 @@ TEST_F(HardeningTest, StrictFailsWhereTheAnswerWouldMislead) {
     int strictStatus;
     std::string strictErr;  // beyond the library's own lines in `libraryErr`
     std::string libraryErr;
-    std::string out;        // without --strict; with it too when it succeeds
+    std::string out;  // without --strict; with it too when it succeeds
   };
   const std::string d = Db();
   const Case cases[] = {
@@ -100,7 +100,8 @@ TEST_F(HardeningTest, StrictFailsWhereTheAnswerWouldMislead) {
        "",
        "{\n  \"blanks\": \"   \",\n  \"cr\": \"a\\u000db\",\n  \"k\": \"text of k\",\n"
        "  \"lead\": \"  x\",\n  \"multi\": \"first\\u000afake = entry\",\n"
-       "  \"nul\": \"a\\u0000b\\u0085\",\n  \"same\": \"same\",\n  \"trail\": \"x \\u0009  \"\n}\n"},
+       "  \"nul\": \"a\\u0000b\\u0085\",\n  \"same\": \"same\",\n  \"trail\": \"x \\u0009  "
+       "\"\n}\n"},
       {{"--dir", d, "--locale", "en_US", "--db", "a/b", "dump"},
        1,
        "loc: --db a/b: a database name holds no path separator\n",
@@ -123,8 +124,8 @@ TEST_F(HardeningTest, StrictFailsWhereTheAnswerWouldMislead) {
 }
 
 TEST_F(HardeningTest, TheDebugListingGoesToStandardError) {
-  const std::vector<std::string> base = {"--dir", Db(), "--locale", "fr_FR", "--db", "h",
-                                         "dump", "--format", "json"};
+  const std::vector<std::string> base = {"--dir", Db(),   "--locale", "fr_FR", "--db",
+                                         "h",     "dump", "--format", "json"};
   Result quiet = Loc(base);
   std::vector<std::string> listed = base;
   listed.insert(listed.begin(), {"--debug", "10"});
@@ -218,16 +219,25 @@ TEST_F(HardeningTest, UsageErrorsSayWhatWasWrong) {
 }
 
 TEST_F(HardeningTest, PrefixesThatLookLikeTypesDrawAWarning) {
-  const std::string prefixes = "(the prefixes are str:, int:, uint:, int64:, uint64:, double:, time:)";
+  const std::string prefixes =
+      "(the prefixes are str:, int:, uint:, int64:, uint64:, double:, time:)";
   struct Case {
     std::string argument;
     std::string prefix;  // the one named in the warning; empty for no warning
   };
   const Case cases[] = {
-      {"Int:5", "Int:"},         {"bool:true", "bool:"},  {"float:1.5", "float:"},
-      {"long:3", "long:"},       {"DOUBLE:2", "DOUBLE:"}, {"string:x", "string:"},
-      {"a:b", ""},               {"note:x", ""},          {"http://example.org", ""},
-      {"str:Int:5", ""},         {":x", ""},              {"plain", ""},
+      {"Int:5", "Int:"},
+      {"bool:true", "bool:"},
+      {"float:1.5", "float:"},
+      {"long:3", "long:"},
+      {"DOUBLE:2", "DOUBLE:"},
+      {"string:x", "string:"},
+      {"a:b", ""},
+      {"note:x", ""},
+      {"http://example.org", ""},
+      {"str:Int:5", ""},
+      {":x", ""},
+      {"plain", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -237,8 +247,8 @@ TEST_F(HardeningTest, PrefixesThatLookLikeTypesDrawAWarning) {
     EXPECT_EQ(r.out, "[" + shown + "]\n");  // a string, as it stands
     EXPECT_EQ(r.err, c.prefix.empty() ? ""
                                       : "loc: warning: argument \"" + c.argument +
-                                            "\" is a string: " + c.prefix +
-                                            " is no type prefix " + prefixes + "\n");
+                                            "\" is a string: " + c.prefix + " is no type prefix " +
+                                            prefixes + "\n");
   }
 }
 

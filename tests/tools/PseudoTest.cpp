@@ -93,8 +93,9 @@ TEST_F(PseudoTest, AccentedAndBidiTextsOfTheFixture) {
       {"arg", "[\\u0124\\u00ee {0}! o]", open + "Hi " + close + "{0}" + open + "!" + close},
       {"quoted", "[\\u013c''\\u00e5\\u00fe\\u00fe {0} on]", open + "l''app " + close + "{0}"},
       {"brace", "['{'\\u1e8b'}' {0} o]", open + "'{'x'}' " + close + "{0}"},
-      {"plural", "[{0,plural,one{# \\u0192\\u00ee\\u013c\\u00e9} other{# "
-                 "\\u0192\\u00ee\\u013c\\u00e9\\u0161}} one ]",
+      {"plural",
+       "[{0,plural,one{# \\u0192\\u00ee\\u013c\\u00e9} other{# "
+       "\\u0192\\u00ee\\u013c\\u00e9\\u0161}} one ]",
        "{0,plural,one{#" + open + " file" + close + "} other{#" + open + " files" + close + "}}"},
       {"select", "[{0,select,a{\\u00c5 \\u0180} other{\\u00d6}} o]",
        "{0,select,a{" + open + "A b" + close + "} other{" + open + "O" + close + "}}"},
@@ -103,7 +104,8 @@ TEST_F(PseudoTest, AccentedAndBidiTextsOfTheFixture) {
       {"choice", "[{0,choice,0#\\u00f1\\u00f6|1#\\u00f6\\u00f1\\u00e9} o]",
        "{0,choice,0#" + open + "no" + close + "|1#" + open + "one" + close + "}"},
       // Not a pattern: changed as plain text.
-      {"invalid", "[{0 \\u0180\\u0155\\u00f6\\u0137\\u00e9\\u00f1 one]", open + "{0 broken" + close},
+      {"invalid", "[{0 \\u0180\\u0155\\u00f6\\u0137\\u00e9\\u00f1 one]",
+       open + "{0 broken" + close},
       {"empty", "[]", ""},
       // Blanks at either end escaped, so that neither the parser nor an editor drops them.
       {"blank", "[ \\u013c\\u00e9\\u00e5\\u00f0   on]", open + " lead  " + close},
@@ -182,8 +184,8 @@ TEST_F(PseudoTest, SampleDatabasesKeepTheirSyntaxAndFormat) {
     }
     for (const auto& message : messages) {
       SCOPED_TRACE(std::string(locale) + " " + message[0]);
-      Result r = Loc({"--dir", samples, "--locale", locale, "--db", "demo", "translate",
-                      message[0], message[1]});
+      Result r = Loc({"--dir", samples, "--locale", locale, "--db", "demo", "translate", message[0],
+                      message[1]});
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.out.find_first_of("{}"), std::string::npos) << r.out;

@@ -62,7 +62,8 @@ TEST_F(RoundTripTest, EscapeTurnsCharactersOfTextsAndCommentsIntoEscapes) {
       {"CR LF kept", "a = \xC3\xA9\r\nb = 2\r\n", "a = \\u00e9\r\nb = 2\r\n"},
       {"CR kept", "a = \xC3\xA9\rb = 2\r", "a = \\u00e9\rb = 2\r"},
       {"comments", "# \xC3\xA9t\xC3\xA9\n! \xC3\xA9\nk=v\n", "# \\u00e9t\\u00e9\n! \\u00e9\nk=v\n"},
-      {"an escape already there", "k = \\u00e9 \xC3\xA9 \\n\\t\\\\\n", "k = \\u00e9 \\u00e9 \\n\\t\\\\\n"},
+      {"an escape already there", "k = \\u00e9 \xC3\xA9 \\n\\t\\\\\n",
+       "k = \\u00e9 \\u00e9 \\n\\t\\\\\n"},
       {"a needless backslash", "k = \\\xC3\xA9 \\\\\xC3\xA9\n", "k = \\u00e9 \\\\\\u00e9\n"},
       {"a continuation line", "k = a\\\n  \xC3\xA9\nl = \xC3\xA9\n",
        "k = a\\\n  \\u00e9\nl = \\u00e9\n"},
@@ -117,9 +118,11 @@ TEST_F(RoundTripTest, UnescapeBringsBackWhatEscapeCanTurnBackExactly) {
 TEST_F(RoundTripTest, UnescapeOfEscapeGivesTheUtf8FileBack) {
   // Valid UTF-8 without \u escapes of its own; the byte-order mark is dropped on the way.
   const std::string files[] = {
-      "# Fran\xC3\xA7" "ais\napp.title = D\xC3\xA9monstration\nfile = \xC2\xAB\xC2\xA0{0}\xC2\xA0\xC2\xBB\n",
+      "# Fran\xC3\xA7"
+      "ais\napp.title = D\xC3\xA9monstration\nfile = \xC2\xAB\xC2\xA0{0}\xC2\xA0\xC2\xBB\n",
       "\xEF\xBB\xBFk = \xF0\x9F\x98\x80\xF0\x90\x8D\x88\r\nl:\xE6\x97\xA5\xE6\x9C\xAC\r\n",
-      "k = a\\\n   \xC3\xA9\\\r\n\xC3\xB1\nempty=\n\n\n  ! \xC3\xA9\\\nx\\ty=\\n\xC3\xBF\xEF\xBF\xBD",
+      "k = a\\\n   \xC3\xA9\\\r\n\xC3\xB1\nempty=\n\n\n  ! "
+      "\xC3\xA9\\\nx\\ty=\\n\xC3\xBF\xEF\xBF\xBD",
       "k=\xE2\x80\x8F\xE2\x80\xAE\xEF\xB7\x90\xF4\x8F\xBF\xBF\n",  // marks, non-characters
   };
   for (const std::string& file : files) {
@@ -155,7 +158,8 @@ TEST_F(RoundTripTest, EscapeOfUnescapeKeepsTheEntriesOfAnAsciiFile) {
 
 TEST_F(RoundTripTest, EscapedFilesReadAsTheEditorShowedThem) {
   // What the parser reads from the escaped file is the UTF-16 of what the UTF-8 file shows.
-  Result r = Convert("escape", "a = caf\xC3\xA9\nb = \xF0\x9F\x98\x80\nc = \\\xC3\xA9\n# \xC3\xA9\n");
+  Result r =
+      Convert("escape", "a = caf\xC3\xA9\nb = \xF0\x9F\x98\x80\nc = \\\xC3\xA9\n# \xC3\xA9\n");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Entries(r.out),
             "{\n  \"a\": \"caf\\u00e9\",\n  \"b\": \"\\ud83d\\ude00\",\n  \"c\": \"\\u00e9\"\n}\n");
@@ -169,11 +173,11 @@ TEST_F(RoundTripTest, BadInputIsNamedAndLeavesTheFileAlone) {
   };
   const Case cases[] = {
       {"escape", "a = 1\nb = x\xFFy\n", "2:6: invalid UTF-8 (byte 0xff)"},
-      {"escape", "a = \xC3\xA9\xC3\n", "1:6: invalid UTF-8 (byte 0xc3)"},           // truncated
-      {"escape", "# \x80\n", "1:3: invalid UTF-8 (byte 0x80)"},                     // stray
-      {"escape", "a = \xC0\x80\n", "1:5: invalid UTF-8 (byte 0xc0)"},               // overlong
-      {"escape", "a = \xED\xA0\x80\n", "1:5: invalid UTF-8 (byte 0xed)"},           // surrogate
-      {"escape", "a = \xF4\x90\x80\x80\n", "1:5: invalid UTF-8 (byte 0xf4)"},       // > U+10FFFF
+      {"escape", "a = \xC3\xA9\xC3\n", "1:6: invalid UTF-8 (byte 0xc3)"},      // truncated
+      {"escape", "# \x80\n", "1:3: invalid UTF-8 (byte 0x80)"},                // stray
+      {"escape", "a = \xC0\x80\n", "1:5: invalid UTF-8 (byte 0xc0)"},          // overlong
+      {"escape", "a = \xED\xA0\x80\n", "1:5: invalid UTF-8 (byte 0xed)"},      // surrogate
+      {"escape", "a = \xF4\x90\x80\x80\n", "1:5: invalid UTF-8 (byte 0xf4)"},  // > U+10FFFF
       {"escape", "a=1\r\n\r\n\xC3\xA9\xC3\xA9=\xFE", "3:4: invalid UTF-8 (byte 0xfe)"},  // CR LF
       {"unescape", "a\rb = \xE6\x97\n", "2:5: invalid UTF-8 (byte 0xe6)"},
       {"escape", "a = 1\n  cl\xC3\xA9 = key\n",

@@ -45,7 +45,7 @@ inline void WriteFile(const fs::path& path, const std::string& content) {
 // Runs `program` with `args`, stdin from /dev/null, stdout and stderr captured in files of
 // `scratch`. `env` holds NAME=VALUE settings that replace or extend the inherited environment.
 inline Result RunProgram(const std::string& program, const std::vector<std::string>& args,
-                  const fs::path& scratch, const std::vector<std::string>& env = {}) {
+                         const fs::path& scratch, const std::vector<std::string>& env = {}) {
   const std::string outPath = (scratch / "stdout").string();
   const std::string errPath = (scratch / "stderr").string();
   std::vector<std::string> argStrings = {program};

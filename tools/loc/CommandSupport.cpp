@@ -81,8 +81,10 @@ bool ReplaceFile(const std::string& path, const std::string& content, std::strin
   while (good && written < content.size()) {
     const ssize_t n = write(fd, content.data() + written, content.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) good = false;
-    else written += static_cast<size_t>(n);
+    if (n <= 0)
+      good = false;
+    else
+      written += static_cast<size_t>(n);
   }
   const int saved = errno;
   good = good && fchmod(fd, mode) == 0 && fsync(fd) == 0;

@@ -86,8 +86,8 @@ bool CheckUtf8(const std::string& text, std::string& error) {
   if (pos == text.size()) return true;
   static const char kHex[] = "0123456789abcdef";
   const auto byte = static_cast<unsigned char>(text[pos]);
-  error = LocationOf(text, pos) + "invalid UTF-8 (byte 0x" + kHex[byte >> 4] + kHex[byte & 0xF] +
-          ")";
+  error =
+      LocationOf(text, pos) + "invalid UTF-8 (byte 0x" + kHex[byte >> 4] + kHex[byte & 0xF] + ")";
   return false;
 }
 

@@ -93,8 +93,7 @@ int RunPseudo(const Options& options) {
       << ".properties, written by loc pseudo: change the base file and run it again.\n";
   for (const auto& [key, text] : table) {
     // Keys are ASCII and take no escapes, so they are written as the parser read them.
-    out << ToUtf8(key) << " = " << PropertiesText(PseudoText(text, pseudo, options.expand))
-        << '\n';
+    out << ToUtf8(key) << " = " << PropertiesText(PseudoText(text, pseudo, options.expand)) << '\n';
   }
   std::string error;
   if (!ReplaceFile(target.string(), out.str(), error)) {

@@ -11,12 +11,14 @@ namespace loc_tool {
 namespace {
 
 // Look-alikes of A-Z and a-z, all in the basic plane.
-const char16_t kUpper[] = u"\u00c5\u0181\u00c7\u00d0\u00c9\u0191\u011c\u0124\u00ce\u0134\u0136"
-                          u"\u013b\u1e40\u00d1\u00d6\u00de\u01ea\u0154\u0160\u0162\u00db\u1e7c"
-                          u"\u0174\u1e8a\u00dd\u017d";
-const char16_t kLower[] = u"\u00e5\u0180\u00e7\u00f0\u00e9\u0192\u011d\u0125\u00ee\u0135\u0137"
-                          u"\u013c\u0271\u00f1\u00f6\u00fe\u01eb\u0155\u0161\u0163\u00fb\u1e7d"
-                          u"\u0175\u1e8b\u00fd\u017e";
+const char16_t kUpper[] =
+    u"\u00c5\u0181\u00c7\u00d0\u00c9\u0191\u011c\u0124\u00ce\u0134\u0136"
+    u"\u013b\u1e40\u00d1\u00d6\u00de\u01ea\u0154\u0160\u0162\u00db\u1e7c"
+    u"\u0174\u1e8a\u00dd\u017d";
+const char16_t kLower[] =
+    u"\u00e5\u0180\u00e7\u00f0\u00e9\u0192\u011d\u0125\u00ee\u0135\u0137"
+    u"\u013c\u0271\u00f1\u00f6\u00fe\u01eb\u0155\u0161\u0163\u00fb\u1e7d"
+    u"\u0175\u1e8b\u00fd\u017e";
 // Filler of the expansion: words, so that line breaking still has places to break.
 const char16_t kFiller[] = u" one two three four five six seven eight nine ten";
 

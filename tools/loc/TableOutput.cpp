@@ -31,7 +31,8 @@ std::string DisplayText(const KQ_TString& text) {
 }
 
 void WriteText(std::ostream& out, const Table& table) {
-  for (const auto& [key, text] : table) out << DisplayText(key) << " = " << DisplayText(text) << '\n';
+  for (const auto& [key, text] : table)
+    out << DisplayText(key) << " = " << DisplayText(text) << '\n';
 }
 
 std::string JsonString(const KQ_TString& text) {

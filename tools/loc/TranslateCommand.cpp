@@ -78,8 +78,7 @@ int RunTranslate(const Options& options) {
   if (failed) return kFailure;
 
   const KQ_TString pattern = service.Translate(key);
-  const KQ_TString text =
-      arguments.Count() == 0 ? pattern : service.Translate(key, arguments);
+  const KQ_TString text = arguments.Count() == 0 ? pattern : service.Translate(key, arguments);
   // Formatting that failed gives the pattern back unchanged; a pattern that formats to itself
   // (an argument that reproduces it exactly) is taken for a failure too, which does no harm.
   if (arguments.Count() > 0 && HoldsBrace(pattern) && text == pattern) {

@@ -18,8 +18,7 @@ int HexDigit(char c) {
 
 // The unit of a \u escape at text[pos] (a backslash, one or more 'u', four hex digits) before
 // `end`; sets `next` past it. False when text[pos] starts no such escape.
-bool ReadUnitEscape(const std::string& text, size_t pos, size_t end, char16_t& unit,
-                    size_t& next) {
+bool ReadUnitEscape(const std::string& text, size_t pos, size_t end, char16_t& unit, size_t& next) {
   if (pos + 1 >= end || text[pos] != '\\' || text[pos + 1] != 'u') return false;
   size_t digits = pos + 1;
   while (digits < end && text[digits] == 'u') ++digits;

@@ -72,14 +72,14 @@ int Run(int argc, char** argv) {
       ->type_name("NAME")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  CLI::Option* debug = app.add_option("--debug", options.debug, "Debug level (loc.debug)")
-                           ->type_name("N")
-                           ->check(CLI::Validator(
-                               [](std::string& value) {
-                                 return value.rfind('-', 0) == 0 ? "a negative level is refused"
-                                                                 : std::string();
-                               },
-                               ""));
+  CLI::Option* debug =
+      app.add_option("--debug", options.debug, "Debug level (loc.debug)")
+          ->type_name("N")
+          ->check(CLI::Validator(
+              [](std::string& value) {
+                return value.rfind('-', 0) == 0 ? "a negative level is refused" : std::string();
+              },
+              ""));
   CLI::Option* logPrefix = app.add_option("--log-prefix", options.logPrefix,
                                           "Start of diagnostic lines (loc.log.prefix)");
   app.add_flag("--gmt", options.gmt, "Read the fields of time arguments as GMT");
