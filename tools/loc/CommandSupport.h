@@ -13,11 +13,20 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-// A command line that cannot be run as given: exit status 2, before anything is loaded.
+// A command line that cannot be run as given: exit status 2, before anything is loaded. Its line
+// ends with a pointer to loc --help unless the message alone says all (a missing directory).
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message, bool pointToHelp = true)
+      : std::runtime_error(message), mPointToHelp(pointToHelp) {}
+  bool PointToHelp() const { return mPointToHelp; }
+
+ private:
+  bool mPointToHelp;
 };
+
+// Ends the line of a usage error.
+constexpr char kHelpPointer[] = " (see loc --help)";
 
 // Writes "loc: " and the message as one line on the standard error stream (line ends in the
 // message become blanks).

@@ -93,10 +93,10 @@ std::string LoadProblem(const fs::path& directory, const std::string& name,
 void CheckDirectories(const Options& options) {
   std::error_code ec;
   if (options.hasDir && !fs::is_directory(options.dir, ec)) {
-    throw UsageError("--dir " + options.dir + ": no such directory");
+    throw UsageError("--dir " + options.dir + ": no such directory", false);
   }
   if (options.hasRoot && !fs::is_directory(options.root, ec)) {
-    throw UsageError("--root " + options.root + ": no such directory");
+    throw UsageError("--root " + options.root + ": no such directory", false);
   }
 }
 

@@ -20,10 +20,9 @@
 namespace {
 
 using loc_tool::kFailure;
+using loc_tool::kHelpPointer;
 using loc_tool::kUsage;
 using loc_tool::UsageError;
-
-const char kHelpPointer[] = " (see loc --help)";
 
 // A usage error of the command line parser, restated as what was wrong. CLI11 names extra
 // arguments without saying whether the first was meant for a command or an option.
@@ -117,7 +116,7 @@ int Run(int argc, char** argv) {
     if (unescape->parsed()) return loc_tool::RunUnescape(options);
     if (pseudo->parsed()) return loc_tool::RunPseudo(options);
   } catch (const UsageError& e) {
-    loc_tool::WriteError(e.what());
+    loc_tool::WriteError(std::string(e.what()) + (e.PointToHelp() ? kHelpPointer : ""));
     return kUsage;
   }
   return kFailure;  // CLI11 requires one command, so none is left unhandled
