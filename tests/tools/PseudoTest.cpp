@@ -167,7 +167,8 @@ TEST_F(PseudoTest, SampleDatabasesKeepTheirSyntaxAndFormat) {
   for (const char* locale : {"en_XA", "ar_XB"}) {
     for (const char* database : {"applications", "demo"}) {
       SCOPED_TRACE(std::string(locale) + " " + database);
-      Result r = Loc({"--dir", samples, "--db", database, "--locale", locale, "pseudo"});
+      // --force: a checkout may hold pseudo files made by hand.
+      Result r = Loc({"--dir", samples, "--db", database, "--locale", locale, "pseudo", "--force"});
       ASSERT_EQ(r.status, 0) << r.err;
       const std::string file = samples + "/" + database + "_" + locale + ".properties";
       const std::string content = ReadFile(file);
@@ -207,7 +208,8 @@ TEST_F(PseudoTest, SampleDatabasesPassTheCheck) {
   const std::string samples = mDir / "samples";
   for (const char* locale : {"en_XA", "ar_XB"}) {
     SCOPED_TRACE(locale);
-    ASSERT_EQ(Loc({"--dir", samples, "--db", "demo", "--locale", locale, "pseudo"}).status, 0);
+    ASSERT_EQ(
+        Loc({"--dir", samples, "--db", "demo", "--locale", locale, "pseudo", "--force"}).status, 0);
     Result check = Loc({"--dir", samples, "--db", "demo", "check"});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
   }

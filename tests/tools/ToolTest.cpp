@@ -531,8 +531,9 @@ TEST_F(ToolTest, VersionAndHelp) {
   EXPECT_EQ(version.out, std::string("loc ") + LOC_PROJECT_VERSION + "\n");
   Result help = Loc({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"translate", "dump", "parse", "--dir", "--root", "--locale", "--db",
-                           "--debug", "--log-prefix", "--gmt", "--version"}) {
+  for (const char* word :
+       {"translate", "dump", "parse", "escape", "unescape", "pseudo", "--dir", "--root", "--locale",
+        "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }
