@@ -18,7 +18,7 @@ using Table = std::vector<std::pair<KQ_TString, KQ_TString>>;
 void WriteText(std::ostream& out, const Table& table);
 
 // `text` as one line for people: control characters (U+0000-U+001F, U+007F-U+009F) become
-// "\t", "\n", "\r" or "\uXXXX", and blanks at the end "\u0020"; the rest is UTF-8, a lone
+// "\t", "\n", "\r" or "\uXXXX", and spaces at the end "\u0020"; the rest is UTF-8, a lone
 // surrogate U+FFFD. A backslash stands for itself, so the form is for reading, not parsing.
 std::string DisplayText(const KQ_TString& text);
 
