@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "TempDir.h"
+
 namespace {
 
 const char kExpected[] = "Ann has 3 files";
@@ -25,16 +27,12 @@ const Loc& LoadedService() {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US"), status);
     if (U_FAILURE(status)) throw std::runtime_error("cannot set the locale en_US");
-    char pattern[] = "/tmp/loc-format-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-    const std::string directory = pattern;
-    std::ofstream(directory + "/bench.properties") << "files={0} has {1} files\n";
+    const loctest::TempDir directory({{"bench.properties", "files={0} has {1} files\n"}});
     Loc& loc = Loc::Instance();
     KQ_TDict properties;
-    properties["dev.dat.locale"].SetObject(KQ_TString(directory.c_str()));
+    properties["dev.dat.locale"].SetObject(KQ_TString(directory.Path().c_str()));
     loc.SetContextProperties(properties);
     loc.AddDatabase(KQ_TString("bench"));
-    std::filesystem::remove_all(directory);
     return loc;
   }();
   return service;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SyntheticDatabase.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ class DatabaseDirectory {
 
  private:
   DatabaseDirectory() {
-    char pattern[] = "/tmp/loc-bench-XXXXXX";
-    mPath = mkdtemp(pattern);
     bench::WriteTempFile(mPath, "bench.properties",
                          bench::ReadFileBytes(bench::BenchPropertiesPath()));
     std::string french;
@@ -45,9 +44,9 @@ class DatabaseDirectory {
     }
     bench::WriteTempFile(mPath, "bench_fr_FR.properties", french);
   }
-  ~DatabaseDirectory() { std::system(("rm -rf '" + mPath + "'").c_str()); }
 
-  std::string mPath;
+  loctest::TempDir mDirectory;
+  const std::string mPath = mDirectory.Path();
 };
 
 // A service set up to read the benchmark's directory, never loaded.

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "PropertiesParser.h"
+#include "TempDir.h"
 #include "TextMap.h"
 
 namespace bench {
@@ -65,27 +66,13 @@ std::string MakeText(std::mt19937& random, size_t index) {
 // The generated file of a process, removed with its directory when the process ends.
 class GeneratedFile {
  public:
-  GeneratedFile() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/loc-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot create a directory from " + pattern);
-    }
-    mDirectory = pattern;
-    mPath = WriteTempFile(mDirectory, "synthetic.properties", GenerateProperties());
-  }
-  ~GeneratedFile() {
-    std::remove(mPath.c_str());
-    ::rmdir(mDirectory.c_str());
-  }
-  GeneratedFile(const GeneratedFile&) = delete;
-  GeneratedFile& operator=(const GeneratedFile&) = delete;
+  GeneratedFile()
+      : mPath(WriteTempFile(mDirectory.Path(), "synthetic.properties", GenerateProperties())) {}
 
   const std::string& Path() const { return mPath; }
 
  private:
-  std::string mDirectory;
+  loctest::TempDir mDirectory;
   std::string mPath;
 };
 

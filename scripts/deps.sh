@@ -1,6 +1,10 @@
-# Sourced by the other scripts: makes sure the Debian packages that the build needs are there.
-# As root it installs what is missing; otherwise it names the packages to install and stops.
+# Sourced by the other scripts and by CI: the one list of the Debian packages that the project
+# needs, and the function that makes sure they are there. As root it installs what is missing;
+# otherwise it names the packages to install and stops.
+# The build, its tests, benchmarks and tool:
 LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3"
+# CI besides: the format check and the fuzzer (clang with its libFuzzer runtime).
+LOC_CI_PACKAGES="clang clang-format libclang-rt-14-dev"
 
 loc_ensure_packages() {
   local missing=""

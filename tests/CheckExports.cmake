@@ -1,26 +1,36 @@
-# Fails unless the shared library exports exactly the members of Loc and the module hook.
+# Fails unless the shared library exports exactly the public members of Loc and the module hook.
+set(expected
+  "Loc::AddDatabase(KQ_TString const&)"
+  "Loc::GetTexts() const"
+  "Loc::Instance()"
+  "Loc::Loc(Loc const&)"
+  "Loc::SetContextProperties(KQ_TDict const&)"
+  "Loc::Translate(KQ_TString const&) const"
+  "Loc::Translate(KQ_TString const&, KQ_TArray const&) const"
+  "Loc::operator=(Loc const&)"
+  "Loc::~Loc()"
+  "__KQ_INITIALIZATION_FUNCTION_Loc__")
+
 execute_process(COMMAND nm -D --defined-only -C ${LIBRARY}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
 string(REPLACE "\n" ";" lines "${out}")
-set(found_hook FALSE)
-set(found_instance FALSE)
+set(exported "")
 foreach(line ${lines})
-  if(line MATCHES "^[0-9a-f]+ A ")          # version nodes, not code
+  if(line STREQUAL "" OR line MATCHES "^[0-9a-f]+ A ")  # version nodes, not code
     continue()
   endif()
-  if(line MATCHES " __KQ_INITIALIZATION_FUNCTION_Loc__$")
-    set(found_hook TRUE)
-  elseif(line MATCHES " Loc::")
-    if(line MATCHES " Loc::Instance\\(\\)$")
-      set(found_instance TRUE)
-    endif()
-  elseif(NOT line STREQUAL "")
-    message(FATAL_ERROR "exported beyond the interface: ${line}")
-  endif()
+  # "address type name": the name may hold blanks.
+  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
+  list(APPEND exported "${name}")
 endforeach()
-if(NOT found_hook OR NOT found_instance)
-  message(FATAL_ERROR "the interface is not exported:\n${out}")
+list(REMOVE_DUPLICATES exported)  # a constructor or destructor has two entry points
+list(SORT exported)
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  string(REPLACE ";" "\n  " exported "${exported}")
+  string(REPLACE ";" "\n  " expected "${expected}")
+  message(FATAL_ERROR "exported:\n  ${exported}\nexpected:\n  ${expected}")
 endif()

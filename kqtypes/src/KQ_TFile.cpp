@@ -8,10 +8,29 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// The system takes a path up to its first NUL, so a path holding one would name another file.
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// Why a file of this kind is not read; null for a regular file.
+const char* RefusalReason(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+  if (S_ISCHR(mode)) return "a character device, not a regular file";
+  if (S_ISBLK(mode)) return "a block device, not a regular file";
+  if (S_ISSOCK(mode)) return "a socket, not a regular file";
+  return "not a regular file";
+}
+
+}  // namespace
+
 bool KQ_TFileInfo::Exists(const KQ_TURL& url) {
-  if (url.IsEmpty()) return false;
+  const std::string& path = url.LocalPath();
+  if (path.empty() || HoldsNul(path)) return false;
   struct stat info {};
-  return ::stat(url.LocalPath().c_str(), &info) == 0;
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 KQ_TCharStream::~KQ_TCharStream() = default;
@@ -64,13 +83,30 @@ class KQ_TFile::FileStream final : public KQ_TCharStream {
 KQ_TFile::KQ_TFile(const KQ_TURL& url, Mode /*mode*/) {
   const std::string& path = url.LocalPath();
   if (path.empty()) throw KQ_EIOError("cannot open a file at the empty URL");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw KQ_EIOError("cannot open " + path + ": " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
+  if (HoldsNul(path)) throw KQ_EIOError("cannot open a path holding a NUL character");
+  // Without waiting: a FIFO would block the open until a writer comes. What was opened is
+  // checked before anything is read from it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    int error = errno;
+    struct stat info {};
+    // A socket cannot be opened at all; say what it is rather than "No such device".
+    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      throw KQ_EIOError("cannot open " + path + ": " + RefusalReason(info.st_mode));
+    }
     throw KQ_EIOError("cannot open " + path + ": " + std::strerror(error));
+  }
+  struct stat info {};
+  const char* refusal =
+      ::fstat(fd, &info) != 0 ? std::strerror(errno) : RefusalReason(info.st_mode);
+  if (refusal == nullptr) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+      refusal = std::strerror(errno);
+  }
+  if (refusal != nullptr) {
+    ::close(fd);
+    throw KQ_EIOError("cannot open " + path + ": " + refusal);
   }
   try {
     mStream = std::make_unique<FileStream>(fd, path);

@@ -22,18 +22,33 @@ int HexValue(char c) {
   return -1;
 }
 
+// The working directory, or the empty text when it cannot be read (removed, for instance): a
+// relative path then has nothing to be taken against.
 std::string WorkingDirectory() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
+    if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
   }
+  // The system answers for an unreachable directory with "(unreachable)..."; not every C
+  // library turns that into a failure.
+  if (buffer[0] != '/') return std::string();
   return buffer.data();
+}
+
+// True when the text holds U+0000. Such a path would reach the system cut short at it, so it
+// names nothing.
+bool HoldsNul(const KQ_TString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    if (text.UnitAt(i) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 KQ_TURL::KQ_TURL(const KQ_TString& text) {
+  if (HoldsNul(text)) return;
   std::string s = text.CharData();
   std::string rest;
   if (s.compare(0, sizeof(kScheme) - 1, kScheme) == 0) {
@@ -55,15 +70,18 @@ KQ_TURL::KQ_TURL(const KQ_TString& text) {
       path.push_back(rest[i]);
     }
   }
+  if (path.find('\0') != std::string::npos) return;  // "%00": names nothing
   mPath = std::move(path);
 }
 
 KQ_TURL KQ_TURL::LocalToURL(const KQ_TString& path) {
   KQ_TURL url;
+  if (HoldsNul(path)) return url;
   std::string p = path.CharData();
   if (p.empty()) return url;
   if (p[0] != '/') {
     std::string cwd = WorkingDirectory();
+    if (cwd.empty()) return url;
     if (cwd.back() != '/') cwd.push_back('/');
     p = cwd + p;
   }
@@ -90,7 +108,7 @@ KQ_TString KQ_TURL::ToString() const {
 
 KQ_TURL KQ_TURL::Resolve(const KQ_TString& relative) const {
   KQ_TURL url;
-  if (mPath.empty()) return url;
+  if (mPath.empty() || HoldsNul(relative)) return url;
   std::string rel = relative.CharData();
   if (!rel.empty() && rel[0] == '/') {
     url.mPath = rel;

@@ -1,14 +1,11 @@
 // The service object: its process-wide instance, its context properties and their readers.
 #include <localization/Loc.h>
 
+#include <memory>
+
 #include "LocInternal.h"
 
-using localization::detail::TextMap;
-
-std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object) {
-  object.Print(stream);
-  return stream;
-}
+using localization::detail::TranslationTable;
 
 Loc& Loc::Instance() {
   // A function-local static: constructed once at the first call (a construction that raises
@@ -18,22 +15,23 @@ Loc& Loc::Instance() {
   return instance;
 }
 
-Loc::Loc() {
+Loc::Loc() : mTranslations(std::make_unique<TranslationTable>()) {
   mProperties["loc.debug"].SetInt32(0);
   mProperties["loc.log.prefix"].SetObject(KQ_TString("Loc CPP - "));
   mProperties["dev.dat.locale"].SetObject(KQ_TString());
   mProperties["kq.client.root"].SetObject(KQ_TString());
 }
 
+// Written out because the table is held through a pointer: a copy gets a table of its own.
 Loc::Loc(const Loc& other)
-    : mProperties(other.mProperties, 0),
+    : mProperties(other.mProperties),
       mDatabases(other.mDatabases),
-      mTranslations(other.mTranslations) {}
+      mTranslations(std::make_unique<TranslationTable>(*other.mTranslations)) {}
 
 Loc& Loc::operator=(const Loc& other) {
   mProperties = other.mProperties;
-  if (&mDatabases != &other.mDatabases) mDatabases = other.mDatabases;
-  if (&mTranslations != &other.mTranslations) mTranslations = other.mTranslations;
+  mDatabases = other.mDatabases;
+  *mTranslations = *other.mTranslations;
   return *this;
 }
 
@@ -53,8 +51,4 @@ KQ_TString Loc::GetLogPrefix() const {
   return KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get(kKey));
 }
 
-extern "C" bool __KQ_INITIALIZATION_FUNCTION_Loc__() {
-  static bool sInitialized = false;  // nothing else reads it; the hook has no other effect
-  if (!sInitialized) sInitialized = true;
-  return true;
-}
+extern "C" bool __KQ_INITIALIZATION_FUNCTION_Loc__() { return true; }

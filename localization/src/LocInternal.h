@@ -16,8 +16,11 @@ std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object);
 
 namespace localization::detail {
 
-// The translation table: locale name -> key/text map.
-using TranslationTable = std::map<KQ_TString, TextMap, std::less<>>;
+// The translation table that a Loc owns: locale name -> key/text map, searched with the
+// locale's name as ICU gives it.
+struct TranslationTable {
+  std::map<KQ_TString, TextMap, std::less<>> locales;
+};
 
 // The full name of ICU's default locale ("en_US"), read anew at every call.
 KQ_TString CurrentLocaleName();

@@ -1,10 +1,8 @@
-// Translate with arguments: the conversion of dynamic values into ICU Formattables, the text
-// conversions between KQ_TString and UnicodeString, and the call of ICU's MessageFormat.
+// Message formatting: the conversion of dynamic values into ICU Formattables, the text
+// conversions between KQ_TString and UnicodeString, and the nesting guard.
 #include "MessageFormatting.h"
 
-#include <localization/Loc.h>
 #include <unicode/gregocal.h>
-#include <unicode/msgfmt.h>
 #include <unicode/stringpiece.h>
 #include <unicode/timezone.h>
 
@@ -172,12 +170,6 @@ bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
   return false;
 }
 
-std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value) {
-  std::optional<icu::Formattable> result(std::in_place);
-  if (!ConvertArgument(value, *result)) result.reset();
-  return result;
-}
-
 icu::UnicodeString ToUnicodeString(const KQ_TString& text) {
   const int32_t length = text.Length();
   if (length == 0) return icu::UnicodeString();
@@ -314,34 +306,3 @@ bool NestsDeeperThan(const icu::UnicodeString& pattern, int32_t limit) {
 }
 
 }  // namespace localization::detail
-
-KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
-  KQ_TString pattern;
-  if (!Translate(key, pattern)) pattern.Assign(key);
-  const int32_t count = args.Count();
-  if (count <= 0) return pattern;
-
-  // Entries that cannot be allocated raise std::bad_alloc, as any failure to allocate does.
-  std::unique_ptr<icu::Formattable[]> entries =
-      std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
-  if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
-  int32_t index = 0;  // entry of the element; the bound keeps a longer iteration off the end
-  for (KQ_TConstIterator element(args); !element.IsDone() && index < count;
-       element.Next(), ++index) {
-    try {
-      localization::detail::ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
-    } catch (const KQ_EException&) {
-      // An element that cannot be read or converted keeps its default entry, the integer 0.
-    }
-  }
-
-  const icu::UnicodeString source = localization::detail::ToUnicodeString(pattern);
-  if (localization::detail::NestsDeeperThan(source, localization::detail::kMaxBraceDepth)) {
-    return pattern;  // deeper than ICU can safely recurse: treated as a pattern ICU cannot format
-  }
-  icu::UnicodeString result;
-  UErrorCode status = U_ZERO_ERROR;
-  icu::MessageFormat::format(source, entries.get(), count, result, status);
-  if (U_FAILURE(status)) return pattern;  // warnings are success
-  return localization::detail::FromUnicodeString(result);
-}

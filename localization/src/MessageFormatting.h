@@ -7,7 +7,6 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
-#include <optional>
 
 namespace localization::detail {
 
@@ -16,14 +15,10 @@ namespace localization::detail {
 // a handful of levels.
 inline constexpr int32_t kMaxBraceDepth = 100;
 
-// The ICU value of one formatting argument, chosen by the name of its class; nothing for a
-// class that has no conversion. Exceptions of the type library pass to the caller, and so does
+// Sets `entry` to the ICU value of one formatting argument, chosen by the name of its class:
+// true with `entry` set, or false with `entry` untouched for a class without conversion.
+// Exceptions of the type library pass to the caller and leave `entry` untouched, and so does
 // std::bad_alloc when ICU cannot allocate the exact decimal of a large unsigned 64-bit value.
-std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value);
-
-// ToFormattable straight into `entry`, sparing a copy: true with `entry` set, or false with
-// `entry` untouched for a class without conversion. An exception of the type library leaves
-// `entry` untouched as well.
 bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry);
 
 // The text's UTF-16 units up to its first U+0000, copied one for one.

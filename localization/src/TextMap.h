@@ -1,5 +1,6 @@
-// TextMap: the key/text map of the service, ordered by the less-than of KQ_TString and stored
-// compactly, since it holds every key and text of a locale and is searched on every lookup.
+// TextMap: the key/text map of the service, a hash index over compactly stored records whose
+// walk (ForEachInOrder) gives the keys in the order of KQ_TString's less-than. Compact, since it
+// holds every key and text of a locale, and hashed, since it is searched on every lookup.
 #pragma once
 
 #include <kqtypes/KQ_TString.h>
@@ -63,7 +64,6 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
-  bool Contains(const KQ_TString& key) const { return FindRecord(key, HashOf(key)) != kNone; }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
 

@@ -1,32 +1,27 @@
-// The translation table: the merge of a file's texts, the plain lookup and the copy of a
-// locale's texts.
+// Translate: the lookup in the translation table, and the formatting of the text with ICU's
+// MessageFormat; GetTexts: the copy of a locale's texts.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
+#include <unicode/msgfmt.h>
+
+#include <memory>
+#include <new>
 
 #include "LocInternal.h"
-
-namespace localization::detail {
-
-KQ_TString CurrentLocaleName() { return KQ_TString(icu::Locale::getDefault().getName()); }
-
-void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts) {
-  table[locale].Merge(texts);
-}
-
-}  // namespace localization::detail
+#include "MessageFormatting.h"
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   // The table is searched with the name as ICU gives it, which orders exactly as the KQ_TString
   // made from it, without building that string on every lookup.
-  auto locale = mTranslations.find(icu::Locale::getDefault().getName());
-  if (locale == mTranslations.end()) return false;
+  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
+  if (locale == mTranslations->locales.end()) return false;
   return locale->second.Find(key, text);
 }
 
 KQ_TDict Loc::GetTexts() const {
   KQ_TDict texts;
-  auto locale = mTranslations.find(icu::Locale::getDefault().getName());
-  if (locale == mTranslations.end()) return texts;
+  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
+  if (locale == mTranslations->locales.end()) return texts;
   locale->second.ForEachInOrder(
       [&texts](const KQ_TString& key, const KQ_TString& text) { texts[key].SetObject(text); });
   return texts;
@@ -36,4 +31,34 @@ KQ_TString Loc::Translate(const KQ_TString& key) const {
   KQ_TString text;
   if (!Translate(key, text)) text.Assign(key);
   return text;  // one named result, so it is constructed in place
+}
+
+KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
+  KQ_TString pattern;
+  if (!Translate(key, pattern)) pattern.Assign(key);
+  const int32_t count = args.Count();
+  if (count <= 0) return pattern;
+
+  // Entries that cannot be allocated raise std::bad_alloc, as any failure to allocate does.
+  std::unique_ptr<icu::Formattable[]> entries =
+      std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
+  if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+  int32_t index = 0;  // a KQ_TArray iterates exactly its Count() elements
+  for (KQ_TConstIterator element(args); !element.IsDone(); element.Next(), ++index) {
+    try {
+      localization::detail::ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
+    } catch (const KQ_EException&) {
+      // An element that cannot be read or converted keeps its default entry, the integer 0.
+    }
+  }
+
+  const icu::UnicodeString source = localization::detail::ToUnicodeString(pattern);
+  if (localization::detail::NestsDeeperThan(source, localization::detail::kMaxBraceDepth)) {
+    return pattern;  // deeper than ICU can safely recurse: treated as a pattern ICU cannot format
+  }
+  icu::UnicodeString result;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::MessageFormat::format(source, entries.get(), count, result, status);
+  if (U_FAILURE(status)) return pattern;  // warnings are success
+  return localization::detail::FromUnicodeString(result);
 }

@@ -1,15 +1,24 @@
-# Installs the build into a temporary prefix, builds the consumer project against it with
-# find_package (and checks the pkg-config file), and runs the consumer.
+# The consumer project built two ways: against the build installed into a temporary prefix
+# (find_package, and pkg-config), and from the source tree through add_subdirectory on a
+# machine where CLI11, GoogleTest and Google Benchmark cannot be found.
 set(LOC_CONSUMER_FLAGS "")
 if(LOC_SANITIZE)
   set(LOC_CONSUMER_FLAGS "-fsanitize=address,undefined")
 endif()
-add_test(NAME consumer.install_and_use
-  COMMAND ${CMAKE_COMMAND}
-    -DBUILD_DIR=${PROJECT_BINARY_DIR}
-    -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}
-    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/consumer-work
-    -DCXX=${CMAKE_CXX_COMPILER}
-    -DFLAGS=${LOC_CONSUMER_FLAGS}
-    -P ${CMAKE_CURRENT_LIST_DIR}/RunConsumer.cmake)
-set_tests_properties(consumer.install_and_use PROPERTIES TIMEOUT 300)
+set(LOC_CONSUMER_MODES subdirectory)
+if(LOC_INSTALL)  # the installed-package test installs this build
+  list(APPEND LOC_CONSUMER_MODES install)
+endif()
+foreach(mode ${LOC_CONSUMER_MODES})
+  add_test(NAME consumer.${mode}
+    COMMAND ${CMAKE_COMMAND}
+      -DMODE=${mode}
+      -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DLOC_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/consumer-${mode}
+      -DCXX=${CMAKE_CXX_COMPILER}
+      -DFLAGS=${LOC_CONSUMER_FLAGS}
+      -P ${CMAKE_CURRENT_LIST_DIR}/RunConsumer.cmake)
+  set_tests_properties(consumer.${mode} PROPERTIES TIMEOUT 600)
+endforeach()

@@ -1,14 +1,18 @@
 // Loading databases: the directory, the candidate files per locale, the found rule, the registry,
 // the debug listing and the diagnostic lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <localization/Loc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "DatabaseLoader.h"
+#include "DatabaseFiles.h"
 #include "TestSupport.h"
 
 namespace {
@@ -271,6 +275,30 @@ TEST_F(LoaderTest, BadFilesEndTheLoadAndKeepWhatWasMerged) {
   EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
   EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
   EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+}
+
+TEST_F(LoaderTest, FileThatIsNotRegularFailsTheLoadWithoutWaiting) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"applications.properties", "app=A\n"}});
+  const std::string fifo = dir.Path() + "/db.properties";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir.Path() + "/null.properties").c_str()), 0);
+  Loc loc = MakeLoc(dir);
+  for (const char* name : {"db", "null"}) {
+    SCOPED_TRACE(name);
+    auto output = std::async(std::launch::async, [&] { return Add(loc, name); });
+    // An open that waits for a writer fails the test; a writer that comes and goes releases it.
+    // The failure is reported once the output is no longer captured.
+    const bool waited = output.wait_for(std::chrono::seconds(2)) == std::future_status::timeout;
+    while (output.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+      int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_FALSE(waited) << "the load waits for a writer";
+    EXPECT_EQ(output.get().err, Failed(name));
+  }
+  EXPECT_EQ(Text(loc.Translate("app")), "A");       // what was loaded before stays
+  EXPECT_EQ(Add(loc, "null").err, Failed("null"));  // not recorded: tried again
 }
 
 TEST_F(LoaderTest, UnreadableFileFailsTheLoad) {

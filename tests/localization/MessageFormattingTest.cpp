@@ -18,8 +18,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -40,7 +38,6 @@ using localization::detail::BraceNestingDepth;
 using localization::detail::ConvertArgument;
 using localization::detail::FromUnicodeString;
 using localization::detail::kMaxBraceDepth;
-using localization::detail::ToFormattable;
 using localization::detail::ToUnicodeString;
 
 // The fixture's default zone: five and a half hours east of GMT, without daylight saving time.
@@ -53,6 +50,14 @@ std::string Utf8(const icu::UnicodeString& text) {
 }
 
 std::string Utf8(const KQ_TString& text) { return text.CharData(); }
+
+// The ICU value of one argument as Translate converts it, or nothing for a class without
+// conversion.
+std::optional<icu::Formattable> ToFormattable(const KQ_TAny& value) {
+  std::optional<icu::Formattable> result(std::in_place);
+  if (!ConvertArgument(value, *result)) result.reset();
+  return result;
+}
 
 using loctest::FromUnits;
 using loctest::Units;
@@ -538,23 +543,16 @@ TEST_F(MessageFormattingTest, ConvertsTextsUnitForUnit) {
 }
 
 TEST_F(MessageFormattingTest, FormatsALoadedTranslation) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() /
-      ("loc-msgfmt-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-       std::to_string(reinterpret_cast<uintptr_t>(this)));
-  std::filesystem::create_directories(directory);
-  std::ofstream(directory / "msgfmt_test.properties")
-      << "msgfmt.files={0} has {1} files\nmsgfmt.quoted=It''s {0}\n";
+  loctest::TempDir directory(
+      {{"msgfmt_test.properties", "msgfmt.files={0} has {1} files\nmsgfmt.quoted=It''s {0}\n"}});
   // A copy of the service, so that the process-wide instance keeps its state for other tests.
   Loc loc(Loc::Instance());
   KQ_TDict properties;
-  properties["dev.dat.locale"].SetObject(KQ_TString(directory.string().c_str()));
+  properties["dev.dat.locale"].SetObject(KQ_TString(directory.Path().c_str()));
   loc.SetContextProperties(properties);
   loc.AddDatabase(KQ_TString("msgfmt_test"));
-  std::filesystem::remove_all(directory);
-  if (loc.Translate(KQ_TString("msgfmt.files")) == KQ_TString("msgfmt.files")) {
-    GTEST_SKIP() << "loading of databases is not available in this build";
-  }
+  // A database that does not load is a fault of the loader, not a reason to skip.
+  ASSERT_EQ(Utf8(loc.Translate(KQ_TString("msgfmt.files"))), "{0} has {1} files");
   auto format = [&loc](const char* key, const KQ_TArray& args) {
     return Utf8(loc.Translate(KQ_TString(key), args));
   };

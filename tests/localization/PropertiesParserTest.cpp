@@ -24,6 +24,7 @@ using localization::detail::TextMap;
 
 using Entries = std::map<std::u16string, std::u16string>;
 
+using loctest::TempDir;
 using loctest::Units;
 
 Entries EntriesOf(const TextMap& map) {
@@ -65,28 +66,6 @@ class TestStream final : public KQ_TCharStream {
   size_t mFailAt;
   size_t mNext = 0;
   size_t mReads = 0;
-};
-
-// A directory for the files of one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/loc-parser-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    mPath = pattern;
-  }
-  ~TempDir() { std::system(("rm -rf '" + mPath + "'").c_str()); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::string path = mPath + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
- private:
-  std::string mPath;
 };
 
 Entries ParseFile(const std::string& path) {

@@ -30,7 +30,6 @@ TEST(ServiceTest, DefaultsShowInTheDiagnostics) {
   auto output = Capture([&] { loc.AddDatabase("db"); });
   EXPECT_EQ(output.err, "Loc CPP - " + kUnable + "Loc CPP - " + kUnable);
   EXPECT_EQ(output.out, "");
-  EXPECT_EQ(kUnable.size(), 101u);  // the message is 100 characters and a line end
 }
 
 TEST(ServiceTest, SettingsMergeKeyByKey) {
@@ -87,7 +86,9 @@ TEST(ServiceTest, PropertiesOfTheWrongClassFailWhenRead) {
 
 TEST(ServiceTest, CopiesAndAssignmentAreIndependent) {
   LocaleScope locale("en_US");
-  TempDir dir({{"a.properties", "k=from a\n"}, {"b.properties", "k=from b\nonly=b\n"}});
+  TempDir dir({{"a.properties", "k=from a\n"},
+               {"b.properties", "k=from b\nonly=b\n"},
+               {"c.properties", "only=c\n"}});
   Loc loc = FreshLoc();
   loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}));
   Capture([&] { loc.AddDatabase("a"); });
@@ -106,6 +107,9 @@ TEST(ServiceTest, CopiesAndAssignmentAreIndependent) {
 
   Loc assigned = FreshLoc();
   assigned = copy;
+  EXPECT_EQ(Text(assigned.Translate("only")), "b");
+  Capture([&] { copy.AddDatabase("c"); });  // the assigned object has a table of its own
+  EXPECT_EQ(Text(copy.Translate("only")), "c");
   EXPECT_EQ(Text(assigned.Translate("only")), "b");
   const Loc& self = assigned;
   assigned = self;
@@ -190,11 +194,6 @@ TEST(ServiceTest, ConcurrentLookupsAgree) {
   }
   for (auto& reader : readers) reader.join();
   EXPECT_EQ(wrong, std::vector<int>(8, 0));
-}
-
-TEST(ServiceTest, ModuleHookReturnsTrueEveryTime) {
-  EXPECT_TRUE(__KQ_INITIALIZATION_FUNCTION_Loc__());
-  EXPECT_TRUE(__KQ_INITIALIZATION_FUNCTION_Loc__());
 }
 
 }  // namespace

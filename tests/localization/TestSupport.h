@@ -1,20 +1,18 @@
-// Fixtures shared by the service's tests: a database directory written from a table, a pinned
-// ICU default locale, captured standard streams and fresh service objects.
+// Fixtures shared by the service's tests: a pinned ICU default locale, captured standard streams
+// and fresh service objects; the temporary directory comes from the support of all tests.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <localization/Loc.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unicode/locid.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TempDir.h"
 
 namespace loctest {
 
@@ -36,36 +34,6 @@ class LocaleScope {
 
  private:
   icu::Locale mSaved;
-};
-
-// A temporary directory filled from (relative path, content) pairs; removed at the end.
-class TempDir {
- public:
-  TempDir() : TempDir(std::vector<std::pair<std::string, std::string>>()) {}
-  TempDir(std::initializer_list<std::pair<std::string, std::string>> files)
-      : TempDir(std::vector<std::pair<std::string, std::string>>(files)) {}
-  explicit TempDir(const std::vector<std::pair<std::string, std::string>>& files) {
-    char pattern[] = "/tmp/loc-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    mPath = pattern;
-    for (const auto& [name, content] : files) Write(name, content);
-  }
-  ~TempDir() { std::system(("chmod -R u+rwx '" + mPath + "'; rm -rf '" + mPath + "'").c_str()); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  void Write(const std::string& name, const std::string& content) const {
-    for (size_t slash = name.find('/'); slash != std::string::npos;
-         slash = name.find('/', slash + 1)) {
-      mkdir((mPath + "/" + name.substr(0, slash)).c_str(), 0755);
-    }
-    std::ofstream(mPath + "/" + name, std::ios::binary) << content;
-  }
-  void MakeDir(const std::string& name) const { mkdir((mPath + "/" + name).c_str(), 0755); }
-  const std::string& Path() const { return mPath; }
-
- private:
-  std::string mPath;
 };
 
 // What a call wrote to the standard output and error streams.

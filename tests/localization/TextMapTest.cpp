@@ -105,7 +105,7 @@ TEST(TextMapTest, MergeReplacesSharedKeysAndKeepsTheRest) {
   KQ_TString text("x");
   EXPECT_TRUE(map.Find("", text));
   EXPECT_EQ(Units(text), u"");
-  EXPECT_TRUE(map.Contains(""));
+  EXPECT_EQ(map.Size(), 1u);
 }
 
 }  // namespace

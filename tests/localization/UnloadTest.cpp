@@ -1,4 +1,5 @@
 // The process-wide instance lives in the shared library and is destroyed when it is unloaded.
+// This program does not link the shared library, so that dlclose really unloads it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <kqtypes/kqtypes.h>
@@ -22,6 +23,7 @@ int Probe::sAlive = 0;
 // The members of the exported class, reached the way a plugin host would.
 using InstanceFn = void* (*)();
 using SetPropertiesFn = void (*)(void*, const KQ_TDict&);
+using HookFn = bool (*)();
 
 TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
   void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -31,6 +33,10 @@ TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
       dlsym(library, "_ZN3Loc20SetContextPropertiesERK8KQ_TDict"));
   ASSERT_NE(instance, nullptr);
   ASSERT_NE(setProperties, nullptr);
+  // A module loader finds the hook by its C name.
+  auto hook = reinterpret_cast<HookFn>(dlsym(library, "__KQ_INITIALIZATION_FUNCTION_Loc__"));
+  ASSERT_NE(hook, nullptr);
+  EXPECT_TRUE(hook());
   EXPECT_EQ(instance(), instance());
   {
     KQ_TDict properties;
@@ -40,15 +46,6 @@ TEST(UnloadTest, InstanceIsDestroyedWhenTheLibraryIsUnloaded) {
   EXPECT_EQ(Probe::sAlive, 1);  // the copy held by the instance's properties
   ASSERT_EQ(dlclose(library), 0);
   EXPECT_EQ(Probe::sAlive, 0);
-}
-
-TEST(UnloadTest, LibraryUnloadedUnusedConstructsNothing) {
-  void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  EXPECT_NE(dlsym(library, "__KQ_INITIALIZATION_FUNCTION_Loc__"), nullptr);
-  // Nothing else of ours is exported.
-  EXPECT_EQ(dlsym(library, "_ZN12localization6detail17CurrentLocaleNameEv"), nullptr);
-  ASSERT_EQ(dlclose(library), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
-// read and written whole, and a scratch directory removed at the end.
+// read and written whole, the tool's JSON decoded, and paths in a temporary directory.
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TempDir.h"
 
 extern char** environ;
 
@@ -117,27 +119,15 @@ inline UnitTable DecodeToolJson(const std::string& json) {
   return table;
 }
 
-// A new directory under /tmp, removed with everything in it at the end of its scope.
+// The tests' temporary directory (removed with everything in it at the end), with its paths
+// joined for the tool's command lines.
 class ScratchDir {
  public:
-  ScratchDir() {
-    char pattern[] = "/tmp/loc-tool-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    mPath = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(mPath, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const fs::path& Path() const { return mPath; }
-  std::string operator/(const std::string& name) const { return (mPath / name).string(); }
+  fs::path Path() const { return mTemp.Path(); }
+  std::string operator/(const std::string& name) const { return (Path() / name).string(); }
 
  private:
-  fs::path mPath;
+  loctest::TempDir mTemp;
 };
 
 // Runs the loc tool with `args`; the captured streams are kept in `scratch`. Time arguments are

@@ -1,16 +1,17 @@
 // End-to-end tests of the loc tool: each command in both output forms, typed arguments and their
 // errors, exit statuses, the JSON escaping, and the sample databases.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TempDir.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -38,9 +39,8 @@ std::u16string FromHexUtf16(const std::string& hex) {
 class ToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/loc-tool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    sRoot = pattern;
+    sTemp = std::make_unique<loctest::TempDir>();
+    sRoot = sTemp->Path();
     const fs::path db = sRoot / "db";
     // Every kind of text that the JSON form must carry exactly.
     WriteFile(db / "fixture.properties",
@@ -73,10 +73,7 @@ class ToolTest : public ::testing::Test {
     fs::create_directories(sRoot / "scratch");
   }
 
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(sRoot, ignored);
-  }
+  static void TearDownTestSuite() { sTemp.reset(); }
 
   static std::string Db() { return (sRoot / "db").string(); }
 
@@ -114,9 +111,11 @@ class ToolTest : public ::testing::Test {
     return table;
   }
 
+  static std::unique_ptr<loctest::TempDir> sTemp;
   static fs::path sRoot;
 };
 
+std::unique_ptr<loctest::TempDir> ToolTest::sTemp;
 fs::path ToolTest::sRoot;
 
 // The merged table of the fixture database over "applications", in key order.
@@ -192,9 +191,23 @@ const std::string kFixtureText =
     "quoted = l''application {0}\n"
     "when = {0,date,yyyy-MM-dd HH:mm:ss}\n";
 
-TEST_F(ToolTest, FixtureTableIsInKeyOrder) {
-  // The expectations below rely on this order being the code-unit order of the keys.
-  EXPECT_TRUE(std::is_sorted(kFixtureTable.begin(), kFixtureTable.end()));
+TEST_F(ToolTest, DumpOrdersKeysByCodeUnitsWhateverTheFileOrder) {
+  // Written in reverse of the order the dump must give: upper before lower case, and a key
+  // before its extensions in the order of their next unit ('.' < '0' < '_').
+  const std::vector<std::string> sorted = {"A", "B", "_", "a", "a.b", "a0", "a_", "b", "~"};
+  std::string file;
+  std::string expected = "{\n";
+  for (size_t i = sorted.size(); i-- > 0;) file += sorted[i] + "=" + std::to_string(i) + "\n";
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    expected += "  \"" + sorted[i] + "\": \"" + std::to_string(i) + "\"" +
+                (i + 1 < sorted.size() ? ",\n" : "\n");
+  }
+  expected += "}\n";
+  WriteFile(sRoot / "order" / "order.properties", file);
+  Result r = Loc({"--dir", (sRoot / "order").string(), "--locale", "en_US", "--db", "order", "dump",
+                  "--format", "json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
 }
 
 // --- dump --------------------------------------------------------------------------------------
@@ -325,6 +338,7 @@ TEST_F(ToolTest, ParseOfAFileThatCannotBeReadFails) {
   const std::string cases[] = {
       Db() + "/missing.properties",  // absent
       Db(),                          // a directory
+      "/proc/self/mem",              // a read that fails (EIO at the unmapped offset 0)
   };
   for (const std::string& file : cases) {
     SCOPED_TRACE(file);
@@ -407,6 +421,12 @@ TEST_F(ToolTest, TypedArgumentsReachTheFormatterWithTheirTypes) {
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:2000-02-29T00:00:00", "2000-02-29 00:00:00"},
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:0001-01-01T00:00:00", "0001-01-01 00:00:00"},
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:9999-12-31T23:59:59", "9999-12-31 23:59:59"},
+      // Before 1582-10-15 dates are Julian, as ICU's calendar reads them: 1500 is a leap year,
+      // and a day that the change of calendar skipped shows as the Gregorian date of that day.
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1500-02-29T12:00:00", "1500-02-29 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-04T12:00:00", "1582-10-04 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-10T12:00:00", "1582-10-20 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-15T12:00:00", "1582-10-15 12:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -473,6 +493,8 @@ TEST_F(ToolTest, MalformedTypedArgumentsAreRefusedBeforeAnythingIsLoaded) {
       "time:2026-04-31T00:00:00",
       "time:2025-02-29T00:00:00",
       "time:1900-02-29T00:00:00",
+      "time:1582-02-29T00:00:00",
+      "time:1500-02-30T00:00:00",
       "time:0000-01-01T00:00:00",
       "time:2026-01-01T24:00:00",
       "time:2026-01-01T23:60:00",
@@ -536,6 +558,12 @@ TEST_F(ToolTest, VersionAndHelp) {
         "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
+  // Time arguments: their calendar is said where they are.
+  Result translateHelp = Loc({"translate", "--help"});
+  EXPECT_EQ(translateHelp.status, 0);
+  for (const char* words : {"time:YYYY-MM-DDTHH:MM:SS", "Gregorian", "Julian before 1582-10-15"}) {
+    EXPECT_NE(translateHelp.out.find(words), std::string::npos) << words;
+  }
 }
 
 TEST_F(ToolTest, OptionsMayFollowTheCommand) {
@@ -573,7 +601,7 @@ TEST_F(ToolTest, TranslateAndDumpRunTheSharedLibrarysCode) {
   // The tool takes the parser from the internal library; every member of Loc must come from
   // the shared library, so the executable may define none.
   Result nm = RunProgram("/usr/bin/nm", {"-C", "--defined-only", LOC_TOOL}, sRoot / "scratch");
-  if (nm.status != 0) GTEST_SKIP() << "nm cannot read the tool: " << nm.err;
+  ASSERT_EQ(nm.status, 0) << "nm cannot read the tool: " << nm.err;
   EXPECT_NE(nm.out.find("localization::detail::ParseProperties"), std::string::npos);
   std::istringstream lines(nm.out);
   for (std::string line; std::getline(lines, line);) {

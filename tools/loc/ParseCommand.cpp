@@ -31,10 +31,6 @@ bool ReadPropertiesFile(const std::string& path, Table& table) {
   localization::detail::TextMap map;
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // raises KQ_EIOError naming the file
-    if (!file.Stream().IsGood()) {
-      WriteError("cannot read " + path);
-      return false;
-    }
     localization::detail::ParseProperties(file.Stream(), map);
   }
   map.ForEachInOrder(

@@ -14,7 +14,8 @@ CLI::App* AddParseCommand(CLI::App& app, Options& options);
 int RunParse(const Options& options);
 
 // Reads the properties file `path` with the library's parser into `table`, in key order.
-// Returns false after writing the tool's error line when the file cannot be opened or read.
+// Returns false after writing the tool's error line when the file does not exist; a file that
+// cannot be opened or read to its end raises KQ_EIOError naming it, and `table` is untouched.
 bool ReadPropertiesFile(const std::string& path, Table& table);
 
 }  // namespace loc_tool

@@ -50,7 +50,8 @@ CLI::App* AddTranslateCommand(CLI::App& app, Options& options) {
   translate->add_option("KEY", options.key, "Key of the text")->required();
   translate->add_option("ARG", options.arguments,
                         "Argument: a string, or str:, int:, uint:, int64:, uint64:, double: or "
-                        "time:YYYY-MM-DDTHH:MM:SS with its value");
+                        "time:YYYY-MM-DDTHH:MM:SS with its value; the date of a time is "
+                        "Gregorian, or Julian before 1582-10-15, as ICU's calendar reads it");
   translate->add_flag("--strict", options.strict,
                       "Fail (exit 1) when a --db load found no file or failed, when KEY has no "
                       "text, or when the text cannot be formatted with the ARGs");

@@ -11,7 +11,7 @@
 
 class KQTYPES_API KQ_TFileInfo {
  public:
-  // True when a file or a directory is present at `url`.
+  // True when a file or a directory is present at `url`; false for a path holding a NUL.
   static bool Exists(const KQ_TURL& url);
 };
 
@@ -70,8 +70,9 @@ class KQTYPES_API KQ_TFile {
  public:
   enum Mode { ReadOnly };
 
-  // Opens the file; raises KQ_EIOError naming the path and the system's reason when it cannot
-  // be opened or is a directory.
+  // Opens the regular file at `url` (or the one a link there leads to); raises KQ_EIOError
+  // naming the path and the reason when it cannot be opened or is not a regular file (a
+  // directory, FIFO, device or socket), without waiting for a FIFO's writer.
   KQ_TFile(const KQ_TURL& url, Mode mode);
   ~KQ_TFile();
   KQ_TFile(const KQ_TFile&) = delete;

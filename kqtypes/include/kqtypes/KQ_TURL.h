@@ -8,15 +8,17 @@
 
 // A file URL ("file:///path"). The empty URL locates nothing. ToString percent-encodes every
 // byte but letters, digits, "-._~" and "/", so names with spaces, '%', '#' or '?' survive the
-// round trip through the text form.
+// round trip through the text form. A path holding U+0000 (or "%00" in the text form) names
+// nothing: it gives the empty URL.
 class KQTYPES_API KQ_TURL {
  public:
   KQ_TURL() = default;
   // From a URL's text form. Text that is not a file URL gives the empty URL.
   explicit KQ_TURL(const KQ_TString& text);
 
-  // The URL of a local path (UTF-8); a relative path is taken against the working directory,
-  // and the empty path gives the empty URL.
+  // The URL of a local path (UTF-8); a relative path is taken against the working directory.
+  // The empty path, and a relative one when the working directory cannot be read, give the
+  // empty URL.
   static KQ_TURL LocalToURL(const KQ_TString& path);
 
   KQ_TString ToString() const;

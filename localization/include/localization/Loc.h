@@ -5,11 +5,12 @@
 #include <kqtypes/kqtypes.h>
 #include <localization/localization_export.h>
 
-#include <functional>
+#include <cstdint>
 #include <map>
+#include <memory>
 
 namespace localization::detail {
-class TextMap;
+struct TranslationTable;  // internal: locale name -> key/text map
 }
 
 // The localization service.
@@ -18,17 +19,25 @@ class TextMap;
 // before a second thread can use the service. Concurrent Translate calls are safe while no
 // thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
 // every call of those two must be serialised with all other calls on the same object.
-class LOCALIZATION_API Loc {
+//
+// Failures: std::bad_alloc, when memory cannot be allocated, passes to the caller of every
+// operation. No other failure does: a database that cannot be found, read or parsed, and a
+// context property of the wrong class, are diagnostic lines of AddDatabase; an argument that
+// cannot be converted, and a text that ICU cannot format, are handled by Translate as said
+// there.
+//
+// Only the public members are exported; the private ones stay inside the shared library.
+class Loc {
  public:
   // The process-wide instance, constructed at the first call with the default context
   // properties and destroyed when the library is unloaded. If construction raises, no instance
   // is left and the next call tries again.
-  static Loc& Instance();
+  LOCALIZATION_API static Loc& Instance();
 
   // An independent copy: loading into one does not affect the other.
-  Loc(const Loc& other);
-  Loc& operator=(const Loc& other);
-  ~Loc();
+  LOCALIZATION_API Loc(const Loc& other);
+  LOCALIZATION_API Loc& operator=(const Loc& other);
+  LOCALIZATION_API ~Loc();
 
   // Merges the host's settings into the context properties, replacing the values of equal keys
   // and keeping the others. Read by the service:
@@ -39,30 +48,38 @@ class LOCALIZATION_API Loc {
   //   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
   //                    when "dev.dat.locale" names nothing that exists.
   // Values are not checked here; one of the wrong class fails when it is read.
-  void SetContextProperties(const KQ_TDict& properties);
+  LOCALIZATION_API void SetContextProperties(const KQ_TDict& properties);
 
   // Loads the translation database `name` for ICU's default locale: its base file
-  // name.properties and, for a locale other than en_US, the files for the language, the
-  // language and country, and the full locale name, later files overriding earlier ones. The
-  // database "applications" is loaded first for a locale that has none yet; a database loaded
-  // once for a locale is not loaded again. Failures are reported only as diagnostic lines on
-  // the standard error stream; what was loaded before stays.
-  void AddDatabase(const KQ_TString& name);
+  // name.properties and, for a locale other than en_US, the candidate files for the language,
+  // the language and country, and the full locale name, later files overriding earlier ones.
+  // The database "applications" is loaded first for a locale that has none yet.
+  // A load that found a file (for en_US the base file, for other locales a candidate file) is
+  // recorded, and the database is not loaded again for that locale. A load that found none is
+  // not recorded, so it is done again at every call: outside en_US a database that has only
+  // its base file is read and merged anew each time.
+  // The candidate names are not told apart, so one file can be read twice in one load: the
+  // full name of a locale without script or variant ("fr_FR") is its language and country, and
+  // for a language alone ("fr") all three candidates name the same file. The texts come out the
+  // same; at debug level 10 the file is listed each time it is read.
+  // Failures other than std::bad_alloc are reported only as diagnostic lines on the standard
+  // error stream; what was loaded before stays.
+  LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
   // The text of `key` for ICU's default locale, or a copy of the key when there is none.
-  KQ_TString Translate(const KQ_TString& key) const;
+  LOCALIZATION_API KQ_TString Translate(const KQ_TString& key) const;
 
   // The text of `key` (or the key) formatted by ICU's MessageFormat for the default locale with
   // the arguments: strings, integers, doubles and KQ_TTime values; a value of another class
-  // counts as 0. Without arguments the text comes back untouched; when ICU cannot format it,
-  // unformatted.
-  KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
+  // counts as 0, and so does an element that raises a type-library exception when it is read.
+  // Without arguments the text comes back untouched; when ICU cannot format it, unformatted.
+  LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
 
   // The texts of ICU's default locale as the lookups see them: every key of the locale's
   // table mapped to a KQ_TAny holding its KQ_TString text, unit for unit. A copy, so later
   // loads do not change it; empty when nothing was loaded for the locale. Reads and changes
   // nothing else.
-  KQ_TDict GetTexts() const;
+  LOCALIZATION_API KQ_TDict GetTexts() const;
 
  private:
   Loc();
@@ -77,8 +94,8 @@ class LOCALIZATION_API Loc {
 
   KQ_TDict mProperties;
   std::multimap<KQ_TString, KQ_TString> mDatabases;  // locale name -> databases loaded for it
-  // Locale name -> texts; searched with the locale's name as ICU gives it.
-  std::map<KQ_TString, localization::detail::TextMap, std::less<>> mTranslations;
+  // Locale name -> texts; never null, and a copy of Loc copies the table.
+  std::unique_ptr<localization::detail::TranslationTable> mTranslations;
 };
 
 // Hook of the type library's module mechanism; returns true and does nothing else.

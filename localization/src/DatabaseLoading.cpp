@@ -1,13 +1,12 @@
 // Loading translation databases: the database directory, the base and candidate files of a
-// locale, the registry of loaded databases, the debug listing and the diagnostic lines.
-#include "DatabaseLoader.h"
-
+// locale, the registry of loaded databases and the diagnostic lines.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 
 #include <iostream>
 #include <vector>
 
+#include "DatabaseFiles.h"
 #include "LocInternal.h"
 #include "PropertiesParser.h"
 
@@ -20,43 +19,7 @@ const char kUnableToLocate[] =
     "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
     "needs to be set.";
 
-// A database is a family of files inside one directory: a name part holding a path separator
-// or a NUL (which would cut the path short) could name a file elsewhere, so it is refused.
-void CheckConfined(const KQ_TString& part) {
-  for (int32_t i = 0; i < part.Length(); ++i) {
-    char16_t unit = part.UnitAt(i);
-    if (unit == u'/' || unit == u'\0') {
-      throw KQ_EException(std::string("database file name part \"") + part.CharData() +
-                          "\" holds a path separator or a NUL");
-    }
-  }
-}
-
 }  // namespace
-
-KQ_TURL MakePropertiesURL(const KQ_TURL& base, const KQ_TString& name, const KQ_TString& part1,
-                          const KQ_TString& part2) {
-  CheckConfined(name);
-  CheckConfined(part1);
-  CheckConfined(part2);
-  KQ_TString fileName(name);
-  if (part1.Length() != 0) {
-    fileName.AppendChar('_');
-    fileName.Append(part1);
-  }
-  if (part2.Length() != 0) {
-    fileName.AppendChar('_');
-    fileName.Append(part2);
-  }
-  fileName.AppendCString(".properties");
-  return KQ_TURL(base).Resolve(fileName);
-}
-
-void DumpProperties(std::ostream& out, const TextMap& map) {
-  map.ForEachInOrder([&out](const KQ_TString& key, const KQ_TString& text) {
-    out << key << " = " << text << std::endl;
-  });
-}
 
 }  // namespace localization::detail
 
@@ -140,6 +103,6 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
     localization::detail::ParseProperties(file.Stream(), texts);
   }
   if (GetLogLevel() >= 10) DumpProperties(std::cout, texts);
-  localization::detail::MergeTexts(mTranslations, locale, texts);
+  localization::detail::MergeTexts(*mTranslations, locale, texts);
   return true;
 }

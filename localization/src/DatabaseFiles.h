@@ -1,4 +1,4 @@
-// Internal helpers of database loading: the URL of a database file and the debug listing.
+// The files of a translation database: the URL of each file and the debug listing.
 #pragma once
 
 #include <kqtypes/kqtypes.h>

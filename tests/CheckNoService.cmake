@@ -1,0 +1,23 @@
+# Fails if any of FILES (separated by "|") defines a member of Loc: only the shared library may,
+# so that a process holds one copy of the service.
+string(REPLACE "|" ";" files "${FILES}")
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no files to check")
+endif()
+foreach(file ${files})
+  execute_process(COMMAND nm -C --defined-only ${file}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${file}: ${err}")
+  endif()
+  if(NOT out MATCHES "[0-9a-f]+ [A-Za-z] ")
+    message(FATAL_ERROR "nm lists no symbols of ${file}")
+  endif()
+  string(REGEX MATCHALL "[^\n]* Loc::[^\n]*" defined "${out}")
+  if(defined)
+    string(REPLACE ";" "\n" defined "${defined}")
+    message(FATAL_ERROR "${file} defines members of Loc:\n${defined}")
+  endif()
+endforeach()
+message(STATUS "checked ${count} files")
