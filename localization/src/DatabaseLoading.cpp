@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "DatabaseFiles.h"
@@ -32,15 +33,42 @@ using localization::detail::WriteLogLine;
 
 void Loc::AddDatabase(const KQ_TString& name) {
   const KQ_TString locale = localization::detail::CurrentLocaleName();
+  const KQ_TString applications(kApplications);
+  // Loads `database`. "applications" gives way to every database loaded after it, so a load of
+  // it into a table that holds texts already (where the locale has no file of its own nothing is
+  // recorded, and every call loads it again) only adds the keys that the table lacks: it is
+  // loaded with the table's texts set aside, which then come back with its new keys added.
+  auto load = [&](const KQ_TString& database) {
+    auto& locales = mTranslations->locales;
+    auto table = locales.find(locale);
+    if (database != applications || table == locales.end() || table->second.Empty()) {
+      return LoadDatabase(database, locale);
+    }
+    TextMap loaded;
+    std::swap(loaded, table->second);  // the earlier texts, set aside
+    bool found = false;
+    try {
+      found = LoadDatabase(database, locale);
+    } catch (...) {
+      std::swap(loaded, table->second);
+      throw;
+    }
+    std::swap(loaded, table->second);  // the earlier texts back; `loaded` holds the new ones
+    TextMap& texts = table->second;
+    KQ_TString earlier;
+    loaded.ForEachInOrder([&texts, &earlier](const KQ_TString& key, const KQ_TString& text) {
+      if (!texts.Find(key, earlier)) texts.Set(key, text);
+    });
+    return found;
+  };
   if (mDatabases.find(locale) == mDatabases.end()) {
-    const KQ_TString applications(kApplications);
-    if (LoadDatabase(applications, locale)) mDatabases.emplace(locale, applications);
+    if (load(applications)) mDatabases.emplace(locale, applications);
   }
   for (auto [it, end] = mDatabases.equal_range(locale); it != end; ++it) {
     if (it->second == name) return;
   }
   // A multimap inserts behind the equal keys, so a locale's entries keep the order of loading.
-  if (LoadDatabase(name, locale)) mDatabases.emplace(locale, name);
+  if (load(name)) mDatabases.emplace(locale, name);
 }
 
 bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {

@@ -65,15 +65,22 @@ bool ReadDigits(const std::string& text, size_t pos, size_t count, int& value) {
   return true;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// ICU's calendar reads dates before 1582-10-15 in the Julian calendar, where every fourth year
+// is a leap year; the Gregorian rule holds from 1582 on (1582 is no leap year in either).
+bool IsLeapYear(int year) {
+  if (year < 1582) return year % 4 == 0;
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// YYYY-MM-DDTHH:MM:SS, a real date of the Gregorian calendar (leap years included) in the years
-// 0001 to 9999, hour 0-23, minute 0-59.
+// YYYY-MM-DDTHH:MM:SS, a real date (leap years included) in the years 0001 to 9999, hour 0-23,
+// minute 0-59: of the Gregorian calendar from 1582-10-15, of the Julian calendar before, as ICU's
+// calendar reads them. So 1500-02-29 is a date, and 1582-10-05 to 1582-10-14 (the days that the
+// change of calendar skipped) are Julian ones: 1582-10-10 is the day shown as 1582-10-20.
 // Second 60 is refused: ICU's calendar knows no leap second and would show the next minute.
 bool ParseTime(const std::string& text, KQ_TTime& time, std::string& error) {
   error = "not a time of the form YYYY-MM-DDTHH:MM:SS";
