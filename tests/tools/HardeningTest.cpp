@@ -104,7 +104,7 @@ TEST_F(HardeningTest, StrictFailsWhereTheAnswerWouldMislead) {
        "\"\n}\n"},
       {{"--dir", d, "--locale", "en_US", "--db", "a/b", "dump"},
        1,
-       "loc: --db a/b: a database name holds no path separator\n",
+       "loc: --db a/b: a database name may hold no path separator\n",
        "Loc CPP - Failed to load localization database \"a/b\"\n",
        ""},
   };

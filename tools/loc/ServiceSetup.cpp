@@ -61,7 +61,7 @@ std::string LoadProblem(const fs::path& directory, const std::string& name,
     return what + "no database directory (--dir or --root names none that exists)";
   }
   if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-    return what + "a database name holds no path separator";
+    return what + "a database name may hold no path separator";
   }
   std::vector<std::string> candidates;
   if (locale == "en_US") {
