@@ -1,5 +1,5 @@
 // Translate: the lookup in the translation table, and the formatting of the text with ICU's
-// MessageFormat.
+// MessageFormat; GetTexts: the copy of a locale's texts.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 #include <unicode/msgfmt.h>
@@ -16,6 +16,15 @@ bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
   if (locale == mTranslations->locales.end()) return false;
   return locale->second.Find(key, text);
+}
+
+KQ_TDict Loc::GetTexts() const {
+  KQ_TDict texts;
+  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
+  if (locale == mTranslations->locales.end()) return texts;
+  locale->second.ForEachInOrder(
+      [&texts](const KQ_TString& key, const KQ_TString& text) { texts[key].SetObject(text); });
+  return texts;
 }
 
 KQ_TString Loc::Translate(const KQ_TString& key) const {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Checks.h"
-#include "RunProgram.h"
 #include "TempDir.h"
+#include "ToolSupport.h"
 
 namespace {
 
@@ -278,9 +278,9 @@ TEST(CheckTest, RequestsThatCannotBeChecked) {
   const FileSet files = {{"x.properties", "a=1\n"}, {"notes.txt", "a=1\n"}};
   CheckOptions unknown;
   unknown.databases = {"y"};
-  EXPECT_THROW(CheckFiles(files, unknown), loc_tool::CheckUsageError);
-  EXPECT_THROW(CheckFiles({{"notes.txt", "a=1\n"}}, CheckOptions()), loc_tool::CheckUsageError);
-  EXPECT_THROW(loc_tool::ReadDatabaseFiles("/nonexistent/loc-check"), loc_tool::CheckUsageError);
+  EXPECT_THROW(CheckFiles(files, unknown), loc_tool::UsageError);
+  EXPECT_THROW(CheckFiles({{"notes.txt", "a=1\n"}}, CheckOptions()), loc_tool::UsageError);
+  EXPECT_THROW(loc_tool::ReadDatabaseFiles("/nonexistent/loc-check"), loc_tool::UsageError);
 }
 
 // --- end to end through loc ---------------------------------------------------------------------
@@ -292,19 +292,19 @@ class CheckToolTest : public ::testing::Test {
   static void SetUpTestSuite() {
     sTemp = std::make_unique<loctest::TempDir>();
     sRoot = sTemp->Path();
-    loctest::WriteFile(sRoot / "clean" / "x.properties", "a=1\nb={0}\n");
-    loctest::WriteFile(sRoot / "clean" / "x_fr.properties", "a=un\nb={0}\n");
-    loctest::WriteFile(sRoot / "warned" / "x.properties", "a=1\nb={0}\n");
-    loctest::WriteFile(sRoot / "warned" / "x_fr.properties", "a=un\nold=vieux\n");
-    loctest::WriteFile(sRoot / "root" / "dat" / "locale" / "x.properties", "a=1\nb=caf\xC3\xA9\n");
+    tooltest::WriteFile(sRoot / "clean" / "x.properties", "a=1\nb={0}\n");
+    tooltest::WriteFile(sRoot / "clean" / "x_fr.properties", "a=un\nb={0}\n");
+    tooltest::WriteFile(sRoot / "warned" / "x.properties", "a=1\nb={0}\n");
+    tooltest::WriteFile(sRoot / "warned" / "x_fr.properties", "a=un\nold=vieux\n");
+    tooltest::WriteFile(sRoot / "root" / "dat" / "locale" / "x.properties", "a=1\nb=caf\xC3\xA9\n");
     fs::create_directories(sRoot / "empty");
     fs::create_directories(sRoot / "scratch");
   }
   static void TearDownTestSuite() { sTemp.reset(); }
 
-  static loctest::Result Check(std::vector<std::string> args) {
+  static tooltest::Result Check(std::vector<std::string> args) {
     args.insert(args.begin(), "check");
-    return loctest::RunProgram(LOC_TOOL, args, sRoot / "scratch");
+    return tooltest::RunProgram(LOC_TOOL, args, sRoot / "scratch");
   }
   static std::string Dir(const char* name) { return (sRoot / name).string(); }
 
@@ -327,10 +327,11 @@ TEST_F(CheckToolTest, ExitStatuses) {
       {"warnings with --werror", {"--dir", Dir("warned"), "--werror"}, 1},
       {"no finding with --werror", {"--dir", Dir("clean"), "--werror"}, 0},
       {"an error, in the root's dat/locale", {"--root", Dir("root")}, 1},
-      {"the root where the directory does not exist, as the library does",
+      {"a directory that does not exist, also beside a root",
        {"--dir", Dir("missing"), "--root", Dir("root")},
-       1},
-      {"the directory where it exists", {"--dir", Dir("clean"), "--root", Dir("root")}, 0},
+       2},
+      {"the directory rather than the root", {"--dir", Dir("clean"), "--root", Dir("root")}, 0},
+      {"a root without dat/locale", {"--root", Dir("clean")}, 2},
       {"the samples", {"--dir", LOC_EXAMPLES, "--werror"}, 0},
       {"the database of mistakes", {"--dir", LOC_MISTAKES}, 1},
       {"an unknown option", {"--dir", Dir("clean"), "--strange"}, 2},
@@ -342,7 +343,7 @@ TEST_F(CheckToolTest, ExitStatuses) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
-    const loctest::Result result = Check(row.args);
+    const tooltest::Result result = Check(row.args);
     EXPECT_EQ(result.status, row.status) << result.out << result.err;
     if (row.status == 2) {
       EXPECT_EQ(result.out, "");
@@ -352,7 +353,7 @@ TEST_F(CheckToolTest, ExitStatuses) {
 }
 
 TEST_F(CheckToolTest, TextForm) {
-  const loctest::Result result = Check({"--dir", Dir("warned"), "--list-missing"});
+  const tooltest::Result result = Check({"--dir", Dir("warned"), "--list-missing"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "x_fr.properties:2:1: warning: \"old\" is not in the base file x.properties: no base "
@@ -367,7 +368,7 @@ TEST_F(CheckToolTest, TextForm) {
 }
 
 TEST_F(CheckToolTest, JsonForm) {
-  const loctest::Result result =
+  const tooltest::Result result =
       Check({"--root", Dir("root"), "--format", "json", "--list-missing", "--locale", "de"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
@@ -388,7 +389,7 @@ TEST_F(CheckToolTest, JsonForm) {
             "}\n");
 
   // Whole-file findings have no key; without --list-missing there are no missing keys.
-  const loctest::Result mistakes = Check({"--dir", LOC_MISTAKES, "--format", "json"});
+  const tooltest::Result mistakes = Check({"--dir", LOC_MISTAKES, "--format", "json"});
   EXPECT_NE(mistakes.out.find("\"check\": \"orphan-file\", \"key\": null"), std::string::npos);
   EXPECT_EQ(mistakes.out.find("missing_keys"), std::string::npos);
   EXPECT_TRUE(std::all_of(mistakes.out.begin(), mistakes.out.end(),
@@ -397,7 +398,7 @@ TEST_F(CheckToolTest, JsonForm) {
 
 // The database of mistakes holds each check's finding, so the README's tour shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
-  const loctest::Result result = Check({"--dir", LOC_MISTAKES});
+  const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
   for (const char* check : {"high-byte", "bom", "bad-escape", "unknown-escape", "key-backslash",
                             "lost-entry", "duplicate-key", "pattern-syntax", "quoted-placeholder",
                             "named-argument", "too-deep", "plural-keyword", "placeholder-mismatch",

@@ -1,32 +1,26 @@
 // End-to-end tests of the loc tool: each command in both output forms, typed arguments and their
 // errors, exit statuses, the JSON escaping, and the sample databases.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "RunProgram.h"
 #include "TempDir.h"
+#include "ToolSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using loctest::ReadFile;
-using loctest::Result;
-using loctest::RunProgram;
-using loctest::WriteFile;
+using tooltest::ReadFile;
+using tooltest::Result;
+using tooltest::RunProgram;
+using tooltest::WriteFile;
 
 // The UTF-16 units of each key and text of a JSON object, decoded by Python's json module
 // (which keeps lone surrogates), in the order of the object.
@@ -172,31 +166,30 @@ const char kFixtureJson[] = R"({
 }
 )";
 
-// The same table in the text form: UTF-8, a lone surrogate as U+FFFD.
-const std::string kFixtureText = std::string(
-                                     " = the empty key\n"
-                                     "accent = caf\xC3\xA9\n"
-                                     "app.only = only in applications\n"
-                                     "back\\slash = bs\n"
-                                     "ctrl = a\tb\nc") +
-                                 '\0' +
-                                 "d\x01\n"
-                                 "del = \x7f\n"
-                                 "emoji = \xF0\x9F\x98\x80\n"
-                                 "empty = \n"
-                                 "eq = a = b\n"
-                                 "ff\fff = form feed in key\n"
-                                 "files = {0,plural,one{# file} other{# files}}\n"
-                                 "k\"q = quote in key\n"
-                                 "kanji = \xE6\x97\xA5\xE6\x9C\xAC\n"
-                                 "lone.high = x\xEF\xBF\xBD"
-                                 "y\n"
-                                 "lone.low = \xEF\xBF\xBD\n"
-                                 "msg = {1} before {0}\n"
-                                 "plain = Hello\n"
-                                 "quote = say \"hi\" \\ back\n"
-                                 "quoted = l''application {0}\n"
-                                 "when = {0,date,yyyy-MM-dd HH:mm:ss}\n";
+// The same table in the text form: UTF-8, a lone surrogate as U+FFFD, control characters
+// escaped, one line per entry.
+const std::string kFixtureText =
+    " = the empty key\n"
+    "accent = caf\xC3\xA9\n"
+    "app.only = only in applications\n"
+    "back\\slash = bs\n"
+    "ctrl = a\\tb\\nc\\u0000d\\u0001\n"
+    "del = \\u007f\n"
+    "emoji = \xF0\x9F\x98\x80\n"
+    "empty = \n"
+    "eq = a = b\n"
+    "ff\\u000cff = form feed in key\n"
+    "files = {0,plural,one{# file} other{# files}}\n"
+    "k\"q = quote in key\n"
+    "kanji = \xE6\x97\xA5\xE6\x9C\xAC\n"
+    "lone.high = x\xEF\xBF\xBD"
+    "y\n"
+    "lone.low = \xEF\xBF\xBD\n"
+    "msg = {1} before {0}\n"
+    "plain = Hello\n"
+    "quote = say \"hi\" \\ back\n"
+    "quoted = l''application {0}\n"
+    "when = {0,date,yyyy-MM-dd HH:mm:ss}\n";
 
 TEST_F(ToolTest, DumpOrdersKeysByCodeUnitsWhateverTheFileOrder) {
   // Written in reverse of the order the dump must give: upper before lower case, and a key
@@ -263,8 +256,7 @@ TEST_F(ToolTest, DumpWithoutDatabasesIsEmpty) {
 }
 
 TEST_F(ToolTest, DumpWritesTheLoadDiagnosticsOnce) {
-  // de_DE has no candidate file: both databases are reported at level 6, by the real service
-  // alone; the replay of the loads behind dump writes nothing.
+  // de_DE has no candidate file: both databases are reported at level 6, once each.
   Result r = Fixture("de_DE", {"--debug", "6", "dump"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
@@ -273,15 +265,12 @@ TEST_F(ToolTest, DumpWritesTheLoadDiagnosticsOnce) {
   EXPECT_EQ(r.out, kFixtureText);  // the base files are merged all the same
 }
 
-TEST_F(ToolTest, DumpAtDebugLevelTenKeepsTheLibrarysListing) {
+TEST_F(ToolTest, DumpAtDebugLevelTenListsTheFilesOnStandardError) {
   Result r = Loc({"--dir", Db(), "--locale", "en_US", "--debug", "10", "--db", "one", "dump"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            // the library's listing of applications.properties, then of one.properties
-            "app.only = only in applications\nplain = from applications\n"
-            "shared = one\n"
-            // the dump
-            "app.only = only in applications\nplain = from applications\nshared = one\n");
+  // The library's listing of applications.properties, then of one.properties.
+  EXPECT_EQ(r.err, "app.only = only in applications\nplain = from applications\nshared = one\n");
+  EXPECT_EQ(r.out, "app.only = only in applications\nplain = from applications\nshared = one\n");
 }
 
 TEST_F(ToolTest, DatabasesLoadInTheOrderGiven) {
@@ -564,8 +553,9 @@ TEST_F(ToolTest, VersionAndHelp) {
   EXPECT_EQ(version.out, std::string("loc ") + LOC_PROJECT_VERSION + "\n");
   Result help = Loc({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"translate", "dump", "parse", "--dir", "--root", "--locale", "--db",
-                           "--debug", "--log-prefix", "--gmt", "--version"}) {
+  for (const char* word :
+       {"translate", "dump", "parse", "escape", "unescape", "pseudo", "--dir", "--root", "--locale",
+        "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   // Time arguments: their calendar is said where they are.

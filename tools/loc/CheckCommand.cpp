@@ -35,7 +35,7 @@ std::string Json(const std::string& utf8) {
 
 }  // namespace
 
-CLI::App* AddCheckCommand(CLI::App& app, CheckCommandOptions& options) {
+CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
   CLI::App* check = app.add_subcommand(
       "check", "Report the mistakes of the databases' files and the coverage of each locale");
   check->add_option("--locale", options.locales, "Locale to check; repeatable (default: every one)")
@@ -51,36 +51,38 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckCommandOptions& options) {
   return check;
 }
 
-std::string CheckDirectory(const std::string* dir, const std::string* root) {
+std::string CheckDirectory(const Options& options) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (dir != nullptr && (root == nullptr || fs::is_directory(*dir, error))) {
-    if (!fs::is_directory(*dir, error)) throw CheckUsageError("no such directory: " + *dir);
-    return *dir;
+  // Choice: --dir wins when both are given; the tool refuses a --dir that does not exist.
+  std::string directory;
+  if (options.hasDir) {
+    directory = options.dir;
+  } else if (options.hasRoot) {
+    directory = (fs::path(options.root) / "dat" / "locale").string();
+  } else {
+    throw UsageError("check needs --dir or --root");
   }
-  if (root != nullptr) {
-    const std::string directory = (fs::path(*root) / "dat" / "locale").string();
-    if (!fs::is_directory(directory, error))
-      throw CheckUsageError("no such directory: " + directory);
-    return directory;
+  if (!fs::is_directory(directory, error)) {
+    throw UsageError(directory + ": no such directory", false);
   }
-  throw CheckUsageError("check needs --dir or --root");
+  return directory;
 }
 
-int RunCheck(const std::string& directory, const std::vector<std::string>& databases,
-             const CheckCommandOptions& options, std::ostream& out) {
+int RunCheck(const Options& options, std::ostream& out) {
   CheckOptions checkOptions;
-  checkOptions.databases = databases;
+  checkOptions.databases = options.databases;
   checkOptions.locales = options.locales;
+  if (options.hasLocale) checkOptions.locales.insert(checkOptions.locales.begin(), options.locale);
   checkOptions.baseLocale = options.baseLocale;
-  const CheckReport report = CheckFiles(ReadDatabaseFiles(directory), checkOptions);
+  const CheckReport report = CheckFiles(ReadDatabaseFiles(CheckDirectory(options)), checkOptions);
   if (options.format == "json") {
     WriteCheckJson(out, report, options.listMissing);
   } else {
     WriteCheckText(out, report, options.listMissing);
   }
   const bool failed = report.Errors() > 0 || (options.werror && report.Warnings() > 0);
-  return failed ? 1 : 0;
+  return failed ? kFailure : kSuccess;
 }
 
 void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing) {

@@ -650,10 +650,10 @@ std::vector<std::string> OwnFileNames(const std::string& database, const std::st
   return names;
 }
 
-// The locale name that ICU makes of `name`; throws CheckUsageError for one that it refuses.
+// The locale name that ICU makes of `name`; throws UsageError for one that it refuses.
 std::string CanonicalLocale(const std::string& name) {
   const icu::Locale locale(name.c_str());
-  if (locale.isBogus()) throw CheckUsageError("unknown locale \"" + name + "\"");
+  if (locale.isBogus()) throw UsageError("unknown locale \"" + name + "\"");
   return locale.getName();
 }
 
@@ -835,11 +835,11 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   std::vector<const Database*> chosen;
   if (options.databases.empty()) {
     for (const auto& [name, database] : databases) chosen.push_back(&database);
-    if (chosen.empty()) throw CheckUsageError("no database found: no NAME.properties file");
+    if (chosen.empty()) throw UsageError("no database found: no NAME.properties file", false);
   } else {
     for (const std::string& name : options.databases) {
       auto it = databases.find(name);
-      if (it == databases.end()) throw CheckUsageError("no database \"" + name + "\" found");
+      if (it == databases.end()) throw UsageError("no database \"" + name + "\" found", false);
       if (std::find(chosen.begin(), chosen.end(), &it->second) == chosen.end()) {
         chosen.push_back(&it->second);
       }
@@ -860,7 +860,7 @@ FileSet ReadDatabaseFiles(const std::string& directory) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
-    throw CheckUsageError("no such directory: " + directory);
+    throw UsageError(directory + ": no such directory", false);
   }
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {

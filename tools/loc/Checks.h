@@ -6,19 +6,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace loc_tool {
+#include "CommandSupport.h"
 
-// A request that cannot be checked as given: no database, a locale that ICU refuses, a
-// directory that does not exist.
-class CheckUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace loc_tool {
 
 enum class Severity { kError, kWarning };
 
@@ -61,13 +55,13 @@ struct CheckReport {
 // A database directory's files: (file name, content as bytes).
 using FileSet = std::vector<std::pair<std::string, std::string>>;
 
-// Checks the databases that `files` hold. Throws CheckUsageError when a database of
+// Checks the databases that `files` hold. Throws UsageError when a database of
 // options.databases has no file at all, when `files` hold no database, or for a locale that ICU
 // refuses.
 CheckReport CheckFiles(const FileSet& files, const CheckOptions& options);
 
 // The *.properties files of `directory` (not of its subdirectories), read whole. Throws
-// CheckUsageError when the directory does not exist, and std::runtime_error naming a file that
+// UsageError when the directory does not exist, and std::runtime_error naming a file that
 // cannot be read.
 FileSet ReadDatabaseFiles(const std::string& directory);
 

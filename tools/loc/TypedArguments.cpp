@@ -115,6 +115,35 @@ bool ParseTime(const std::string& text, KQ_TTime& time, std::string& error) {
 
 }  // namespace
 
+const char kTypePrefixes[] = "str:, int:, uint:, int64:, uint64:, double:, time:";
+
+std::string TypeLikePrefix(const std::string& argument) {
+  // Looking like a type means one of ours in other letter case, or the name of a type in common
+  // languages; "a:b", "note:x" or "http://x" are plain strings and draw no warning.
+  static const char* const kTypeLike[] = {
+      "str",     "int",     "uint",    "int64",    "uint64", "double", "time",  "string",
+      "bool",    "boolean", "float",   "long",     "short",  "char",   "byte",  "number",
+      "num",     "integer", "date",    "datetime", "int8",   "int16",  "int32", "uint8",
+      "uint16",  "uint32",  "i32",     "i64",      "u32",    "u64",    "f32",   "f64",
+      "float32", "float64", "decimal", "real",     "ulong",  "ushort", "size",  "timestamp"};
+  const size_t colon = argument.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  const std::string prefix = argument.substr(0, colon + 1);
+  std::string name = argument.substr(0, colon);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const char* known : kTypeLike) {
+    if (name != known) continue;
+    // Ours, exactly as written, are types and no warning.
+    for (const char* ours : {"str:", "int:", "uint:", "int64:", "uint64:", "double:", "time:"}) {
+      if (prefix == ours) return {};
+    }
+    return prefix;
+  }
+  return {};
+}
+
 std::optional<KQ_TAny> ParseTypedArgument(const std::string& argument, std::string& error) {
   KQ_TAny value;
   std::string rest;

@@ -76,6 +76,12 @@ class Loc {
   // Without arguments the text comes back untouched; when ICU cannot format it, unformatted.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
 
+  // The texts of ICU's default locale as the lookups see them: every key of the locale's
+  // table mapped to a KQ_TAny holding its KQ_TString text, unit for unit. A copy, so later
+  // loads do not change it; empty when nothing was loaded for the locale. Reads and changes
+  // nothing else.
+  LOCALIZATION_API KQ_TDict GetTexts() const;
+
  private:
   Loc();
 
