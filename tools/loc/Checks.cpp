@@ -24,6 +24,7 @@
 
 #include "MessageFormatting.h"
 #include "PropertiesParser.h"
+#include "TableOutput.h"
 #include "TextMap.h"
 
 namespace loc_tool {
@@ -36,29 +37,12 @@ using localization::detail::TextPosition;
 
 constexpr char kSuffix[] = ".properties";
 
-// The UTF-8 of the units [from, Length()) of a key or text, for a message of one line: control
-// characters are written as the escapes that would give them (\t, \n, \r, \uXXXX).
+// The units [from, Length()) of a key or text as one line of UTF-8 for a message: DisplayText.
 std::string Shown(const KQ_TString& text, int32_t from = 0) {
-  static const char kHex[] = "0123456789abcdef";
+  if (from == 0) return DisplayText(text);
   std::u16string units;
-  for (int32_t i = from; i < text.Length(); ++i) {
-    const char16_t unit = text.UnitAt(i);
-    if (unit >= 0x20 && unit != 0x7F) {
-      units.push_back(unit);
-      continue;
-    }
-    const char* escape = unit == u'\t'   ? "\\t"
-                         : unit == u'\n' ? "\\n"
-                         : unit == u'\r' ? "\\r"
-                                         : nullptr;
-    std::string written = escape != nullptr ? escape : "\\u00";
-    if (escape == nullptr) {
-      written += kHex[unit >> 4];
-      written += kHex[unit & 0xF];
-    }
-    units.insert(units.end(), written.begin(), written.end());
-  }
-  return KQ_TString(units.data(), static_cast<int32_t>(units.size())).CharData();
+  for (int32_t i = from; i < text.Length(); ++i) units.push_back(text.UnitAt(i));
+  return DisplayText(KQ_TString(units.data(), static_cast<int32_t>(units.size())));
 }
 
 std::string Utf8(const KQ_TString& text) { return Shown(text); }
