@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextMap fromMemory;
   ParseProperties(memory, fromMemory);
   Check(EntriesOf(fromMemory) == entries, "the same map from a memory stream");
+
+  // Observed, the parse reads the same map, and every entry it reports is in it.
+  struct Observer : localization::detail::PropertiesObserver {
+    void OnEntry(const KQ_TString& key, const KQ_TString& text,
+                 const localization::detail::TextPosition& at) override {
+      Check(at.line >= 1 && at.column >= 1 && at.offset >= 0, "a place inside the text");
+      last[Units(key)] = Units(text);
+    }
+    std::map<std::u16string, std::u16string> last;
+  } observer;
+  KQ_TMemoryStream observedMemory(std::string(reinterpret_cast<const char*>(data), size));
+  TextMap observed;
+  ParseProperties(observedMemory, observed, observer);
+  Check(EntriesOf(observed) == entries, "the same map when observed");
+  Check(Entries(observer.last.begin(), observer.last.end()) == entries,
+        "the reported entries make the map");
 
   // Written back as properties text, the entries read back unchanged.
   KQ_TMemoryStream written(Write(entries));

@@ -20,11 +20,38 @@ const char kUnableToLocate[] =
     "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
     "needs to be set.";
 
+// Finds the first entry of a parse whose key or text a high byte cut, for the diagnostic line of
+// level 6: the line of that byte and the key that was stored.
+class FirstCutFinder final : public PropertiesObserver {
+ public:
+  void OnHighByte(HighBytePlace place, const TextPosition& at) override {
+    if (place == HighBytePlace::kBetweenEntries || mFound) return;
+    mFound = true;
+    mLine = at.line;
+  }
+  void OnEntry(const KQ_TString& key, const KQ_TString&, const TextPosition&) override {
+    if (mFound && !mKeyTaken) {
+      mKey = key;
+      mKeyTaken = true;  // the entry that the first cut ended is reported right after it
+    }
+  }
+  bool Found() const { return mFound; }
+  int32_t Line() const { return mLine; }
+  const KQ_TString& Key() const { return mKey; }
+
+ private:
+  bool mFound = false;
+  bool mKeyTaken = false;
+  int32_t mLine = 0;
+  KQ_TString mKey;
+};
+
 }  // namespace
 
 }  // namespace localization::detail
 
 using localization::detail::DumpProperties;
+using localization::detail::FirstCutFinder;
 using localization::detail::kApplications;
 using localization::detail::kUnableToLocate;
 using localization::detail::MakePropertiesURL;
@@ -126,9 +153,22 @@ bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
 bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
   if (!KQ_TFileInfo::Exists(url)) return false;
   TextMap texts;
+  // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
+  // that nothing else reports. Below it the parser runs without an observer, at full speed.
+  const bool findCuts = GetLogLevel() >= 6;
+  FirstCutFinder cut;
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
-    localization::detail::ParseProperties(file.Stream(), texts);
+    if (findCuts) {
+      localization::detail::ParseProperties(file.Stream(), texts, cut);
+    } else {
+      localization::detail::ParseProperties(file.Stream(), texts);
+    }
+  }
+  if (cut.Found()) {
+    WriteLogLine(GetLogPrefix(), "Text cut by a byte outside 7-bit ASCII in file \"",
+                 url.LocalPath(), "\" at line ", cut.Line(), ", key \"", cut.Key(),
+                 "\": write such characters as \\uXXXX escapes");
   }
   if (GetLogLevel() >= 10) DumpProperties(std::cout, texts);
   localization::detail::MergeTexts(*mTranslations, locale, texts);

@@ -1,5 +1,6 @@
 // The properties parser: a one-pass reader of the 8-bit properties text that turns its entries
-// into key/text pairs, reading one character at a time with at most one character of look-ahead.
+// into key/text pairs, reading one character at a time with at most one character of look-ahead,
+// and that tells an observer, when it has one, where it found what it read.
 #include "PropertiesParser.h"
 
 #include <kqtypes/KQ_Exceptions.h>
@@ -51,13 +52,19 @@ inline int HexValue(char c) {
 // The phases of an entry come in two forms: the reading one, and a discarding one (kDiscard)
 // that walks the same grammar without keeping anything, for the rest of an entry that a high
 // byte has cut short. Keeping them one template keeps both forms in step.
+//
+// The whole parser is a template on kObserve: only the observing parse counts lines and columns
+// and calls the observer, so the other one compiles to the same code as if neither existed.
+template <bool kObserve>
 class Parser {
  public:
-  Parser(KQ_TCharStream& stream, TextMap& map) : mStream(stream), mMap(map) {}
+  Parser(KQ_TCharStream& stream, TextMap& map, PropertiesObserver* observer)
+      : mStream(stream), mMap(map), mObserver(observer) {}
 
   void Run() {
     try {
       char c = Read();
+      if constexpr (kObserve) c = ByteOrderMark(c);
       for (;;) c = BetweenEntries(c);
     } catch (const KQ_EStreamEndReached&) {
       FinishAtEnd();
@@ -80,18 +87,50 @@ class Parser {
     kStoreUnit        // the value gets the unit of the \u digits read so far, then is stored
   };
 
-  char Read() { return mStream.ReadChar(); }
+  char Read() { return ReadFrom(mStream); }
 
-  void Store() { mMap.Set(mKey, mValue); }
+  // The next character of `stream` (always mStream: the hot loops pass it as a local so that the
+  // compiler may keep it in a register); an observing parse moves its position onto it.
+  char ReadFrom(KQ_TCharStream& stream) {
+    char c = stream.ReadChar();
+    if constexpr (kObserve) Advance(c);
+    return c;
+  }
+
+  // Makes mPosition the place of c, the character just read after mLast.
+  void Advance(char c) {
+    ++mPosition.offset;
+    if (mLast == '\n' || (mLast == '\r' && c != '\n')) {
+      ++mPosition.line;
+      mPosition.column = 1;
+    } else {
+      ++mPosition.column;
+    }
+    mLast = c;
+  }
+
+  void Store() {
+    mMap.Set(mKey, mValue);
+    if constexpr (kObserve) {
+      mEntryOpen = false;
+      mObserver->OnEntry(mKey, mValue, mKeyPosition);
+    }
+  }
 
   void FinishAtEnd() {
     switch (mAtEnd) {
       case AtEnd::kDrop:
+        if constexpr (kObserve) {
+          if (mEntryOpen) mObserver->OnLostEntry(mKey, mKeyPosition);
+        }
         return;
       case AtEnd::kStoreBackslash:
         mValue.AppendChar('\\');
         break;
       case AtEnd::kStoreUnit:
+        if constexpr (kObserve) {
+          if (mUnitDigits < 4) mObserver->OnBadUnicodeEscape(mEscapePosition);
+        }
         mValue.AppendUnit(mUnit);
         break;
       case AtEnd::kStore:
@@ -100,10 +139,39 @@ class Parser {
     Store();
   }
 
+  // Observing, the first character c: a byte-order mark there is reported and passed over, and
+  // the start of one that does not go on is a run of high bytes between entries. Gives the
+  // character to go on with.
+  char ByteOrderMark(char c) {
+    if (static_cast<unsigned char>(c) != 0xEF) return c;
+    const TextPosition start = mPosition;
+    c = Read();
+    if (static_cast<unsigned char>(c) == 0xBB) {
+      c = Read();
+      if (static_cast<unsigned char>(c) == 0xBF) {
+        mObserver->OnByteOrderMark();
+        return Read();
+      }
+    }
+    mObserver->OnHighByte(HighBytePlace::kBetweenEntries, start);
+    mHighRunEnd = mPosition.offset;  // c, if a high byte too, goes on with this run
+    return c;
+  }
+
   // Skips line ends, blanks and comments; gives the character after the entry that starts there.
   char BetweenEntries(char c) {
     // Choice: a high byte between entries (byte-order mark, no-break space) is skipped as a blank.
-    while (ClassOf(c) & (kLineEnd | kBlank | kHighByte)) c = Read();
+    while (ClassOf(c) & (kLineEnd | kBlank | kHighByte)) {
+      if constexpr (kObserve) {
+        if (ClassOf(c) & kHighByte) {
+          if (mPosition.offset != mHighRunEnd) {
+            mObserver->OnHighByte(HighBytePlace::kBetweenEntries, mPosition);
+          }
+          mHighRunEnd = mPosition.offset + 1;
+        }
+      }
+      c = Read();
+    }
     if (c == '#' || c == '!') {
       // A high byte ends the comment and the rest of its line is skipped: the same as reading on.
       do {
@@ -117,14 +185,22 @@ class Parser {
   // An entry whose key starts with c; gives the character that ends it.
   char Entry(char c) {
     mKey.Truncate(0);
+    if constexpr (kObserve) {
+      mKeyPosition = mPosition;
+      mEntryOpen = true;
+    }
     // Locals, which the compiler may keep in registers although every append writes a byte.
     KQ_TCharStream& stream = mStream;
     KQ_TString& key = mKey;
     while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
+      if constexpr (kObserve) {
+        if (c == '\\') mObserver->OnKeyBackslash(mPosition);
+      }
       key.AppendChar(c);
-      c = stream.ReadChar();
+      c = ReadFrom(stream);
     }
     if (ClassOf(c) & kHighByte) {
+      if constexpr (kObserve) mObserver->OnHighByte(HighBytePlace::kKey, mPosition);
       mValue.Truncate(0);
       Store();
       return SkipRestOfKey(Read());
@@ -167,14 +243,18 @@ class Parser {
         continue;
       }
       if constexpr (!kDiscard) value.AppendChar(c);
-      c = stream.ReadChar();
+      c = ReadFrom(stream);
     }
     if constexpr (kDiscard) {
       return c;
     } else {
+      const bool cut = ClassOf(c) & kHighByte;
+      if constexpr (kObserve) {
+        if (cut) mObserver->OnHighByte(HighBytePlace::kValue, mPosition);
+      }
       Store();
       mAtEnd = AtEnd::kDrop;
-      if (ClassOf(c) & kHighByte) return Value<true>(Read());
+      if (cut) return Value<true>(Read());
       return c;
     }
   }
@@ -182,6 +262,7 @@ class Parser {
   // The escape after a backslash; gives the character after it.
   template <bool kDiscard>
   [[gnu::noinline]] char Escape() {
+    if constexpr (kObserve && !kDiscard) mEscapePosition = mPosition;
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreBackslash;
     char e = Read();
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStore;
@@ -207,6 +288,7 @@ class Parser {
         if (c == '\n') c = Read();  // blanks after the CR are skipped below
         break;
       default:
+        if constexpr (kObserve && !kDiscard) mObserver->OnPlainEscape(e, mEscapePosition);
         Append<kDiscard>(e);
         return Read();
     }
@@ -218,6 +300,7 @@ class Parser {
   template <bool kDiscard>
   char UnicodeEscape() {
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreUnit;
+    if constexpr (kObserve) mUnitDigits = 0;
     mUnit = 0;
     char c = Read();
     while (c == 'u') c = Read();
@@ -225,6 +308,7 @@ class Parser {
       int digit = HexValue(c);
       if (digit < 0) {
         // Choice: a non-hex char ends the digits; it and later positions are text, bar high bytes.
+        if constexpr (kObserve && !kDiscard) mObserver->OnBadUnicodeEscape(mEscapePosition);
         AppendUnitOf<kDiscard>();
         for (;;) {
           if (!(ClassOf(c) & kHighByte)) Append<kDiscard>(c);
@@ -233,6 +317,7 @@ class Parser {
         }
       }
       mUnit = static_cast<char16_t>(mUnit * 16 + digit);
+      if constexpr (kObserve) mUnitDigits = position + 1;
       // Choice: the end of the text in a \u escape appends the unit of the digits read, 0 if none.
       c = Read();
     }
@@ -259,13 +344,36 @@ class Parser {
   KQ_TString mValue;
   char16_t mUnit = 0;
   AtEnd mAtEnd = AtEnd::kDrop;
+
+  // Used by the observing parse alone.
+  PropertiesObserver* mObserver;
+  TextPosition mPosition{-1, 1, 0};  // of the character read last; before the first, column 0
+  char mLast = 0;                    // the character read last
+  TextPosition mKeyPosition;         // of the first byte of the entry under way
+  TextPosition mEscapePosition;      // of the backslash of the escape under way
+  int mUnitDigits = 0;               // hex digits of the \u escape under way
+  int64_t mHighRunEnd = -1;          // offset after the run of high bytes skipped last
+  bool mEntryOpen = false;           // a key has begun and nothing has been stored for it
 };
 
 }  // namespace
 
+void PropertiesObserver::OnEntry(const KQ_TString&, const KQ_TString&, const TextPosition&) {}
+void PropertiesObserver::OnHighByte(HighBytePlace, const TextPosition&) {}
+void PropertiesObserver::OnByteOrderMark() {}
+void PropertiesObserver::OnBadUnicodeEscape(const TextPosition&) {}
+void PropertiesObserver::OnPlainEscape(char, const TextPosition&) {}
+void PropertiesObserver::OnKeyBackslash(const TextPosition&) {}
+void PropertiesObserver::OnLostEntry(const KQ_TString&, const TextPosition&) {}
+
 void ParseProperties(KQ_TCharStream& stream, TextMap& map) {
   if (!stream.IsGood()) return;
-  Parser(stream, map).Run();
+  Parser<false>(stream, map, nullptr).Run();
+}
+
+void ParseProperties(KQ_TCharStream& stream, TextMap& map, PropertiesObserver& observer) {
+  if (!stream.IsGood()) return;
+  Parser<true>(stream, map, &observer).Run();
 }
 
 }  // namespace localization::detail

@@ -1,11 +1,66 @@
-// The properties parser: reads the 8-bit text of a properties file into a key/text map.
+// The properties parser: reads the 8-bit text of a properties file into a key/text map, and
+// tells an optional observer where it found what it read.
 #pragma once
 
 #include <kqtypes/KQ_TFile.h>
 
+#include <cstdint>
+
 #include "TextMap.h"
 
 namespace localization::detail {
+
+// A place in the text: the byte offset from its start, and the line and the column of that byte,
+// both counted from 1 (the column in bytes). CR LF, LF and CR each end a line.
+struct TextPosition {
+  int64_t offset = 0;
+  int32_t line = 1;
+  int32_t column = 1;
+};
+
+// Where a high byte (0x80-0xFF) outside an escape stands.
+enum class HighBytePlace : uint8_t {
+  kKey,            // it ends the key: the entry is stored with the empty text
+  kValue,          // it ends the value: the entry is stored with the text before it
+  kBetweenEntries  // it is skipped like a blank
+};
+
+// What a parse reads, reported as it goes, in text order. The parser stores every entry as it
+// would without an observer; the observer only learns of it. Every member does nothing unless
+// overridden. An exception thrown by a member ends the parse as the same exception raised by a
+// read would.
+class PropertiesObserver {
+ public:
+  virtual ~PropertiesObserver() = default;
+
+  // An entry stored into the map: its key, its text and the place of the first byte of its key
+  // (for the empty key, of the separator that stands in its place).
+  virtual void OnEntry(const KQ_TString& key, const KQ_TString& text, const TextPosition& at);
+
+  // A high byte outside an escape, at its place. In a key or a value only the first of the
+  // entry is reported (the rest of the entry is skipped), and the OnEntry of that entry follows.
+  // Between entries only the first of each run of high bytes is reported; a byte-order mark at
+  // the start of the text is reported by OnByteOrderMark instead.
+  virtual void OnHighByte(HighBytePlace place, const TextPosition& at);
+
+  // The UTF-8 byte-order mark EF BB BF as the first three bytes of the text (skipped).
+  virtual void OnByteOrderMark();
+
+  // A \u escape whose four positions are not all hex digits, or which the end of the text cuts
+  // short; at its backslash.
+  virtual void OnBadUnicodeEscape(const TextPosition& backslash);
+
+  // An escape in a value that gives the character after the backslash itself: any character but
+  // t, n, r, u and the line ends (so \\, \=, \f and \q alike); at its backslash.
+  virtual void OnPlainEscape(char escaped, const TextPosition& backslash);
+
+  // A backslash in a key, which keeps it; at the backslash. Reported for every one.
+  virtual void OnKeyBackslash(const TextPosition& at);
+
+  // The end of the text after a key that had nothing after it but blanks and at most its
+  // separator, so that nothing was stored for it; `at` is the place of its first byte.
+  virtual void OnLostEntry(const KQ_TString& key, const TextPosition& at);
+};
 
 // Reads `stream` one character at a time, in one pass, and sets every entry it finds into
 // `map` (a key that occurs again keeps its last text). It never reports a syntax error: it
@@ -16,5 +71,9 @@ namespace localization::detail {
 // A byte 0x80-0xFF outside an escape ends the key or text it stands in (the entry is stored)
 // and the rest of that entry is skipped; between entries such bytes are skipped like blanks.
 void ParseProperties(KQ_TCharStream& stream, TextMap& map);
+
+// The same parse, which fills `map` exactly as the form above does, reporting to `observer`
+// what it reads. Only this form keeps count of lines and columns: the other pays nothing for it.
+void ParseProperties(KQ_TCharStream& stream, TextMap& map, PropertiesObserver& observer);
 
 }  // namespace localization::detail

@@ -207,6 +207,27 @@ TEST_F(LoaderTest, DiagnosticLevels) {
   }
 }
 
+// At level 6 or more, a file in which a high byte cut a key or a text is named with the line and
+// the key of the first cut; high bytes between entries cut nothing. The texts load alike.
+TEST_F(LoaderTest, CutTextsAreReportedFromLevelSix) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"applications.properties", "\xEF\xBB\xBFok=1\n\xC2\xA0skipped=2\n"},
+               {"db.properties", "a=1\nb=premi\xC3\xA8re\ncl\xC3\xA9=x\n"}});
+  for (int level : {0, 5, 6, 10}) {
+    SCOPED_TRACE(level);
+    Loc loc = MakeLoc(dir, level);
+    Output output = Add(loc, "db");
+    EXPECT_EQ(output.err, level < 6 ? ""
+                                    : std::string(kPrefix) +
+                                          "Text cut by a byte outside 7-bit ASCII in file \"" +
+                                          dir.Path() +
+                                          "/db.properties\" at line 2, key \"b\": write such "
+                                          "characters as \\uXXXX escapes\n");
+    EXPECT_EQ(Text(loc.Translate(KQ_TString("b"))), "premi");
+    EXPECT_EQ(Text(loc.Translate(KQ_TString("skipped"))), "2");
+  }
+}
+
 TEST_F(LoaderTest, DirectoryComesFromEitherProperty) {
   LocaleScope locale("en_US");
   TempDir root({{"dat/locale/db.properties", "k=root\n"}});

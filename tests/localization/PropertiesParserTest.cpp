@@ -77,6 +77,15 @@ Entries ParseFile(const std::string& path) {
   return EntriesOf(map);
 }
 
+// The entries an observer is told of, each key with the text it was given last.
+struct EntryRecorder : localization::detail::PropertiesObserver {
+  void OnEntry(const KQ_TString& key, const KQ_TString& text,
+               const localization::detail::TextPosition&) override {
+    entries[Units(key)] = Units(text);
+  }
+  Entries entries;
+};
+
 struct Case {
   const char* what;
   std::string input;
@@ -93,6 +102,14 @@ void ExpectRows(const std::vector<Case>& cases) {
     TextMap fromMemory;
     ParseProperties(memory, fromMemory);
     EXPECT_EQ(EntriesOf(fromMemory), row.expected);
+
+    // Observed, the parse fills the map alike, and the entries it reports give that map.
+    KQ_TMemoryStream observedMemory(row.input);
+    TextMap observed;
+    EntryRecorder recorder;
+    ParseProperties(observedMemory, observed, recorder);
+    EXPECT_EQ(EntriesOf(observed), row.expected);
+    EXPECT_EQ(recorder.entries, row.expected);
 
     TestStream bytes(row.input);
     TextMap byByte;
@@ -249,6 +266,139 @@ TEST(PropertiesParserTest, HighBytesOutsideEscapes) {
       {"end of the text in the skipped rest", "a=1\xE9 \\", {{u"a", u"1"}}},
       {"only high bytes", "\x80\xFF\xC3", {}},
   });
+}
+
+// What an observer is told, each event as one line: its name, what it names and its place as
+// line:column (the offset is checked against the line and column of the text itself).
+class EventRecorder : public localization::detail::PropertiesObserver {
+ public:
+  explicit EventRecorder(const std::string& text) : mText(text) {}
+
+  void OnEntry(const KQ_TString& key, const KQ_TString& text,
+               const localization::detail::TextPosition& at) override {
+    Add("entry " + loctest::Text(key) + "=" + loctest::Text(text), at);
+  }
+  void OnHighByte(localization::detail::HighBytePlace place,
+                  const localization::detail::TextPosition& at) override {
+    using localization::detail::HighBytePlace;
+    Add(place == HighBytePlace::kKey     ? "high-in-key"
+        : place == HighBytePlace::kValue ? "high-in-value"
+                                         : "high-between",
+        at);
+  }
+  void OnByteOrderMark() override { events.push_back("bom"); }
+  void OnBadUnicodeEscape(const localization::detail::TextPosition& at) override {
+    Add("bad-u", at);
+  }
+  void OnPlainEscape(char escaped, const localization::detail::TextPosition& at) override {
+    Add(std::string("plain ") + escaped, at);
+  }
+  void OnKeyBackslash(const localization::detail::TextPosition& at) override {
+    Add("key-backslash", at);
+  }
+  void OnLostEntry(const KQ_TString& key, const localization::detail::TextPosition& at) override {
+    Add("lost " + loctest::Text(key), at);
+  }
+
+  std::vector<std::string> events;
+
+ private:
+  // Records the event with its line and column, after checking them against its offset.
+  void Add(const std::string& what, const localization::detail::TextPosition& at) {
+    int32_t line = 1;
+    int32_t column = 1;
+    for (int64_t i = 0; i < at.offset; ++i) {
+      const char c = mText[static_cast<size_t>(i)];
+      if (c == '\n' || (c == '\r' && mText[static_cast<size_t>(i) + 1] != '\n')) {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    EXPECT_EQ(line, at.line) << what;
+    EXPECT_EQ(column, at.column) << what;
+    events.push_back(what + " " + std::to_string(at.line) + ":" + std::to_string(at.column));
+  }
+
+  std::string mText;
+};
+
+// The observer learns every entry at the place of its key, and the places where the text does
+// something an author may not expect; the map is the same as without it.
+TEST(PropertiesParserTest, ObserverIsToldWhereThingsAre) {
+  struct EventCase {
+    const char* what;
+    std::string input;
+    std::vector<std::string> events;
+  };
+  const EventCase cases[] = {
+      {"entries on LF, CR LF and CR lines",
+       "a=1\n  b = 2\r\n\rc:3\rd",
+       {"entry a=1 1:1", "entry b=2 2:3", "entry c=3 4:1", "lost d 5:1"}},
+      {"an empty key stands at its separator", "x=1\n =2\n", {"entry x=1 1:1", "entry =2 2:2"}},
+      {"a continuation moves on to the next lines",
+       "a=x\\\n  y\\\r\n z\nb=2\n",
+       {"entry a=xyz 1:1", "entry b=2 4:1"}},
+      {"comments report nothing, high bytes in them neither",
+       "# caf\xC3\xA9 \\\n! x\\q\nk=v\n",
+       {"entry k=v 3:1"}},
+      {"byte-order mark", "\xEF\xBB\xBFk=1\n", {"bom", "entry k=1 1:4"}},
+      {"byte-order mark and a no-break space",
+       "\xEF\xBB\xBF\xC2\xA0k=1\n",
+       {"bom", "high-between 1:4", "entry k=1 1:6"}},
+      {"the start of a byte-order mark that does not go on",
+       "\xEF\xBB\xC3\xA9k=1\n",
+       {"high-between 1:1", "entry k=1 1:5"}},
+      {"one event per run between entries",
+       "a=1\n\xC2\xA0\xC2\xA0 \xC2\xA0k=2\n",
+       {"entry a=1 1:1", "high-between 2:1", "high-between 2:6", "entry k=2 2:8"}},
+      {"a high byte ends a value",
+       "a=caf\xC3\xA9 \\u00e9\\q\nb=2\n",
+       {"high-in-value 1:6", "entry a=caf 1:1", "entry b=2 2:1"}},
+      {"a high byte ends a key", "cl\xC3\xA9=v\\q\n", {"high-in-key 1:3", "entry cl= 1:1"}},
+      {"a high byte before the value", "a = \xE9x\n", {"high-in-value 1:5", "entry a= 1:1"}},
+      {"an escaped high byte is a plain escape",
+       "a=\\\xE9x\n",
+       {"plain \xE9 1:3", "entry a=\xC3\xA9x 1:1"}},
+      {"plain escapes, not t n r u or continuations",
+       "a=\\t\\n\\r\\u0041\\\\\\=\\f\\q\\ \\1\n",
+       {"plain \\ 1:15", "plain = 1:17", "plain f 1:19", "plain q 1:21", "plain   1:23",
+        "plain 1 1:25", "entry a=\t\n\rA\\=fq 1 1:1"}},
+      {"bad \\u escapes, at their backslash; a line end in the digits is text",
+       "a=x\\u00e\nb=\\uuu12G4 \\u12345\n",
+       {"bad-u 1:4", "bad-u 2:3",
+        "entry a=x\x0E\nb=\x12G4 \xE1\x88\xB4"
+        "5 1:1"}},
+      {"a \\u escape with hex digits only", "a=\\uuuu00E9\n", {"entry a=\xC3\xA9 1:1"}},
+      {"the end of the text inside a \\u escape", "a=x\\u00", {"bad-u 1:4", "entry a=x 1:1"}},
+      {"the end of the text after four digits", "a=\\u0041", {"entry a=A 1:1"}},
+      {"backslashes in a key, each one",
+       "a\\:b=c\nd\\\\e\n",
+       {"key-backslash 1:2", "entry a\\=b=c 1:1", "key-backslash 2:2", "key-backslash 2:3",
+        "entry d\\\\e= 2:1"}},
+      {"key alone at the end is lost", "a=1\nb", {"entry a=1 1:1", "lost b 2:1"}},
+      {"key and blanks at the end are lost", "b \t", {"lost b 1:1"}},
+      {"key and separator at the end are lost", "  b =", {"lost b 1:3"}},
+      {"the empty key at the end is lost", "=", {"lost  1:1"}},
+      {"a blank after the separator stores the key", "b= ", {"entry b= 1:1"}},
+      {"a key cut by a high byte at the end is stored",
+       "b\xE9",
+       {"high-in-key 1:2", "entry b= 1:1"}},
+  };
+  for (const EventCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    EventRecorder recorder(row.input);
+    KQ_TMemoryStream stream(row.input);
+    TextMap map;
+    ParseProperties(stream, map, recorder);
+    EXPECT_EQ(recorder.events, row.events);
+
+    KQ_TMemoryStream again(row.input);
+    TextMap unobserved;
+    ParseProperties(again, unobserved);
+    EXPECT_EQ(EntriesOf(map), EntriesOf(unobserved));
+  }
 }
 
 TEST(PropertiesParserTest, StreamNotGoodIsNotRead) {

@@ -38,6 +38,11 @@ struct Options {
   int32_t expand = 40;
   bool hasExpand = false;
   bool force = false;
+  // check (--format too; a --locale before the command counts as one of its locales)
+  std::vector<std::string> locales;
+  std::string baseLocale = "en";
+  bool werror = false;
+  bool listMissing = false;
 };
 
 }  // namespace loc_tool

@@ -1,12 +1,14 @@
 // loc: the command-line host of the localization library. It prints translated and formatted
-// texts, the merged table of the current locale and what the parser reads from one file, and
-// converts and pseudo-localizes properties files for translators and testers. This file wires
+// texts, the merged table of the current locale and what the parser reads from one file,
+// converts and pseudo-localizes properties files for translators and testers, and checks
+// databases for their mistakes and coverage. This file wires
 // the options and the commands; each command lives in files of its own.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "CheckCommand.h"
 #include "CommandSupport.h"
 #include "DumpCommand.h"
 #include "EscapeCommand.h"
@@ -89,6 +91,7 @@ int Run(int argc, char** argv) {
   CLI::App* escape = loc_tool::AddEscapeCommand(app, options);
   CLI::App* unescape = loc_tool::AddUnescapeCommand(app, options);
   CLI::App* pseudo = loc_tool::AddPseudoCommand(app, options);
+  CLI::App* check = loc_tool::AddCheckCommand(app, options);
   std::vector<std::string> commands;
   for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
 
@@ -115,6 +118,7 @@ int Run(int argc, char** argv) {
     if (escape->parsed()) return loc_tool::RunEscape(options);
     if (unescape->parsed()) return loc_tool::RunUnescape(options);
     if (pseudo->parsed()) return loc_tool::RunPseudo(options);
+    if (check->parsed()) return loc_tool::RunCheck(options, std::cout);
   } catch (const UsageError& e) {
     loc_tool::WriteError(std::string(e.what()) + (e.PointToHelp() ? kHelpPointer : ""));
     return kUsage;
