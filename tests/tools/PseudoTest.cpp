@@ -202,16 +202,16 @@ TEST_F(PseudoTest, SampleDatabasesKeepTheirSyntaxAndFormat) {
 }
 
 TEST_F(PseudoTest, SampleDatabasesPassTheCheck) {
-  Result help = Loc({"--help"});
-  if (help.out.find("\n  check") == std::string::npos) GTEST_SKIP() << "this loc has no check";
   fs::copy(LOC_EXAMPLES, mDir / "samples");
   const std::string samples = mDir / "samples";
-  for (const char* locale : {"en_XA", "ar_XB"}) {
-    SCOPED_TRACE(locale);
-    ASSERT_EQ(
-        Loc({"--dir", samples, "--db", "demo", "--locale", locale, "pseudo", "--force"}).status, 0);
-    Result check = Loc({"--dir", samples, "--db", "demo", "check"});
-    EXPECT_EQ(check.status, 0) << check.out << check.err;
+  for (const char* db : {"applications", "demo"}) {
+    for (const char* locale : {"en_XA", "ar_XB"}) {
+      SCOPED_TRACE(std::string(db) + " " + locale);
+      ASSERT_EQ(Loc({"--dir", samples, "--db", db, "--locale", locale, "pseudo", "--force"}).status,
+                0);
+      Result check = Loc({"--dir", samples, "--db", db, "--locale", locale, "check", "--werror"});
+      EXPECT_EQ(check.status, 0) << check.out << check.err;
+    }
   }
 }
 
