@@ -1,6 +1,7 @@
 // Loading and lookup: AddDatabase of the synthetic database for en_US and fr_FR, Translate for
 // random and hot keys (also from several threads, with the allocations a lookup makes), the read
-// of ICU's default locale alone, and the memory that a loaded entry takes.
+// of ICU's default locale alone, the memory that a loaded entry takes, and the memory that a
+// small database takes per locale.
 #include <benchmark/benchmark.h>
 #include <localization/Loc.h>
 #include <malloc.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <random>
 #include <sstream>
@@ -245,6 +247,77 @@ void BM_MemoryPerEntry(benchmark::State& state) {
   state.counters["bytes_per_entry"] = bytesPerEntry;
 }
 BENCHMARK(BM_MemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A small database (under 1 KiB of text, with "applications" beside it): the files of a host
+// that visits many locales, none of which has files of its own. Removed at exit.
+class SmallDatabaseDirectory {
+ public:
+  static const std::string& Path() {
+    static const SmallDatabaseDirectory directory;
+    return directory.mPath;
+  }
+
+ private:
+  SmallDatabaseDirectory() {
+    char pattern[] = "/tmp/loc-bench-small-XXXXXX";
+    mPath = mkdtemp(pattern);
+    bench::WriteTempFile(mPath, "applications.properties",
+                         "app.name=Sample application\n"
+                         "app.version=Version {0}\n"
+                         "app.quit=Quit\n");
+    bench::WriteTempFile(mPath, "small.properties",
+                         "file.open=Open a file\n"
+                         "file.save=Save\n"
+                         "file.saved=Saved on {0,date} at {0,time}\n"
+                         "file.count={0,plural,one{# file} other{# files}}\n"
+                         "help.about=About this application\n");
+  }
+  ~SmallDatabaseDirectory() { std::system(("rm -rf '" + mPath + "'").c_str()); }
+
+  std::string mPath;
+};
+
+// Resident memory per locale of the small database: the growth of the process when one service
+// loads it for each of 200 locales, divided by the locales.
+void BM_MemoryPerLocale(benchmark::State& state) {
+  std::vector<std::string> locales;
+  int32_t available = 0;
+  const icu::Locale* all = icu::Locale::getAvailableLocales(available);
+  for (int32_t i = 0; i < available && locales.size() < 200; ++i) {
+    locales.emplace_back(all[i].getName());
+  }
+  Loc pristine(Loc::Instance());
+  KQ_TDict properties;
+  properties["dev.dat.locale"].SetObject(KQ_TString(SmallDatabaseDirectory::Path().c_str()));
+  pristine.SetContextProperties(properties);
+  // ICU keeps every locale made the default; that is ICU's memory, not the tables', so it is
+  // taken before the measure.
+  for (const std::string& locale : locales) SetLocale(locale.c_str());
+  double bytesPerLocale = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto loc = std::make_unique<Loc>(pristine);
+    malloc_trim(0);
+    long before = ResidentKiB();
+    state.ResumeTiming();
+    for (const std::string& locale : locales) {
+      SetLocale(locale.c_str());
+      loc->AddDatabase("small");
+    }
+    state.PauseTiming();
+    malloc_trim(0);
+    long after = ResidentKiB();
+    bytesPerLocale =
+        static_cast<double>(after - before) * 1024.0 / static_cast<double>(locales.size());
+    benchmark::DoNotOptimize(loc.get());
+    loc.reset();
+    state.ResumeTiming();
+  }
+  SetLocale("en_US");
+  state.counters["locales"] = static_cast<double>(locales.size());
+  state.counters["bytes_per_locale"] = bytesPerLocale;
+}
+BENCHMARK(BM_MemoryPerLocale)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 # Installation: libraries, headers, the CMake package and the pkg-config file.
 include(CMakePackageConfigHelpers)
+# Everything but the shared objects themselves is for developers (see LocPackaging).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME dev)
 
 set(LOC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/localization)
 install(TARGETS kqtypes localization EXPORT localizationTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

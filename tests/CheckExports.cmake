@@ -1,6 +1,7 @@
 # Fails unless the shared library exports exactly the public members of Loc and the module hook.
 set(expected
   "Loc::AddDatabase(KQ_TString const&)"
+  "Loc::GetTexts() const"
   "Loc::Instance()"
   "Loc::Loc(Loc const&)"
   "Loc::SetContextProperties(KQ_TDict const&)"

@@ -3,6 +3,7 @@
 #include <kqtypes/KQ_TArray.h>
 
 #include <string>
+#include <utility>
 
 const KQ_TClass KQ_TArray::sClass("KQ_TArray");
 const KQ_TClass& KQ_TArray::ClassObject() const { return sClass; }
@@ -15,8 +16,18 @@ KQ_IIteratable::~KQ_IIteratable() = default;
 KQ_TArray::KQ_TArray() = default;
 KQ_TArray::KQ_TArray(const KQ_TArray& other) = default;
 KQ_TArray::KQ_TArray(KQ_TArray&& other) noexcept = default;
-KQ_TArray& KQ_TArray::operator=(const KQ_TArray& other) = default;
-KQ_TArray& KQ_TArray::operator=(KQ_TArray&& other) noexcept = default;
+// Assignment from a value nested inside this array (the usual way to walk down a tree) must
+// read it before the elements that hold it go: copy, or take, first, then swap.
+KQ_TArray& KQ_TArray::operator=(const KQ_TArray& other) {
+  std::vector<KQ_TAny> copy(other.mValues);
+  mValues.swap(copy);
+  return *this;
+}
+KQ_TArray& KQ_TArray::operator=(KQ_TArray&& other) noexcept {
+  std::vector<KQ_TAny> taken(std::move(other.mValues));
+  mValues.swap(taken);
+  return *this;
+}
 KQ_TArray::~KQ_TArray() = default;
 
 void KQ_TArray::Append(const KQ_TAny& value) { mValues.push_back(value); }

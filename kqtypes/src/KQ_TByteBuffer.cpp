@@ -1,14 +1,20 @@
 // KQ_TByteBuffer: growth beyond the inline room, and hand-over of heap storage.
 #include <kqtypes/KQ_TByteBuffer.h>
 
+#include <algorithm>
 #include <memory>
 
-void KQ_TByteBuffer::Grow(size_t capacity) {
-  size_t target = mCapacity * 2 > capacity ? mCapacity * 2 : capacity;
-  auto bytes = std::make_unique<char[]>(target);
-  std::memcpy(bytes.get(), mData, mSize + 1);
+void KQ_TByteBuffer::GrowAndAppend(const char* bytes, size_t count, size_t capacity) {
+  const size_t needed = std::max(capacity, mSize + count + 1);
+  const size_t target = std::max(mCapacity * 2, needed);
+  auto block = std::make_unique<char[]>(target);
+  std::memcpy(block.get(), mData, mSize);
+  // `bytes` may lie in the old block, which is released only once they are copied.
+  if (count != 0) std::memcpy(block.get() + mSize, bytes, count);
+  mSize += count;
+  block[mSize] = 0;
   Release();
-  mData = bytes.release();  // owned until Release()
+  mData = block.release();  // owned until Release()
   mCapacity = target;
 }
 

@@ -208,16 +208,59 @@ static std::string ToUtf8(const KQ_TString& s) {
   return utf8;
 }
 
+// True when [bytes, bytes + byteCount) meets this string's storage or one of its derived forms.
+bool KQ_TString::HoldsBytes(const char* bytes, size_t byteCount) const noexcept {
+  const auto begin = reinterpret_cast<uintptr_t>(bytes);
+  const auto end = begin + byteCount;
+  auto meets = [begin, end](const void* start, size_t size) {
+    const auto b = reinterpret_cast<uintptr_t>(start);
+    return start != nullptr && begin < b + size && b < end;
+  };
+  const char* utf8 = mUtf8.load(std::memory_order_relaxed);
+  const char16_t* utf16 = mUtf16.load(std::memory_order_relaxed);
+  return meets(mNarrow.data(), mNarrow.size() + 1) ||
+         meets(mWide.data(), (mWide.size() + 1) * sizeof(char16_t)) ||
+         (utf8 != nullptr && meets(utf8, std::strlen(utf8) + 1)) ||
+         (utf16 != nullptr && meets(utf16, (mNarrow.size() + 1) * sizeof(char16_t)));
+}
+
 void KQ_TString::AssignWideStorage(bool wide, const char* bytes, size_t byteCount) {
+  if (byteCount != 0 && HoldsBytes(bytes, byteCount)) {
+    // Bytes of this string itself: take them out before they are overwritten or freed.
+    const std::string copy(bytes, byteCount);
+    AssignWideStorage(wide, copy.data(), copy.size());
+    return;
+  }
   DropDerived();
-  mIsWide = wide;
+  const size_t units = wide ? byteCount / sizeof(char16_t) : byteCount;
+  bool narrow = !wide;
   if (wide) {
-    mNarrow.clear();
-    mWide.resize(byteCount / sizeof(char16_t));
-    std::memcpy(mWide.data(), bytes, mWide.size() * sizeof(char16_t));
-  } else {
+    // Canonical form: Latin-1 when every unit fits in 8 bits. The bytes need not be aligned.
+    narrow = true;
+    for (size_t i = 0; i < units && narrow; ++i) {
+      char16_t u;
+      std::memcpy(&u, bytes + i * sizeof(char16_t), sizeof u);
+      narrow = u <= 0xFF;
+    }
+  }
+  if (narrow) {
+    if (wide) {
+      mNarrow.resize(units);
+      for (size_t i = 0; i < units; ++i) {
+        char16_t u;
+        std::memcpy(&u, bytes + i * sizeof(char16_t), sizeof u);
+        mNarrow[i] = static_cast<char>(u);
+      }
+    } else {
+      mNarrow.assign(bytes, byteCount);
+    }
     mWide.clear();
-    mNarrow.assign(bytes, byteCount);
+    mIsWide = false;
+  } else {
+    mWide.resize(units);
+    std::memcpy(mWide.data(), bytes, units * sizeof(char16_t));
+    mNarrow.clear();
+    mIsWide = true;
   }
 }
 
@@ -262,7 +305,7 @@ void KQ_TString::NarrowIfPossible() {
   mIsWide = false;
 }
 
-void KQ_TString::AppendUnit(const char16_t& unit) {
+void KQ_TString::AppendUnit(char16_t unit) {
   DropDerived();
   if (!mIsWide) {
     if (unit <= 0xFF) {

@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "DatabaseFiles.h"
@@ -19,11 +20,38 @@ const char kUnableToLocate[] =
     "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
     "needs to be set.";
 
+// Finds the first entry of a parse whose key or text a high byte cut, for the diagnostic line of
+// level 6: the line of that byte and the key that was stored.
+class FirstCutFinder final : public PropertiesObserver {
+ public:
+  void OnHighByte(HighBytePlace place, const TextPosition& at) override {
+    if (place == HighBytePlace::kBetweenEntries || mFound) return;
+    mFound = true;
+    mLine = at.line;
+  }
+  void OnEntry(const KQ_TString& key, const KQ_TString&, const TextPosition&) override {
+    if (mFound && !mKeyTaken) {
+      mKey = key;
+      mKeyTaken = true;  // the entry that the first cut ended is reported right after it
+    }
+  }
+  bool Found() const { return mFound; }
+  int32_t Line() const { return mLine; }
+  const KQ_TString& Key() const { return mKey; }
+
+ private:
+  bool mFound = false;
+  bool mKeyTaken = false;
+  int32_t mLine = 0;
+  KQ_TString mKey;
+};
+
 }  // namespace
 
 }  // namespace localization::detail
 
 using localization::detail::DumpProperties;
+using localization::detail::FirstCutFinder;
 using localization::detail::kApplications;
 using localization::detail::kUnableToLocate;
 using localization::detail::MakePropertiesURL;
@@ -32,15 +60,42 @@ using localization::detail::WriteLogLine;
 
 void Loc::AddDatabase(const KQ_TString& name) {
   const KQ_TString locale = localization::detail::CurrentLocaleName();
+  const KQ_TString applications(kApplications);
+  // Loads `database`. "applications" gives way to every database loaded after it, so a load of
+  // it into a table that holds texts already (where the locale has no file of its own nothing is
+  // recorded, and every call loads it again) only adds the keys that the table lacks: it is
+  // loaded with the table's texts set aside, which then come back with its new keys added.
+  auto load = [&](const KQ_TString& database) {
+    auto& locales = mTranslations->locales;
+    auto table = locales.find(locale);
+    if (database != applications || table == locales.end() || table->second.Empty()) {
+      return LoadDatabase(database, locale);
+    }
+    TextMap loaded;
+    std::swap(loaded, table->second);  // the earlier texts, set aside
+    bool found = false;
+    try {
+      found = LoadDatabase(database, locale);
+    } catch (...) {
+      std::swap(loaded, table->second);
+      throw;
+    }
+    std::swap(loaded, table->second);  // the earlier texts back; `loaded` holds the new ones
+    TextMap& texts = table->second;
+    KQ_TString earlier;
+    loaded.ForEachInOrder([&texts, &earlier](const KQ_TString& key, const KQ_TString& text) {
+      if (!texts.Find(key, earlier)) texts.Set(key, text);
+    });
+    return found;
+  };
   if (mDatabases.find(locale) == mDatabases.end()) {
-    const KQ_TString applications(kApplications);
-    if (LoadDatabase(applications, locale)) mDatabases.emplace(locale, applications);
+    if (load(applications)) mDatabases.emplace(locale, applications);
   }
   for (auto [it, end] = mDatabases.equal_range(locale); it != end; ++it) {
     if (it->second == name) return;
   }
   // A multimap inserts behind the equal keys, so a locale's entries keep the order of loading.
-  if (LoadDatabase(name, locale)) mDatabases.emplace(locale, name);
+  if (load(name)) mDatabases.emplace(locale, name);
 }
 
 bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
@@ -98,9 +153,22 @@ bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
 bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
   if (!KQ_TFileInfo::Exists(url)) return false;
   TextMap texts;
+  // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
+  // that nothing else reports. Below it the parser runs without an observer, at full speed.
+  const bool findCuts = GetLogLevel() >= 6;
+  FirstCutFinder cut;
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
-    localization::detail::ParseProperties(file.Stream(), texts);
+    if (findCuts) {
+      localization::detail::ParseProperties(file.Stream(), texts, cut);
+    } else {
+      localization::detail::ParseProperties(file.Stream(), texts);
+    }
+  }
+  if (cut.Found()) {
+    WriteLogLine(GetLogPrefix(), "Text cut by a byte outside 7-bit ASCII in file \"",
+                 url.LocalPath(), "\" at line ", cut.Line(), ", key \"", cut.Key(),
+                 "\": write such characters as \\uXXXX escapes");
   }
   if (GetLogLevel() >= 10) DumpProperties(std::cout, texts);
   localization::detail::MergeTexts(*mTranslations, locale, texts);

@@ -85,8 +85,13 @@ class Parser {
       for (;;) c = BetweenEntries(c);
     } catch (const KQ_EStreamEndReached&) {
       FinishAtEnd();
+    } catch (const KQ_EIOError&) {
+      // A read that failed leaves the text cut short: the caller must learn of it, or a file on
+      // a failing disk would count as read whole. The entries stored so far stay in the map.
+      throw;
     } catch (const KQ_EException&) {
-      // A failure of the type library: the entry under way is dropped, the stored ones stay.
+      // Any other failure of the type library: the entry under way is dropped, the stored ones
+      // stay.
     }
   }
 

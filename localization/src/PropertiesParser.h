@@ -27,8 +27,8 @@ enum class HighBytePlace : uint8_t {
 
 // What a parse reads, reported as it goes, in text order. The parser stores every entry as it
 // would without an observer; the observer only learns of it. Every member does nothing unless
-// overridden. An exception thrown by a member ends the parse as a failure of the type library
-// does when it is a KQ_EException, and passes to the caller otherwise.
+// overridden. An exception thrown by a member ends the parse as the same exception raised by a
+// read would.
 class PropertiesObserver {
  public:
   virtual ~PropertiesObserver() = default;
@@ -64,8 +64,10 @@ class PropertiesObserver {
 
 // Reads `stream` one character at a time, in one pass, and sets every entry it finds into
 // `map` (a key that occurs again keeps its last text). It never reports a syntax error: it
-// returns at the end of the text or at any KQ_EException, with what it could read in `map`.
-// Nothing is read when stream.IsGood() is false. Other exceptions pass to the caller.
+// returns at the end of the text or at a KQ_EException other than a read error, with what it
+// could read in `map`. Nothing is read when stream.IsGood() is false. A read error
+// (KQ_EIOError) and exceptions from outside the type library pass to the caller, the entries
+// stored before them staying in `map`; the entry under way when a read fails is dropped.
 // A byte 0x80-0xFF outside an escape ends the key or text it stands in (the entry is stored)
 // and the rest of that entry is skipped; between entries such bytes are skipped like blanks.
 void ParseProperties(KQ_TCharStream& stream, TextMap& map);

@@ -51,12 +51,18 @@ bool EqualBytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
+// Room for `size` bytes, left uninitialised: every byte is written before it is read, and pages
+// that are never written are not made resident (C++20's make_unique_for_overwrite).
+std::unique_ptr<char[]> UninitialisedBytes(size_t size) {
+  return std::unique_ptr<char[]>(new char[size]);
+}
+
 }  // namespace
 
 RecordPool::RecordPool(const RecordPool& other) {
   mBlocks.reserve(other.mBlocks.size());
   for (const Block& b : other.mBlocks) {
-    Block copy{std::make_unique<char[]>(b.used == 0 ? 1 : b.used), b.start, b.used, b.used};
+    Block copy{UninitialisedBytes(b.used == 0 ? 1 : b.used), b.start, b.used, b.used};
     std::memcpy(copy.bytes.get(), b.bytes.get(), b.used);
     mBlocks.push_back(std::move(copy));
   }
@@ -77,13 +83,15 @@ RecordPool& RecordPool::operator=(const RecordPool& other) {
 }
 
 void RecordPool::AddBlock(size_t minimum) {
-  // The first block is small, for the many small maps; later ones take 1 MiB or more. The rest
-  // of a block that a record does not fit stays unused.
-  size_t size = std::max(minimum, mBlocks.empty() ? size_t{64} << 10 : kBlockSpan);
+  // A new block is as large as what the pool holds already, so that the pool doubles, from a
+  // small first block up to the 1 MiB of one span of offsets: a small map (most locales' tables)
+  // holds little more than its records. A record larger than the block gets a block of its own
+  // size. The rest of a block that a record does not fit stays unused.
+  size_t size = std::max(minimum, std::clamp(Capacity(), kFirstBlock, kBlockSpan));
   size_t spans = (size + kBlockSpan - 1) / kBlockSpan;
   size_t start = mBases.size() * kBlockSpan;
   if (start + spans * kBlockSpan > UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
-  mBlocks.push_back(Block{std::make_unique<char[]>(size), start, size, 0});
+  mBlocks.push_back(Block{UninitialisedBytes(size), start, size, 0});
   char* bytes = mBlocks.back().bytes.get();
   for (size_t i = 0; i < spans; ++i) mBases.push_back(bytes + i * kBlockSpan);
 }
@@ -94,6 +102,12 @@ uint32_t RecordPool::Allocate(size_t size) {
   auto offset = static_cast<uint32_t>(b.start + b.used);
   b.used += size;
   return offset;
+}
+
+size_t RecordPool::Capacity() const noexcept {
+  size_t total = 0;
+  for (const Block& b : mBlocks) total += b.size;
+  return total;
 }
 
 uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
@@ -273,6 +287,10 @@ std::vector<uint32_t> TextMap::SortedRecords() const {
   std::sort(order.begin(), order.end(),
             [this](uint32_t a, uint32_t b) { return CompareKeys(a, b) < 0; });
   return order;
+}
+
+size_t TextMap::MemoryUsage() const noexcept {
+  return mPool.Capacity() + mSlots.capacity() * sizeof(uint64_t);
 }
 
 }  // namespace localization::detail

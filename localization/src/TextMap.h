@@ -14,8 +14,9 @@
 namespace localization::detail {
 
 // Bytes addressed by 32-bit offsets, held in blocks that never move, so the pool grows without
-// copying what it holds. A block starts at a multiple of 1 MiB of offsets and is as large as
-// its first request needs; a copy holds just the bytes in use.
+// copying what it holds. A block starts at a multiple of 1 MiB of offsets; each new one is as
+// large as the pool was (doubling it, up to 1 MiB) or as its first request needs, and is not
+// zero-filled. A copy holds just the bytes in use.
 class RecordPool {
  public:
   RecordPool() = default;
@@ -33,11 +34,14 @@ class RecordPool {
   const char* At(uint32_t offset) const noexcept {
     return mBases[offset >> kBlockBits] + (offset & kBlockMask);
   }
+  // Bytes held in blocks, whether handed out or not.
+  size_t Capacity() const noexcept;
 
  private:
   static constexpr unsigned kBlockBits = 20;
   static constexpr size_t kBlockSpan = size_t{1} << kBlockBits;
   static constexpr uint32_t kBlockMask = kBlockSpan - 1;
+  static constexpr size_t kFirstBlock = 256;
 
   struct Block {
     std::unique_ptr<char[]> bytes;
@@ -86,6 +90,9 @@ class TextMap {
             KQ_TString::FromStorage(h.textWide(), TextAt(offset, h), h.textBytes));
     }
   }
+
+  // Bytes held by the map's own storage (record blocks and index), spare room included.
+  size_t MemoryUsage() const noexcept;
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;

@@ -1,5 +1,5 @@
 // Translate: the lookup in the translation table, and the formatting of the text with ICU's
-// MessageFormat.
+// MessageFormat; GetTexts: the copy of a locale's texts.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 #include <unicode/msgfmt.h>
@@ -58,6 +58,15 @@ bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
       localization::detail::NameOf(icu::Locale::getDefault().getName()));
   if (locale == mTranslations->locales.end()) return false;
   return locale->second.Find(key, text);
+}
+
+KQ_TDict Loc::GetTexts() const {
+  KQ_TDict texts;
+  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
+  if (locale == mTranslations->locales.end()) return texts;
+  locale->second.ForEachInOrder(
+      [&texts](const KQ_TString& key, const KQ_TString& text) { texts[key].SetObject(text); });
+  return texts;
 }
 
 KQ_TString Loc::Translate(const KQ_TString& key) const {

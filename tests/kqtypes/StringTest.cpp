@@ -3,6 +3,7 @@
 #include <kqtypes/kqtypes.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +13,9 @@
 namespace {
 
 std::u16string Units(const KQ_TString& s) { return std::u16string(s.WideData(), s.Length()); }
+// UTF-16 units as the storage bytes of a wide string.
+const char* BytesOf(const char16_t* units) { return reinterpret_cast<const char*>(units); }
+const char* BytesOf(const std::u16string& u) { return BytesOf(u.data()); }
 
 TEST(StringTest, DecodesUtf8AndEncodesItBack) {
   struct Case {
@@ -122,6 +126,168 @@ TEST(StringTest, OrderIsLexicographicOverUtf16Units) {
   }
   EXPECT_TRUE(KQ_TString("en_US") != "fr_FR");
   EXPECT_FALSE(KQ_TString("en_US") != "en_US");
+}
+
+// Changes whose argument is read from the string being changed (its storage, its derived
+// forms, or the string itself): the result is as if the argument had been copied first.
+TEST(StringTest, ChangesThatReadTheStringItself) {
+  auto latin1 = [](size_t n) {  // Latin-1 text of n units, not all ASCII
+    std::u16string u;
+    for (size_t i = 0; i < n; ++i)
+      u.push_back(i % 5 == 0 ? u'\u00E9' : static_cast<char16_t>(u'a' + i % 26));
+    return u;
+  };
+  const std::u16string wide = u"a\u20ACb\u65E5c";
+  struct Case {
+    const char* name;
+    std::u16string start;
+    void (*change)(KQ_TString&);
+    std::u16string expected;
+  } cases[] = {
+      {"append itself, inline to heap", latin1(40), [](KQ_TString& s) { s.Append(s); },
+       latin1(40) + latin1(40)},
+      {"append itself, heap to a larger block", latin1(64), [](KQ_TString& s) { s.Append(s); },
+       latin1(64) + latin1(64)},
+      {"append itself, UTF-16", wide, [](KQ_TString& s) { s.Append(s); }, wide + wide},
+      {"append own 8-bit text", latin1(70), [](KQ_TString& s) { s.AppendCString(s.CharData()); },
+       latin1(70) + latin1(70)},
+      {"append own unit from the UTF-16 form", latin1(3),
+       [](KQ_TString& s) { s.AppendUnit(s.WideData()[1]); }, latin1(3) + u'b'},
+      {"append own unit, UTF-16", wide, [](KQ_TString& s) { s.AppendUnit(s.WideData()[1]); },
+       wide + u'\u20AC'},
+      {"assign own suffix, Latin-1", latin1(10),
+       [](KQ_TString& s) { s.AssignStorage(false, s.StorageBytes() + 2, s.StorageSize() - 2); },
+       latin1(10).substr(2)},
+      {"assign own suffix, UTF-16", wide,
+       [](KQ_TString& s) { s.AssignStorage(true, s.StorageBytes() + 2, s.StorageSize() - 2); },
+       wide.substr(1)},
+      {"assign own storage, Latin-1", latin1(100),
+       [](KQ_TString& s) { s.AssignStorage(false, s.StorageBytes(), s.StorageSize()); },
+       latin1(100)},
+      {"assign own storage, UTF-16", wide,
+       [](KQ_TString& s) { s.AssignStorage(true, s.StorageBytes(), s.StorageSize()); }, wide},
+      {"assign own UTF-16 form", latin1(10),
+       [](KQ_TString& s) {
+         s.AssignStorage(true, BytesOf(s.WideData()), s.Length() * sizeof(char16_t));
+       },
+       latin1(10)},
+      {"assign own 8-bit form as Latin-1", u"\u00E9ab",
+       [](KQ_TString& s) { s.AssignStorage(false, s.CharData(), std::strlen(s.CharData())); },
+       u"\u00C3\u00A9ab"},
+      {"assign itself", wide, [](KQ_TString& s) { s.Assign(s); }, wide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KQ_TString s(c.start.data(), static_cast<int32_t>(c.start.size()));
+    c.change(s);
+    EXPECT_EQ(Units(s), c.expected);
+    EXPECT_EQ(s, KQ_TString(c.expected.data(), static_cast<int32_t>(c.expected.size())));
+  }
+}
+
+// Storage is canonical whatever built or changed the text: Latin-1 exactly when every unit fits
+// in 8 bits. Equal texts then have equal storage, which hashing containers rely on, and compare
+// equal by == as by Compare.
+TEST(StringTest, EveryWayOfBuildingEndsInCanonicalForm) {
+  static const std::u16string ab = u"ab";
+  static const std::u16string mixed = u"\u00E9\u20AC";
+  struct Case {
+    const char* name;
+    KQ_TString (*build)();
+    std::u16string expected;
+  } cases[] = {
+      {"from UTF-16 storage of Latin-1 text",
+       [] { return KQ_TString::FromStorage(true, BytesOf(ab), 2 * ab.size()); }, u"ab"},
+      {"from UTF-16 storage of wide text",
+       [] { return KQ_TString::FromStorage(true, BytesOf(mixed), 2 * mixed.size()); }, mixed},
+      {"from Latin-1 storage", [] { return KQ_TString::FromStorage(false, "a\xE9", 2); },
+       u"a\u00E9"},
+      {"UTF-16 storage assigned to a Latin-1 string",
+       [] {
+         KQ_TString s("xyz");
+         s.AssignStorage(true, BytesOf(ab), 2 * ab.size());
+         return s;
+       },
+       u"ab"},
+      {"UTF-16 storage assigned to a wide string",
+       [] {
+         KQ_TString s(mixed.data(), 2);
+         s.AssignStorage(true, BytesOf(ab), 2 * ab.size());
+         return s;
+       },
+       u"ab"},
+      {"Latin-1 storage assigned to a wide string",
+       [] {
+         KQ_TString s(mixed.data(), 2);
+         s.AssignStorage(false, "ab", 2);
+         return s;
+       },
+       u"ab"},
+      {"own UTF-16 suffix that fits in 8 bits",
+       [] {
+         KQ_TString s(u"\u20ACab", 3);
+         s.AssignStorage(true, s.StorageBytes() + 2, 4);
+         return s;
+       },
+       u"ab"},
+      {"units that fit in 8 bits", [] { return KQ_TString(u"a\u00FF", 2); }, u"a\u00FF"},
+      {"wide unit truncated away",
+       [] {
+         KQ_TString s(u"ab\u20AC", 3);
+         s.Truncate(2);
+         return s;
+       },
+       u"ab"},
+      {"Latin-1 appended to wide",
+       [] {
+         KQ_TString s(u"\u20AC", 1);
+         s.Append(KQ_TString("ab"));
+         return s;
+       },
+       u"\u20ACab"},
+      {"units appended one by one",
+       [] {
+         KQ_TString s;
+         for (char16_t u : ab) s.AppendUnit(u);
+         return s;
+       },
+       u"ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KQ_TString s = c.build();
+    const KQ_TString reference(c.expected.data(), static_cast<int32_t>(c.expected.size()));
+    EXPECT_EQ(Units(s), c.expected);
+    EXPECT_EQ(s.IsWide(), std::any_of(c.expected.begin(), c.expected.end(),
+                                      [](char16_t u) { return u > 0xFF; }));
+    EXPECT_TRUE(s == reference);
+    EXPECT_TRUE(s == reference.CharData());
+    EXPECT_EQ(s.Compare(reference), 0);
+    EXPECT_EQ(std::string(s.StorageBytes(), s.StorageSize()),
+              std::string(reference.StorageBytes(), reference.StorageSize()));
+  }
+}
+
+// The null pointer is the empty text, whatever the storage of the string compared with it.
+TEST(StringTest, NullTextComparesAsEmpty) {
+  const char* null = nullptr;
+  struct Case {
+    KQ_TString s;
+    int expected;
+  } cases[] = {
+      {KQ_TString(), 0},
+      {KQ_TString("a"), 1},
+      {KQ_TString("\xC3\xA9"), 1},
+      {KQ_TString(u"\u20AC", 1), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.s.CharData());
+    EXPECT_EQ(c.s.Compare(null), c.expected);
+    EXPECT_EQ(c.s.Compare(null), c.s.Compare(KQ_TString::sEmpty));
+    EXPECT_EQ(c.s == null, c.expected == 0);
+    EXPECT_EQ(null<c.s, c.expected> 0);
+    EXPECT_FALSE(c.s < null);
+  }
 }
 
 TEST(StringTest, ConcurrentReadersOfOneConstString) {

@@ -123,6 +123,133 @@ TEST(ValuesTest, DictionaryMergeReplacesEqualKeysAndKeepsTheRest) {
   EXPECT_THROW(d.Get("z"), KQ_EException);
 }
 
+// A compact picture of a value tree: integers, [elements] and {key:value} over the keys that
+// the trees below use ("?" marks a dictionary entry under any other key).
+std::string Describe(const KQ_TAny& v) {
+  const std::string name = v.ClassObject().Name();
+  if (name == "KQ_TInt32") return std::to_string(KQ_DYNAMIC_CAST(KQ_TInt32, v).Value());
+  if (name == "KQ_TArray") {
+    const KQ_TArray& array = KQ_DYNAMIC_CAST(KQ_TArray, v);
+    std::string out = "[";
+    for (int32_t i = 0; i < array.Count(); ++i) out += (i ? "," : "") + Describe(array.At(i));
+    return out + "]";
+  }
+  if (name == "KQ_TDict") {
+    const KQ_TDict& dict = KQ_DYNAMIC_CAST(KQ_TDict, v);
+    std::string out = "{";
+    int32_t seen = 0;
+    for (const char* key : {"a", "b", "v"}) {
+      if (!dict.Contains(key)) continue;
+      out += (seen++ ? "," : "") + std::string(key) + ":" + Describe(dict.Get(key));
+    }
+    return out + (seen == dict.Count() ? "}" : ",?}");
+  }
+  return name;
+}
+
+KQ_TAny Int(int32_t value) {
+  KQ_TAny v;
+  v.SetInt32(value);
+  return v;
+}
+
+template <class T>
+KQ_TAny Object(const T& object) {
+  KQ_TAny v;
+  v.SetObject(object);
+  return v;
+}
+
+// {a:{a:{v:3},v:2},b:[[7],8],v:1}
+KQ_TDict Tree() {
+  KQ_TDict inner;
+  inner["v"] = Int(3);
+  KQ_TDict child;
+  child["a"] = Object(inner);
+  child["v"] = Int(2);
+  KQ_TArray seven;
+  seven.Append(Int(7));
+  KQ_TArray b;
+  b.Append(Object(seven));
+  b.Append(Int(8));
+  KQ_TDict d;
+  d["a"] = Object(child);
+  d["b"] = Object(b);
+  d["v"] = Int(1);
+  return d;
+}
+
+// Walking down a tree by assigning a nested value to the container that holds it, or merging a
+// nested dictionary into its parent: the source is read as it was before the change began.
+TEST(ValuesTest, ChangesThatReadFromInsideTheirTarget) {
+  struct DictCase {
+    const char* name;
+    void (*change)(KQ_TDict&);
+    const char* expected;
+  } dictCases[] = {
+      {"assign a child", [](KQ_TDict& d) { d = KQ_DYNAMIC_CAST(KQ_TDict, d.Get("a")); },
+       "{a:{v:3},v:2}"},
+      {"assign a grandchild",
+       [](KQ_TDict& d) {
+         d = KQ_DYNAMIC_CAST(KQ_TDict, KQ_DYNAMIC_CAST(KQ_TDict, d.Get("a")).Get("a"));
+       },
+       "{v:3}"},
+      {"move-assign a child",
+       [](KQ_TDict& d) {
+         d = std::move(static_cast<KQ_TDict&>(d["a"].DynamicCast("KQ_TDict", __FILE__, __LINE__)));
+       },
+       "{a:{v:3},v:2}"},
+      {"merge a child", [](KQ_TDict& d) { d.Merge(KQ_DYNAMIC_CAST(KQ_TDict, d.Get("a"))); },
+       "{a:{v:3},b:[[7],8],v:2}"},
+      {"merge itself", [](KQ_TDict& d) { d.Merge(d); }, "{a:{a:{v:3},v:2},b:[[7],8],v:1}"},
+      {"assign itself",
+       [](KQ_TDict& d) {
+         const KQ_TDict& self = d;
+         d = self;
+       },
+       "{a:{a:{v:3},v:2},b:[[7],8],v:1}"},
+      {"set an entry to its own child",
+       [](KQ_TDict& d) { d["a"] = KQ_DYNAMIC_CAST(KQ_TDict, d.Get("a")).Get("v"); },
+       "{a:2,b:[[7],8],v:1}"},
+  };
+  for (const DictCase& c : dictCases) {
+    SCOPED_TRACE(c.name);
+    KQ_TDict d = Tree();
+    c.change(d);
+    EXPECT_EQ(Describe(Object(d)), c.expected);
+  }
+
+  struct ArrayCase {
+    const char* name;
+    void (*change)(KQ_TArray&);
+    const char* expected;
+  } arrayCases[] = {
+      {"assign an element", [](KQ_TArray& a) { a = KQ_DYNAMIC_CAST(KQ_TArray, a.At(0)); },
+       "[[7],8]"},
+      {"assign an element's element",
+       [](KQ_TArray& a) {
+         a = KQ_DYNAMIC_CAST(KQ_TArray, KQ_DYNAMIC_CAST(KQ_TArray, a.At(0)).At(0));
+       },
+       "[7]"},
+      {"append an element", [](KQ_TArray& a) { a.Append(a.At(0)); }, "[[[7],8],9,[[7],8]]"},
+      {"append itself",
+       [](KQ_TArray& a) {
+         KQ_TAny self;
+         self.SetObject(a);
+         a.Append(self);
+       },
+       "[[[7],8],9,[[[7],8],9]]"},
+  };
+  for (const ArrayCase& c : arrayCases) {
+    SCOPED_TRACE(c.name);
+    KQ_TArray a;  // [[[7],8],9]
+    a.Append(Tree().Get("b"));
+    a.Append(Int(9));
+    c.change(a);
+    EXPECT_EQ(Describe(Object(a)), c.expected);
+  }
+}
+
 TEST(ValuesTest, IteratorVisitsEveryElementInIndexOrder) {
   KQ_TArray array;
   for (int i = 0; i < 5; ++i) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -138,6 +139,56 @@ TEST_F(LoaderTest, ApplicationsComesFirstAndOnce) {
             NoFile("applications", "en_US") + NoFile("applications", "en_US"));
 }
 
+// "applications" gives way to every database loaded after it, also where the locale has no file
+// of its own (en_GB here): nothing is recorded there, so every call loads "applications" again,
+// and that repeated load only fills keys that the table lacks. en_US and fr_FR, where
+// "applications" is recorded by the first call, give the same texts.
+TEST_F(LoaderTest, ApplicationsGivesWayToLaterDatabasesInEveryLocale) {
+  TempDir dir({{"applications.properties", "app=A\ndemo=A\nall=A\n"},
+               {"applications_fr.properties", "fr.applications=yes\n"},
+               {"demo.properties", "demo=D\nall=D\n"},
+               {"demo_fr.properties", "fr.demo=yes\n"},
+               {"other.properties", "other=O\nall=O\n"},
+               {"other_fr.properties", "fr.other=yes\n"}});
+  const std::string listing[] = {
+      "all = A\napp = A\ndemo = A\n", "fr.applications = yes\n",
+      "all = D\ndemo = D\n",          "fr.demo = yes\n",
+      "all = O\nother = O\n",         "fr.other = yes\n",
+  };
+  struct Case {
+    const char* locale;
+    bool baseOnly;
+  } cases[] = {{"en_GB", true}, {"en_US", false}, {"fr_FR", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    LocaleScope locale(c.locale);
+    Loc loc = MakeLoc(dir, 10);
+    // The file listings of one load of a database: base file, then the locale's candidates.
+    auto load = [&](int db) {
+      std::string out = listing[2 * db];
+      if (std::string(c.locale) == "fr_FR") out += listing[2 * db + 1];  // the language file
+      return out;
+    };
+    auto noFile = [&](const char* db) { return c.baseOnly ? NoFile(db, c.locale) : ""; };
+
+    Output first = Add(loc, "demo");
+    EXPECT_EQ(first.out, load(0) + load(1));
+    EXPECT_EQ(first.err, noFile("applications") + noFile("demo"));
+    Output second = Add(loc, "other");
+    // Loads and lines stay: where nothing was recorded, "applications" is read again.
+    EXPECT_EQ(second.out, (c.baseOnly ? load(0) : "") + load(2));
+    EXPECT_EQ(second.err, noFile("applications") + noFile("other"));
+    Output third = Add(loc, "other");
+    EXPECT_EQ(third.out, c.baseOnly ? load(0) + load(2) : "");
+
+    struct Expected {
+      const char* key;
+      const char* text;
+    } texts[] = {{"app", "A"}, {"demo", "D"}, {"other", "O"}, {"all", "O"}};
+    for (const Expected& t : texts) EXPECT_EQ(Text(loc.Translate(t.key)), t.text) << t.key;
+  }
+}
+
 TEST_F(LoaderTest, DiagnosticLevels) {
   LocaleScope locale("en_US");
   TempDir dir({{"db.properties", "k=v\n"}});
@@ -153,6 +204,27 @@ TEST_F(LoaderTest, DiagnosticLevels) {
     Output output = Add(loc, "db");
     EXPECT_EQ(output.err, c.noFileLine ? NoFile("applications", "en_US") : "");
     EXPECT_EQ(output.out, c.listing ? "k = v\n" : "");
+  }
+}
+
+// At level 6 or more, a file in which a high byte cut a key or a text is named with the line and
+// the key of the first cut; high bytes between entries cut nothing. The texts load alike.
+TEST_F(LoaderTest, CutTextsAreReportedFromLevelSix) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"applications.properties", "\xEF\xBB\xBFok=1\n\xC2\xA0skipped=2\n"},
+               {"db.properties", "a=1\nb=premi\xC3\xA8re\ncl\xC3\xA9=x\n"}});
+  for (int level : {0, 5, 6, 10}) {
+    SCOPED_TRACE(level);
+    Loc loc = MakeLoc(dir, level);
+    Output output = Add(loc, "db");
+    EXPECT_EQ(output.err, level < 6 ? ""
+                                    : std::string(kPrefix) +
+                                          "Text cut by a byte outside 7-bit ASCII in file \"" +
+                                          dir.Path() +
+                                          "/db.properties\" at line 2, key \"b\": write such "
+                                          "characters as \\uXXXX escapes\n");
+    EXPECT_EQ(Text(loc.Translate(KQ_TString("b"))), "premi");
+    EXPECT_EQ(Text(loc.Translate(KQ_TString("skipped"))), "2");
   }
 }
 
@@ -265,16 +337,45 @@ TEST_F(LoaderTest, NamesCannotLeaveTheDirectory) {
 }
 
 TEST_F(LoaderTest, BadFilesEndTheLoadAndKeepWhatWasMerged) {
-  LocaleScope locale("fr_FR");
-  TempDir dir({{"db.properties", "base=B\n"}, {"db_fr_FR.properties", "late=L\n"}});
-  dir.MakeDir("db_fr.properties");  // a directory where a file should be
-  Loc loc = MakeLoc(dir, 10);
-  Output output = Add(loc, "db");
-  EXPECT_EQ(output.out, "base = B\n");
-  EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
-  EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
-  EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
-  EXPECT_EQ(Add(loc, "db").err, NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&, const std::string&)> make;
+  } cases[] = {
+      {"a directory where a file should be",
+       [](const TempDir& dir, const std::string& name) { dir.MakeDir(name); }},
+      // Reading /proc/self/mem at offset 0 (an unmapped address) fails with EIO.
+      {"a file whose read fails",
+       [](const TempDir& dir, const std::string& name) {
+         ASSERT_EQ(symlink("/proc/self/mem", (dir.Path() + "/" + name).c_str()), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      LocaleScope locale("fr_FR");
+      TempDir dir({{"db.properties", "base=B\n"}, {"db_fr_FR.properties", "late=L\n"}});
+      c.make(dir, "db_fr.properties");
+      Loc loc = MakeLoc(dir, 10);
+      Output output = Add(loc, "db");
+      EXPECT_EQ(output.out, "base = B\n");
+      EXPECT_EQ(output.err, NoFile("applications", "fr_FR") + Failed("db"));
+      EXPECT_EQ(Text(loc.Translate("base")), "B");     // merged before the failure
+      EXPECT_EQ(Text(loc.Translate("late")), "late");  // later candidates are not tried
+      EXPECT_EQ(Add(loc, "db").err,
+                NoFile("applications", "fr_FR") + Failed("db"));  // not recorded
+    }
+    {
+      LocaleScope locale("en_US");
+      TempDir dir;
+      c.make(dir, "db.properties");
+      Loc loc = MakeLoc(dir, 10);
+      for (int call = 0; call < 2; ++call) {
+        Output output = Add(loc, "db");
+        EXPECT_EQ(output.out, "");
+        EXPECT_EQ(output.err, NoFile("applications", "en_US") + Failed("db"));
+      }
+    }
+  }
 }
 
 TEST_F(LoaderTest, FileThatIsNotRegularFailsTheLoadWithoutWaiting) {

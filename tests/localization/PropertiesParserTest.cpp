@@ -36,10 +36,11 @@ Entries EntriesOf(const TextMap& map) {
 }
 
 // A stream over bytes that hands out one byte per refill and counts the refills, so that every
-// ReadChar call is seen. It can be made not good, or to throw instead of giving byte `failAt`.
+// ReadChar call is seen. It can be made not good, or to throw instead of giving byte `failAt`:
+// a read error (KQ_EIOError), another failure of the type library, or a foreign exception.
 class TestStream final : public KQ_TCharStream {
  public:
-  enum class Failure { kNone, kTypeLibrary, kOther };
+  enum class Failure { kNone, kReadError, kTypeLibrary, kOther };
 
   explicit TestStream(std::string bytes, Failure failure = Failure::kNone, size_t failAt = 0)
       : mBytes(std::move(bytes)), mFailure(failure), mFailAt(failAt) {}
@@ -51,7 +52,8 @@ class TestStream final : public KQ_TCharStream {
   bool Refill() override {
     ++mReads;
     if (mFailure != Failure::kNone && mNext == mFailAt) {
-      if (mFailure == Failure::kTypeLibrary) throw KQ_EIOError("cannot read: test failure");
+      if (mFailure == Failure::kReadError) throw KQ_EIOError("cannot read: test failure");
+      if (mFailure == Failure::kTypeLibrary) throw KQ_EBadCast("test failure");
       throw std::runtime_error("not a type library failure");
     }
     if (mNext == mBytes.size()) return false;
@@ -436,9 +438,11 @@ TEST(PropertiesParserTest, EntriesAddToWhatTheMapHeld) {
   EXPECT_EQ(EntriesOf(map), (Entries{{u"a", u"new"}, {u"b", u"kept"}, {u"c", u"3"}}));
 }
 
-// A failure of the type library ends the parse quietly and drops the entry under way, where the
-// end of the text at the same place would have stored it.
-TEST(PropertiesParserTest, TypeLibraryFailureDropsTheEntryUnderWay) {
+// A read error passes to the caller, so that a file cut short by a failing read is not taken for
+// a whole one; any other failure of the type library ends the parse quietly. Either way the
+// entries stored before stay in the map and the entry under way is dropped, where the end of the
+// text at the same place would have stored it.
+TEST(PropertiesParserTest, StreamFailureKeepsTheEntriesStoredBefore) {
   struct FailureCase {
     const char* what;
     std::string input;
@@ -456,12 +460,24 @@ TEST(PropertiesParserTest, TypeLibraryFailureDropsTheEntryUnderWay) {
   };
   for (const FailureCase& row : cases) {
     SCOPED_TRACE(row.what);
-    TestStream stream(row.input, TestStream::Failure::kTypeLibrary, row.failAt);
+    TestStream failing(row.input, TestStream::Failure::kReadError, row.failAt);
+    TextMap read;
+    EXPECT_THROW(ParseProperties(failing, read), KQ_EIOError);
+    EXPECT_EQ(EntriesOf(read), row.expected);
+    EXPECT_EQ(failing.Reads(), row.failAt + 1);
+
+    TestStream quiet(row.input, TestStream::Failure::kTypeLibrary, row.failAt);
     TextMap map;
-    ParseProperties(stream, map);
+    ParseProperties(quiet, map);
     EXPECT_EQ(EntriesOf(map), row.expected);
-    EXPECT_EQ(stream.Reads(), row.failAt + 1);
+    EXPECT_EQ(quiet.Reads(), row.failAt + 1);
   }
+
+  // A file whose read fails: reading /proc/self/mem at offset 0 (an unmapped address) gives EIO.
+  TextMap map;
+  KQ_TFile mem(KQ_TURL::LocalToURL(KQ_TString("/proc/self/mem")), KQ_TFile::ReadOnly);
+  EXPECT_THROW(ParseProperties(mem.Stream(), map), KQ_EIOError);
+  EXPECT_TRUE(map.Empty());
 }
 
 TEST(PropertiesParserTest, OtherExceptionsReachTheCaller) {

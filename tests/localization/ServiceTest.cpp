@@ -123,6 +123,56 @@ TEST(ServiceTest, CopiesAndAssignmentAreIndependent) {
   EXPECT_EQ(Text(Loc::Instance().Translate("only")), "only");  // the instance is untouched
 }
 
+TEST(ServiceTest, GetTextsIsTheTableOfTheCurrentLocale) {
+  TempDir dir({{"db.properties", "a=base a\nb=base b\nwide=x\\ud800\\u00e9\\u0000y\n"},
+               {"db_fr.properties", "a=fr a\n"},
+               {"applications.properties", "app=from applications\n"},
+               {"more.properties", "c=more c\n"}});
+  Loc loc = FreshLoc();
+  loc.SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}));
+  auto textsOf = [](const KQ_TDict& dict) {
+    std::vector<std::pair<std::u16string, std::u16string>> table;
+    for (const auto& [key, value] : dict.AllEntries()) {
+      table.emplace_back(loctest::Units(key), loctest::Units(KQ_DYNAMIC_CAST(KQ_TString, value)));
+    }
+    return table;
+  };
+  using Table = std::vector<std::pair<std::u16string, std::u16string>>;
+  {
+    LocaleScope locale("en_US");
+    EXPECT_EQ(loc.GetTexts().Count(), 0);  // nothing loaded for the locale
+    Capture([&] { loc.AddDatabase("db"); });
+    const KQ_TDict texts = loc.GetTexts();
+    const Table expected = {{u"a", u"base a"},
+                            {u"app", u"from applications"},
+                            {u"b", u"base b"},
+                            {u"wide", std::u16string(u"x\xd800\u00e9") + u'\0' + u"y"}};
+    EXPECT_EQ(textsOf(texts), expected);
+    // The lookup gives the same text for every key.
+    for (const auto& [key, value] : texts.AllEntries()) {
+      EXPECT_EQ(loctest::Units(loc.Translate(key)),
+                loctest::Units(KQ_DYNAMIC_CAST(KQ_TString, value)));
+    }
+    // A copy: a later load shows in the next call only.
+    Capture([&] { loc.AddDatabase("more"); });
+    EXPECT_EQ(textsOf(texts), expected);
+    EXPECT_EQ(loc.GetTexts().Count(), 5);
+  }
+  {
+    LocaleScope locale("fr_FR");
+    EXPECT_EQ(loc.GetTexts().Count(), 0);  // each locale has a table of its own
+    Capture([&] { loc.AddDatabase("db"); });
+    const Table expected = {{u"a", u"fr a"},
+                            {u"app", u"from applications"},
+                            {u"b", u"base b"},
+                            {u"wide", std::u16string(u"x\xd800\u00e9") + u'\0' + u"y"}};
+    EXPECT_EQ(textsOf(loc.GetTexts()), expected);
+  }
+  LocaleScope locale("en_US");
+  EXPECT_EQ(loc.GetTexts().Count(), 5);
+  EXPECT_EQ(FreshLoc().GetTexts().Count(), 0);
+}
+
 TEST(ServiceTest, ConcurrentLookupsAgree) {
   LocaleScope locale("en_US");
   std::string content;

@@ -1,6 +1,8 @@
 // TextMap: the key/text map checked against an ordered std::map of UTF-16 strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -83,6 +85,67 @@ TEST(TextMapTest, LargeTextsAndCopiesAcrossStorageBlocks) {
   EXPECT_FALSE(map.Find(Str(u"new"), text));
 }
 
+// A map holds storage in proportion to what it holds, however it was built: a small table of a
+// locale takes a few hundred bytes, not a block of a mebibyte, and a large one stays within a
+// small factor of its records (header, key and text each).
+TEST(TextMapTest, StorageGrowsWithWhatItHolds) {
+  // `count` entries "prefix<i>" -> a text of `length` letters.
+  auto entries = [](const char* prefix, int count, size_t length) {
+    TextMap map;
+    for (int i = 0; i < count; ++i) {
+      map.Set(KQ_TString((prefix + std::to_string(i)).c_str()),
+              KQ_TString(std::string(length, 'x').c_str()));
+    }
+    return map;
+  };
+  struct Case {
+    const char* what;
+    std::function<TextMap()> build;
+  } cases[] = {
+      {"entries set one by one, as the parser does", [&] { return entries("k", 8, 20); }},
+      {"a file merged into an empty table, then a second file",
+       [&] {
+         TextMap table;
+         table.Merge(entries("app", 3, 20));
+         table.Merge(entries("db", 5, 20));
+         return table;
+       }},
+      {"a copy that goes on growing",
+       [&] {
+         const TextMap original = entries("a", 4, 20);
+         TextMap copy(original);
+         copy.Set("b", "more");
+         return copy;
+       }},
+      {"texts replaced by longer ones",
+       [&] {
+         TextMap map = entries("k", 6, 4);
+         map.Merge(entries("k", 6, 40));
+         return map;
+       }},
+      {"a large table, file after file",
+       [&] {
+         TextMap table;
+         for (int file = 0; file < 20; ++file) {
+           table.Merge(entries(("f" + std::to_string(file) + ".").c_str(), 2000, 48));
+         }
+         return table;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextMap map = c.build();
+    size_t records = 0;
+    map.ForEachInOrder([&](const KQ_TString& key, const KQ_TString& text) {
+      records += 16 + key.StorageSize() + text.StorageSize();
+    });
+    // The index: a power of two of slots, at least 16, at most half full.
+    const size_t index = std::max<size_t>(16, 4 * map.Size()) * sizeof(uint64_t);
+    EXPECT_LE(map.MemoryUsage(), 2 * records + index + 512)
+        << map.MemoryUsage() << " bytes for " << records << " bytes of records";
+  }
+}
+
 TEST(TextMapTest, MergeReplacesSharedKeysAndKeepsTheRest) {
   TextMap first;
   first.Set("a", "1");
@@ -106,6 +169,23 @@ TEST(TextMapTest, MergeReplacesSharedKeysAndKeepsTheRest) {
   EXPECT_TRUE(map.Find("", text));
   EXPECT_EQ(Units(text), u"");
   EXPECT_EQ(map.Size(), 1u);
+}
+
+// A key is found whatever storage form it was given in: a key built from UTF-16 storage of text
+// that fits in 8 bits is the same key as its Latin-1 form, both ways round.
+TEST(TextMapTest, KeysBuiltFromEitherStorageFormAreOneKey) {
+  const std::u16string units = u"app.\u00E9";
+  const KQ_TString fromWide = KQ_TString::FromStorage(
+      true, reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+  TextMap map;
+  map.Set(Str(units), "latin");
+  KQ_TString text;
+  EXPECT_TRUE(map.Find(fromWide, text));
+  EXPECT_EQ(Units(text), u"latin");
+  map.Set(fromWide, "replaced");
+  EXPECT_EQ(map.Size(), 1u);
+  EXPECT_TRUE(map.Find(Str(units), text));
+  EXPECT_EQ(Units(text), u"replaced");
 }
 
 }  // namespace

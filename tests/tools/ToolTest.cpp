@@ -1,16 +1,10 @@
 // End-to-end tests of the loc tool: each command in both output forms, typed arguments and their
 // errors, exit statuses, the JSON escaping, and the sample databases.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,81 +12,15 @@
 #include <vector>
 
 #include "TempDir.h"
-
-extern char** environ;
+#include "ToolSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status = -1;  // the exit status, or -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-// Runs `program` with `args`, stdin from /dev/null, stdout and stderr captured in files of
-// `scratch`. `env` holds NAME=VALUE settings that replace or extend the inherited environment.
-Result RunProgram(const std::string& program, const std::vector<std::string>& args,
-                  const fs::path& scratch, const std::vector<std::string>& env = {}) {
-  const std::string outPath = (scratch / "stdout").string();
-  const std::string errPath = (scratch / "stderr").string();
-  std::vector<std::string> argStrings = {program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> envStrings;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string setting = *entry;
-    const std::string name = setting.substr(0, setting.find('='));
-    const bool replaced = std::any_of(env.begin(), env.end(), [&name](const std::string& e) {
-      return e.compare(0, name.size() + 1, name + "=") == 0;
-    });
-    if (!replaced) envStrings.push_back(setting);
-  }
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (std::string& setting : envStrings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  Result result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program;
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  return result;
-}
+using tooltest::ReadFile;
+using tooltest::Result;
+using tooltest::RunProgram;
+using tooltest::WriteFile;
 
 // The UTF-16 units of each key and text of a JSON object, decoded by Python's json module
 // (which keeps lone surrogates), in the order of the object.
@@ -238,31 +166,30 @@ const char kFixtureJson[] = R"({
 }
 )";
 
-// The same table in the text form: UTF-8, a lone surrogate as U+FFFD.
-const std::string kFixtureText = std::string(
-                                     " = the empty key\n"
-                                     "accent = caf\xC3\xA9\n"
-                                     "app.only = only in applications\n"
-                                     "back\\slash = bs\n"
-                                     "ctrl = a\tb\nc") +
-                                 '\0' +
-                                 "d\x01\n"
-                                 "del = \x7f\n"
-                                 "emoji = \xF0\x9F\x98\x80\n"
-                                 "empty = \n"
-                                 "eq = a = b\n"
-                                 "ff\fff = form feed in key\n"
-                                 "files = {0,plural,one{# file} other{# files}}\n"
-                                 "k\"q = quote in key\n"
-                                 "kanji = \xE6\x97\xA5\xE6\x9C\xAC\n"
-                                 "lone.high = x\xEF\xBF\xBD"
-                                 "y\n"
-                                 "lone.low = \xEF\xBF\xBD\n"
-                                 "msg = {1} before {0}\n"
-                                 "plain = Hello\n"
-                                 "quote = say \"hi\" \\ back\n"
-                                 "quoted = l''application {0}\n"
-                                 "when = {0,date,yyyy-MM-dd HH:mm:ss}\n";
+// The same table in the text form: UTF-8, a lone surrogate as U+FFFD, control characters
+// escaped, one line per entry.
+const std::string kFixtureText =
+    " = the empty key\n"
+    "accent = caf\xC3\xA9\n"
+    "app.only = only in applications\n"
+    "back\\slash = bs\n"
+    "ctrl = a\\tb\\nc\\u0000d\\u0001\n"
+    "del = \\u007f\n"
+    "emoji = \xF0\x9F\x98\x80\n"
+    "empty = \n"
+    "eq = a = b\n"
+    "ff\\u000cff = form feed in key\n"
+    "files = {0,plural,one{# file} other{# files}}\n"
+    "k\"q = quote in key\n"
+    "kanji = \xE6\x97\xA5\xE6\x9C\xAC\n"
+    "lone.high = x\xEF\xBF\xBD"
+    "y\n"
+    "lone.low = \xEF\xBF\xBD\n"
+    "msg = {1} before {0}\n"
+    "plain = Hello\n"
+    "quote = say \"hi\" \\ back\n"
+    "quoted = l''application {0}\n"
+    "when = {0,date,yyyy-MM-dd HH:mm:ss}\n";
 
 TEST_F(ToolTest, DumpOrdersKeysByCodeUnitsWhateverTheFileOrder) {
   // Written in reverse of the order the dump must give: upper before lower case, and a key
@@ -329,8 +256,7 @@ TEST_F(ToolTest, DumpWithoutDatabasesIsEmpty) {
 }
 
 TEST_F(ToolTest, DumpWritesTheLoadDiagnosticsOnce) {
-  // de_DE has no candidate file: both databases are reported at level 6, by the real service
-  // alone; the replay of the loads behind dump writes nothing.
+  // de_DE has no candidate file: both databases are reported at level 6, once each.
   Result r = Fixture("de_DE", {"--debug", "6", "dump"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
@@ -339,15 +265,12 @@ TEST_F(ToolTest, DumpWritesTheLoadDiagnosticsOnce) {
   EXPECT_EQ(r.out, kFixtureText);  // the base files are merged all the same
 }
 
-TEST_F(ToolTest, DumpAtDebugLevelTenKeepsTheLibrarysListing) {
+TEST_F(ToolTest, DumpAtDebugLevelTenListsTheFilesOnStandardError) {
   Result r = Loc({"--dir", Db(), "--locale", "en_US", "--debug", "10", "--db", "one", "dump"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            // the library's listing of applications.properties, then of one.properties
-            "app.only = only in applications\nplain = from applications\n"
-            "shared = one\n"
-            // the dump
-            "app.only = only in applications\nplain = from applications\nshared = one\n");
+  // The library's listing of applications.properties, then of one.properties.
+  EXPECT_EQ(r.err, "app.only = only in applications\nplain = from applications\nshared = one\n");
+  EXPECT_EQ(r.out, "app.only = only in applications\nplain = from applications\nshared = one\n");
 }
 
 TEST_F(ToolTest, DatabasesLoadInTheOrderGiven) {
@@ -415,6 +338,7 @@ TEST_F(ToolTest, ParseOfAFileThatCannotBeReadFails) {
   const std::string cases[] = {
       Db() + "/missing.properties",  // absent
       Db(),                          // a directory
+      "/proc/self/mem",              // a read that fails (EIO at the unmapped offset 0)
   };
   for (const std::string& file : cases) {
     SCOPED_TRACE(file);
@@ -497,6 +421,12 @@ TEST_F(ToolTest, TypedArgumentsReachTheFormatterWithTheirTypes) {
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:2000-02-29T00:00:00", "2000-02-29 00:00:00"},
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:0001-01-01T00:00:00", "0001-01-01 00:00:00"},
       {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:9999-12-31T23:59:59", "9999-12-31 23:59:59"},
+      // Before 1582-10-15 dates are Julian, as ICU's calendar reads them: 1500 is a leap year,
+      // and a day that the change of calendar skipped shows as the Gregorian date of that day.
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1500-02-29T12:00:00", "1500-02-29 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-04T12:00:00", "1582-10-04 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-10T12:00:00", "1582-10-20 12:00:00"},
+      {"{0,date,yyyy-MM-dd HH:mm:ss}", "time:1582-10-15T12:00:00", "1582-10-15 12:00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
@@ -563,6 +493,8 @@ TEST_F(ToolTest, MalformedTypedArgumentsAreRefusedBeforeAnythingIsLoaded) {
       "time:2026-04-31T00:00:00",
       "time:2025-02-29T00:00:00",
       "time:1900-02-29T00:00:00",
+      "time:1582-02-29T00:00:00",
+      "time:1500-02-30T00:00:00",
       "time:0000-01-01T00:00:00",
       "time:2026-01-01T24:00:00",
       "time:2026-01-01T23:60:00",
@@ -621,9 +553,16 @@ TEST_F(ToolTest, VersionAndHelp) {
   EXPECT_EQ(version.out, std::string("loc ") + LOC_PROJECT_VERSION + "\n");
   Result help = Loc({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"translate", "dump", "parse", "--dir", "--root", "--locale", "--db",
-                           "--debug", "--log-prefix", "--gmt", "--version"}) {
+  for (const char* word :
+       {"translate", "dump", "parse", "escape", "unescape", "pseudo", "--dir", "--root", "--locale",
+        "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  // Time arguments: their calendar is said where they are.
+  Result translateHelp = Loc({"translate", "--help"});
+  EXPECT_EQ(translateHelp.status, 0);
+  for (const char* words : {"time:YYYY-MM-DDTHH:MM:SS", "Gregorian", "Julian before 1582-10-15"}) {
+    EXPECT_NE(translateHelp.out.find(words), std::string::npos) << words;
   }
 }
 

@@ -65,15 +65,22 @@ bool ReadDigits(const std::string& text, size_t pos, size_t count, int& value) {
   return true;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// ICU's calendar reads dates before 1582-10-15 in the Julian calendar, where every fourth year
+// is a leap year; the Gregorian rule holds from 1582 on (1582 is no leap year in either).
+bool IsLeapYear(int year) {
+  if (year < 1582) return year % 4 == 0;
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// YYYY-MM-DDTHH:MM:SS, a real date of the Gregorian calendar (leap years included) in the years
-// 0001 to 9999, hour 0-23, minute 0-59.
+// YYYY-MM-DDTHH:MM:SS, a real date (leap years included) in the years 0001 to 9999, hour 0-23,
+// minute 0-59: of the Gregorian calendar from 1582-10-15, of the Julian calendar before, as ICU's
+// calendar reads them. So 1500-02-29 is a date, and 1582-10-05 to 1582-10-14 (the days that the
+// change of calendar skipped) are Julian ones: 1582-10-10 is the day shown as 1582-10-20.
 // Second 60 is refused: ICU's calendar knows no leap second and would show the next minute.
 bool ParseTime(const std::string& text, KQ_TTime& time, std::string& error) {
   error = "not a time of the form YYYY-MM-DDTHH:MM:SS";
@@ -107,6 +114,35 @@ bool ParseTime(const std::string& text, KQ_TTime& time, std::string& error) {
 }
 
 }  // namespace
+
+const char kTypePrefixes[] = "str:, int:, uint:, int64:, uint64:, double:, time:";
+
+std::string TypeLikePrefix(const std::string& argument) {
+  // Looking like a type means one of ours in other letter case, or the name of a type in common
+  // languages; "a:b", "note:x" or "http://x" are plain strings and draw no warning.
+  static const char* const kTypeLike[] = {
+      "str",     "int",     "uint",    "int64",    "uint64", "double", "time",  "string",
+      "bool",    "boolean", "float",   "long",     "short",  "char",   "byte",  "number",
+      "num",     "integer", "date",    "datetime", "int8",   "int16",  "int32", "uint8",
+      "uint16",  "uint32",  "i32",     "i64",      "u32",    "u64",    "f32",   "f64",
+      "float32", "float64", "decimal", "real",     "ulong",  "ushort", "size",  "timestamp"};
+  const size_t colon = argument.find(':');
+  if (colon == std::string::npos || colon == 0) return {};
+  const std::string prefix = argument.substr(0, colon + 1);
+  std::string name = argument.substr(0, colon);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const char* known : kTypeLike) {
+    if (name != known) continue;
+    // Ours, exactly as written, are types and no warning.
+    for (const char* ours : {"str:", "int:", "uint:", "int64:", "uint64:", "double:", "time:"}) {
+      if (prefix == ours) return {};
+    }
+    return prefix;
+  }
+  return {};
+}
 
 std::optional<KQ_TAny> ParseTypedArgument(const std::string& argument, std::string& error) {
   KQ_TAny value;

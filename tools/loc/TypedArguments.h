@@ -15,4 +15,11 @@ namespace loc_tool {
 // argument returns nothing and sets `error` to a reason for people (without the argument).
 std::optional<KQ_TAny> ParseTypedArgument(const std::string& argument, std::string& error);
 
+// The prefix of an argument that is a string although its prefix looks like a type ("Int:" in
+// "Int:5", "bool:" in "bool:true"), so that the tool can warn; empty for any other argument.
+std::string TypeLikePrefix(const std::string& argument);
+
+// The known type prefixes, for messages: "str:, int:, uint:, int64:, uint64:, double:, time:".
+extern const char kTypePrefixes[];
+
 }  // namespace loc_tool

@@ -1,215 +1,129 @@
 // loc: the command-line host of the localization library. It prints translated and formatted
-// texts, the merged table of the current locale, and what the parser reads from one file.
-#include <kqtypes/kqtypes.h>
-#include <localization/Loc.h>
-#include <unicode/locid.h>
-
+// texts, the merged table of the current locale and what the parser reads from one file,
+// converts and pseudo-localizes properties files for translators and testers, and checks
+// databases for their mistakes and coverage. This file wires
+// the options and the commands; each command lives in files of its own.
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <optional>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "TableOutput.h"
-#include "TableProbe.h"
-#include "TypedArguments.h"
-
-// Internals, for the parse command alone: only the parser and its map are taken from the
-// internal library, so that translate and dump run the shared library's code.
-#include "PropertiesParser.h"
-#include "TextMap.h"
+#include "CheckCommand.h"
+#include "CommandSupport.h"
+#include "DumpCommand.h"
+#include "EscapeCommand.h"
+#include "Options.h"
+#include "ParseCommand.h"
+#include "PseudoCommand.h"
+#include "ServiceSetup.h"
+#include "TranslateCommand.h"
+#include "UnescapeCommand.h"
 
 namespace {
 
-// A command line that cannot be run as given: exit status 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using loc_tool::kFailure;
+using loc_tool::kHelpPointer;
+using loc_tool::kUsage;
+using loc_tool::UsageError;
 
-constexpr int kFailure = 1;
-constexpr int kUsage = 2;
-
-struct Options {
-  std::string dir;
-  std::string root;
-  std::string locale;
-  std::vector<std::string> databases;
-  int32_t debug = 0;
-  std::string logPrefix;
-  bool gmt = false;
-  std::string key;
-  std::vector<std::string> arguments;
-  std::string format = "text";
-  std::string file;
-};
-
-// Writes the tool's own error as one line on the standard error stream, after "loc: ".
-void WriteError(const std::string& message) {
-  std::string line = message;
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
+// A usage error of the command line parser, restated as what was wrong. CLI11 names extra
+// arguments without saying whether the first was meant for a command or an option.
+std::string DescribeParseError(const CLI::ParseError& error, const CLI::App& app,
+                               const std::vector<std::string>& commands) {
+  if (app.get_subcommands().empty()) {
+    const std::vector<std::string> extras = app.remaining();
+    for (const std::string& extra : extras) {
+      if (extra.empty() || extra[0] == '-') continue;
+      std::string names;
+      for (const std::string& command : commands) names += (names.empty() ? "" : ", ") + command;
+      return "unknown command \"" + extra + "\"; the commands are " + names;
+    }
   }
-  std::cerr << "loc: " << line << std::endl;
+  for (const std::string& extra : app.remaining(true)) {
+    if (extra.size() > 1 && extra[0] == '-') return "unknown option " + extra;
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) && !app.remaining(true).empty()) {
+    return "unexpected argument \"" + app.remaining(true).front() + "\"";
+  }
+  if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error)) {
+    return "no command given";
+  }
+  return error.what();
 }
 
-// A command-line text (UTF-8) as a KQ_TString.
-KQ_TString FromUtf8(const std::string& text) {
-  return KQ_TString(text.data(), static_cast<int32_t>(text.size()));
-}
-
-// Writes `table` on the standard output in `format`, "text" or "json".
-void Write(const loc_tool::Table& table, const std::string& format) {
-  if (format == "json") {
-    loc_tool::WriteJson(std::cout, table);
-  } else {
-    loc_tool::WriteText(std::cout, table);
-  }
-}
-
-// The typed arguments of translate; throws UsageError naming the first malformed one.
-KQ_TArray ParseArguments(const std::vector<std::string>& arguments) {
-  KQ_TArray array;
-  for (const std::string& argument : arguments) {
-    std::string error;
-    std::optional<KQ_TAny> value = loc_tool::ParseTypedArgument(argument, error);
-    if (!value) throw UsageError("malformed argument \"" + argument + "\": " + error);
-    array.Append(*value);
-  }
-  return array;
-}
-
-// The settings of the service that the options give; an option not given leaves the
-// library's default.
-KQ_TDict ContextProperties(const CLI::App& app, const Options& options) {
-  KQ_TDict properties;
-  if (app.count("--dir") > 0) properties["dev.dat.locale"].SetObject(FromUtf8(options.dir));
-  if (app.count("--root") > 0) properties["kq.client.root"].SetObject(FromUtf8(options.root));
-  if (app.count("--debug") > 0) properties["loc.debug"].SetInt32(options.debug);
-  if (app.count("--log-prefix") > 0) {
-    properties["loc.log.prefix"].SetObject(FromUtf8(options.logPrefix));
-  }
-  return properties;
-}
-
-// Makes `name` ICU's default locale; throws UsageError for a name that ICU refuses.
-void SetDefaultLocale(const std::string& name) {
-  icu::Locale locale(name.c_str());
-  if (locale.isBogus()) throw UsageError("unknown locale \"" + name + "\"");
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(locale, status);
-  if (U_FAILURE(status)) {
-    throw std::runtime_error("cannot make \"" + name +
-                             "\" the default locale: " + u_errorName(status));
-  }
-}
-
-// The parse command: the parser alone on one file. Returns the exit status.
-int RunParse(const Options& options) {
-  const KQ_TURL url = KQ_TURL::LocalToURL(FromUtf8(options.file));
-  if (!KQ_TFileInfo::Exists(url)) {
-    WriteError("cannot open " + options.file + ": no such file");
-    return kFailure;
-  }
-  localization::detail::TextMap map;
-  {
-    KQ_TFile file(url, KQ_TFile::ReadOnly);  // raises KQ_EIOError naming the file
-    localization::detail::ParseProperties(file.Stream(), map);
-  }
-  loc_tool::Table table;
-  map.ForEachInOrder(
-      [&table](const KQ_TString& key, const KQ_TString& text) { table.emplace_back(key, text); });
-  Write(table, options.format);
-  return 0;
-}
-
-// Parses the command line, sets up the service and runs the command; returns the exit status.
+// Parses the command line and runs the command; returns the exit status.
 int Run(int argc, char** argv) {
-  Options options;
+  loc_tool::Options options;
   CLI::App app{"Translated texts from properties databases, through the localization library.",
                "loc"};
   app.set_version_flag("--version", std::string("loc ") + LOC_VERSION);
   app.require_subcommand(1);
   app.fallthrough();  // the options may also follow the command
-  app.add_option("--dir", options.dir, "Directory of the properties files (dev.dat.locale)")
-      ->type_name("DIR");
-  app.add_option("--root", options.root, "Root whose dat/locale/ holds them (kq.client.root)")
-      ->type_name("DIR");
-  app.add_option("--locale", options.locale, "ICU default locale for the run, e.g. fr_FR")
-      ->type_name("NAME");
+  CLI::Option* dir =
+      app.add_option("--dir", options.dir, "Directory of the properties files (dev.dat.locale)")
+          ->type_name("DIR");
+  CLI::Option* root =
+      app.add_option("--root", options.root, "Root whose dat/locale/ holds them (kq.client.root)")
+          ->type_name("DIR");
+  CLI::Option* locale =
+      app.add_option("--locale", options.locale,
+                     "ICU default locale for the run, e.g. fr_FR; for pseudo, en_XA or ar_XB")
+          ->type_name("NAME");
   app.add_option("--db", options.databases, "Database to load; repeatable, loaded in order")
       ->type_name("NAME")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--debug", options.debug, "Debug level (loc.debug)")->type_name("N");
-  app.add_option("--log-prefix", options.logPrefix, "Start of diagnostic lines (loc.log.prefix)");
+  CLI::Option* debug =
+      app.add_option("--debug", options.debug, "Debug level (loc.debug)")
+          ->type_name("N")
+          ->check(CLI::Validator(
+              [](std::string& value) {
+                return value.rfind('-', 0) == 0 ? "a negative level is refused" : std::string();
+              },
+              ""));
+  CLI::Option* logPrefix = app.add_option("--log-prefix", options.logPrefix,
+                                          "Start of diagnostic lines (loc.log.prefix)");
   app.add_flag("--gmt", options.gmt, "Read the fields of time arguments as GMT");
 
-  CLI::App* translate =
-      app.add_subcommand("translate", "Print the text of KEY, formatted with the ARGs if any");
-  translate->add_option("KEY", options.key, "Key of the text")->required();
-  translate->add_option("ARG", options.arguments,
-                        "Argument: a string, or str:, int:, uint:, int64:, uint64:, double: or "
-                        "time:YYYY-MM-DDTHH:MM:SS with its value");
-
-  CLI::App* dump = app.add_subcommand("dump", "Print the table of the current locale");
-  dump->add_option("--format", options.format, "text (default) or json")
-      ->check(CLI::IsMember({"text", "json"}));
-
-  CLI::App* parse =
-      app.add_subcommand("parse", "Print what the properties parser reads from FILE alone");
-  parse->add_option("FILE", options.file, "Properties file")->required();
-  parse->add_option("--format", options.format, "text (default) or json")
-      ->check(CLI::IsMember({"text", "json"}));
+  CLI::App* translate = loc_tool::AddTranslateCommand(app, options);
+  CLI::App* dump = loc_tool::AddDumpCommand(app, options);
+  CLI::App* parse = loc_tool::AddParseCommand(app, options);
+  CLI::App* escape = loc_tool::AddEscapeCommand(app, options);
+  CLI::App* unescape = loc_tool::AddUnescapeCommand(app, options);
+  CLI::App* pseudo = loc_tool::AddPseudoCommand(app, options);
+  CLI::App* check = loc_tool::AddCheckCommand(app, options);
+  std::vector<std::string> commands;
+  for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    WriteError(e.what());
+    loc_tool::WriteError(DescribeParseError(e, app, commands) + kHelpPointer);
     return kUsage;
   }
+  options.hasDir = dir->count() > 0;
+  options.hasRoot = root->count() > 0;
+  options.hasLocale = locale->count() > 0;
+  options.hasDebug = debug->count() > 0;
+  options.hasLogPrefix = logPrefix->count() > 0;
+  options.hasExpand = pseudo->count("--expand") > 0;
 
   try {
-    // Everything that can be refused is checked before anything is loaded.
-    KQ_TArray arguments;
-    if (translate->parsed()) arguments = ParseArguments(options.arguments);
-    if (parse->parsed()) {
-      // parse loads nothing, so a --db given with it is refused rather than ignored.
-      if (!options.databases.empty()) throw UsageError("parse reads one file; --db does not apply");
-      return RunParse(options);
-    }
-    if (app.count("--locale") > 0) SetDefaultLocale(options.locale);
-    if (options.gmt) KQ_TTime::SetTimeZone(1);
-
-    Loc& service = Loc::Instance();
-    service.SetContextProperties(ContextProperties(app, options));
-    // The copy that dump replays the loads on: taken before them, with the same settings.
-    Loc probe(service);
-    std::vector<KQ_TString> databases;
-    for (const std::string& name : options.databases) databases.push_back(FromUtf8(name));
-    for (const KQ_TString& name : databases) service.AddDatabase(name);
-
-    if (translate->parsed()) {
-      const KQ_TString key = FromUtf8(options.key);
-      const KQ_TString text =
-          arguments.Count() == 0 ? service.Translate(key) : service.Translate(key, arguments);
-      text.Print(std::cout);
-      std::cout << '\n';
-    } else if (dump->parsed()) {
-      loc_tool::Table table;
-      for (const KQ_TString& key : loc_tool::ListedKeys(probe, databases)) {
-        table.emplace_back(key, service.Translate(key));
-      }
-      Write(table, options.format);
-    }
+    // Everything that can be refused is checked before anything is loaded or written.
+    loc_tool::CheckDirectories(options);
+    if (translate->parsed()) return loc_tool::RunTranslate(options);
+    if (dump->parsed()) return loc_tool::RunDump(options);
+    if (parse->parsed()) return loc_tool::RunParse(options);
+    if (escape->parsed()) return loc_tool::RunEscape(options);
+    if (unescape->parsed()) return loc_tool::RunUnescape(options);
+    if (pseudo->parsed()) return loc_tool::RunPseudo(options);
+    if (check->parsed()) return loc_tool::RunCheck(options, std::cout);
   } catch (const UsageError& e) {
-    WriteError(e.what());
+    loc_tool::WriteError(std::string(e.what()) + (e.PointToHelp() ? kHelpPointer : ""));
     return kUsage;
   }
-  return 0;
+  return kFailure;  // CLI11 requires one command, so none is left unhandled
 }
 
 }  // namespace
@@ -219,12 +133,12 @@ int main(int argc, char** argv) {
   try {
     status = Run(argc, argv);
   } catch (const std::exception& e) {
-    WriteError(e.what());
+    loc_tool::WriteError(e.what());
     return kFailure;
   }
   std::cout.flush();
   if (!std::cout) {
-    WriteError("cannot write the standard output");
+    loc_tool::WriteError("cannot write the standard output");
     return kFailure;
   }
   return status;

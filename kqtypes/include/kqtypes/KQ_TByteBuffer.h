@@ -9,7 +9,9 @@
 
 // A byte string with inline room for kInline - 1 bytes and its terminating zero, on the heap
 // beyond that. It holds the Latin-1 form of KQ_TString, so that keys and user-interface texts
-// of usual length are copied without an allocation.
+// of usual length are copied without an allocation. A source inside the buffer itself is copied
+// as if taken out first.
+// Members named as std::string's, not in house style: a byte container used like std::string.
 class KQTYPES_API KQ_TByteBuffer {
  public:
   static constexpr size_t kInline = 64;
@@ -55,14 +57,24 @@ class KQTYPES_API KQ_TByteBuffer {
     mData[mSize] = 0;
   }
   void append(const char* bytes, size_t count) {
-    if (mSize + count + 1 > mCapacity) Grow(mSize + count + 1);
+    if (mSize + count + 1 > mCapacity) {
+      GrowAndAppend(bytes, count);
+      return;
+    }
+    // A source inside the buffer ends at or before mSize: the ranges do not overlap.
     std::memcpy(mData + mSize, bytes, count);
     mSize += count;
     mData[mSize] = 0;
   }
   void assign(const char* bytes, size_t count) {
-    mSize = 0;
-    append(bytes, count);
+    if (count + 1 > mCapacity) {
+      mSize = 0;
+      GrowAndAppend(bytes, count);
+      return;
+    }
+    std::memmove(mData, bytes, count);  // the source may be a part of this buffer
+    mSize = count;
+    mData[mSize] = 0;
   }
   // Shrinks, or grows with zero bytes.
   void resize(size_t count) {
@@ -81,7 +93,10 @@ class KQTYPES_API KQ_TByteBuffer {
  private:
   bool IsInline() const noexcept { return mData == mInline; }
   // Makes room for at least `capacity` bytes, the terminating zero included.
-  void Grow(size_t capacity);
+  void Grow(size_t capacity) { GrowAndAppend(nullptr, 0, capacity); }
+  // Moves the contents to a block with room for them, `count` more bytes and the terminating
+  // zero (at least `capacity` in all), and appends `bytes`, read before the old block is freed.
+  void GrowAndAppend(const char* bytes, size_t count, size_t capacity = 0);
   void Release() noexcept {
     if (!IsInline()) FreeHeap();
   }

@@ -32,6 +32,8 @@ class KQTYPES_API KQ_TDict final : public KQ_IPackable {
   // Copies every entry of `other` in, replacing the values of equal keys, keeping the rest.
   void Merge(const KQ_TDict& other);
   int32_t Count() const noexcept { return static_cast<int32_t>(mEntries.size()); }
+  // The entries in key order.
+  const Entries& AllEntries() const noexcept { return mEntries; }
 
  private:
   Entries mEntries;

@@ -37,19 +37,21 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   ~KQ_TString() override { DropDerived(); }
 
   // From the storage form given by StorageBytes(): Latin-1 bytes, or UTF-16 units in native
-  // byte order when `wide`.
+  // byte order when `wide`. UTF-16 units that all fit in 8 bits are stored as Latin-1, so the
+  // result is in canonical form whatever form the bytes were given in.
   static KQ_TString FromStorage(bool wide, const char* bytes, size_t byteCount);
 
   // Makes this text a copy of `other`.
   void Assign(const KQ_TString& other);
   // Makes this text the one whose storage form is given (as for FromStorage), reusing this
-  // string's buffer.
+  // string's buffer. The bytes may come from this string itself (its storage or the forms that
+  // CharData and WideData gave).
   void AssignStorage(bool wide, const char* bytes, size_t byteCount) {
     if (wide || mIsWide) {
       AssignWideStorage(wide, bytes, byteCount);
     } else {
-      DropDerived();
       mNarrow.assign(bytes, byteCount);
+      DropDerived();  // after the copy: the bytes may be a derived form
     }
   }
 
@@ -87,8 +89,9 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
       AppendUnit(static_cast<char16_t>(static_cast<unsigned char>(c)));
     }
   }
-  // Appends one UTF-16 code unit, whatever its value.
-  void AppendUnit(const char16_t& unit);
+  // Appends one UTF-16 code unit, whatever its value. Taken by value: a unit read from this
+  // string's WideData() lives in storage that the change frees.
+  void AppendUnit(char16_t unit);
   // Appends UTF-8 text, decoded as by the constructor.
   void AppendCString(const char* text);
   void Append(const KQ_TString& other);
@@ -107,7 +110,9 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // Negative, zero or positive as this text orders before, equal to or after `other`.
   int Compare(const KQ_TString& other) const noexcept;
   // The same against UTF-8 text, as against KQ_TString(text); ASCII text needs no conversion.
+  // Null is the empty text.
   int Compare(const char* text) const {
+    if (text == nullptr) return IsEmpty() ? 0 : 1;
     if (!mIsWide) {
       // ASCII text orders as its bytes; anything else is decoded first.
       const size_t n = mNarrow.size();
@@ -138,6 +143,7 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   }
   void FreeDerived() noexcept;
   void AssignWideStorage(bool wide, const char* bytes, size_t byteCount);
+  bool HoldsBytes(const char* bytes, size_t byteCount) const noexcept;
   void Widen();
   void NarrowIfPossible();
 

@@ -53,7 +53,8 @@ class Loc {
   // Loads the translation database `name` for ICU's default locale: its base file
   // name.properties and, for a locale other than en_US, the candidate files for the language,
   // the language and country, and the full locale name, later files overriding earlier ones.
-  // The database "applications" is loaded first for a locale that has none yet.
+  // The database "applications" is loaded first for a locale that has none yet, and its texts
+  // give way to those of every database loaded after it.
   // A load that found a file (for en_US the base file, for other locales a candidate file) is
   // recorded, and the database is not loaded again for that locale. A load that found none is
   // not recorded, so it is done again at every call: outside en_US a database that has only
@@ -74,6 +75,12 @@ class Loc {
   // counts as 0, and so does an element that raises a type-library exception when it is read.
   // Without arguments the text comes back untouched; when ICU cannot format it, unformatted.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
+
+  // The texts of ICU's default locale as the lookups see them: every key of the locale's
+  // table mapped to a KQ_TAny holding its KQ_TString text, unit for unit. A copy, so later
+  // loads do not change it; empty when nothing was loaded for the locale. Reads and changes
+  // nothing else.
+  LOCALIZATION_API KQ_TDict GetTexts() const;
 
  private:
   Loc();

@@ -1,0 +1,141 @@
+// Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
+// read and written whole, the tool's JSON decoded, and paths in a temporary directory.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace tooltest {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+// Runs `program` with `args`, stdin from /dev/null, stdout and stderr captured in files of
+// `scratch`. `env` holds NAME=VALUE settings that replace or extend the inherited environment.
+inline Result RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const fs::path& scratch, const std::vector<std::string>& env = {}) {
+  const std::string outPath = (scratch / "stdout").string();
+  const std::string errPath = (scratch / "stderr").string();
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envStrings;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string setting = *entry;
+    const std::string name = setting.substr(0, setting.find('='));
+    const bool replaced = std::any_of(env.begin(), env.end(), [&name](const std::string& e) {
+      return e.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (!replaced) envStrings.push_back(setting);
+  }
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& setting : envStrings) envp.push_back(setting.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Result result;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return result;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+// The entries of a JSON object as the tool writes it (ASCII, one member a line, strings with
+// \" \\ and \uXXXX escapes), as UTF-16, in the order of the object.
+using UnitTable = std::vector<std::pair<std::u16string, std::u16string>>;
+
+inline UnitTable DecodeToolJson(const std::string& json) {
+  std::vector<std::u16string> strings;
+  for (size_t i = 0; i < json.size(); ++i) {
+    if (json[i] != '"') continue;
+    std::u16string text;
+    for (++i; i < json.size() && json[i] != '"'; ++i) {
+      if (json[i] == '\\' && json[i + 1] == 'u') {
+        text.push_back(static_cast<char16_t>(std::stoul(json.substr(i + 2, 4), nullptr, 16)));
+        i += 5;
+      } else {
+        if (json[i] == '\\') ++i;
+        text.push_back(static_cast<unsigned char>(json[i]));
+      }
+    }
+    strings.push_back(text);
+  }
+  UnitTable table;
+  for (size_t k = 0; k + 1 < strings.size(); k += 2) table.emplace_back(strings[k], strings[k + 1]);
+  return table;
+}
+
+// The tests' temporary directory (removed with everything in it at the end), with its paths
+// joined for the tool's command lines.
+class ScratchDir {
+ public:
+  fs::path Path() const { return mTemp.Path(); }
+  std::string operator/(const std::string& name) const { return (Path() / name).string(); }
+
+ private:
+  loctest::TempDir mTemp;
+};
+
+// Runs the loc tool with `args`; the captured streams are kept in `scratch`. Time arguments are
+// read in a pinned zone without daylight saving time.
+inline Result RunLoc(const std::vector<std::string>& args, const fs::path& scratch,
+                     std::vector<std::string> env = {}) {
+  env.push_back("TZ=Asia/Tokyo");
+  return RunProgram(LOC_TOOL, args, scratch, env);
+}
+
+}  // namespace tooltest

@@ -1,0 +1,161 @@
+// The check command of loc: options, the choice of the directory, the text and JSON reports.
+#include "CheckCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "TableOutput.h"
+
+namespace loc_tool {
+
+namespace {
+
+const char* SeverityName(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
+std::string Count(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Percentage(const Coverage& coverage) {
+  char text[16];
+  // A base file without keys leaves nothing to translate: fully covered.
+  const double share = coverage.keys == 0 ? 100.0
+                                          : 100.0 * static_cast<double>(coverage.translated) /
+                                                static_cast<double>(coverage.keys);
+  std::snprintf(text, sizeof text, "%.1f%%", share);
+  return text;
+}
+
+std::string Json(const std::string& utf8) {
+  return JsonString(KQ_TString(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+}  // namespace
+
+CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
+  CLI::App* check = app.add_subcommand(
+      "check", "Report the mistakes of the databases' files and the coverage of each locale");
+  check->add_option("--locale", options.locales, "Locale to check; repeatable (default: every one)")
+      ->type_name("L")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  check->add_option("--base-locale", options.baseLocale, "Locale of the base files (default en)")
+      ->type_name("L");
+  check->add_option("--format", options.format, "text (default) or json")
+      ->check(CLI::IsMember({"text", "json"}));
+  check->add_flag("--werror", options.werror, "Exit with 1 for warnings too");
+  check->add_flag("--list-missing", options.listMissing, "List the keys each locale lacks");
+  return check;
+}
+
+std::string CheckDirectory(const Options& options) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // Choice: --dir wins when both are given; the tool refuses a --dir that does not exist.
+  std::string directory;
+  if (options.hasDir) {
+    directory = options.dir;
+  } else if (options.hasRoot) {
+    directory = (fs::path(options.root) / "dat" / "locale").string();
+  } else {
+    throw UsageError("check needs --dir or --root");
+  }
+  if (!fs::is_directory(directory, error)) {
+    throw UsageError(directory + ": no such directory", false);
+  }
+  return directory;
+}
+
+int RunCheck(const Options& options, std::ostream& out) {
+  CheckOptions checkOptions;
+  checkOptions.databases = options.databases;
+  checkOptions.locales = options.locales;
+  if (options.hasLocale) checkOptions.locales.insert(checkOptions.locales.begin(), options.locale);
+  checkOptions.baseLocale = options.baseLocale;
+  const CheckReport report = CheckFiles(ReadDatabaseFiles(CheckDirectory(options)), checkOptions);
+  if (options.format == "json") {
+    WriteCheckJson(out, report, options.listMissing);
+  } else {
+    WriteCheckText(out, report, options.listMissing);
+  }
+  const bool failed = report.Errors() > 0 || (options.werror && report.Warnings() > 0);
+  return failed ? kFailure : kSuccess;
+}
+
+void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing) {
+  for (const Diagnostic& d : report.diagnostics) {
+    out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
+        << d.message << " [" << d.check << "]\n";
+  }
+  if (!report.coverage.empty()) {
+    if (!report.diagnostics.empty()) out << '\n';
+    const std::vector<std::string> heads = {"database", "locale", "keys",    "translated",
+                                            "missing",  "stale",  "coverage"};
+    std::vector<std::vector<std::string>> rows = {heads};
+    for (const Coverage& c : report.coverage) {
+      rows.push_back({c.database, c.locale, std::to_string(c.keys), std::to_string(c.translated),
+                      std::to_string(c.missing), std::to_string(c.stale), Percentage(c)});
+    }
+    std::vector<size_t> widths(heads.size(), 0);
+    for (const auto& row : rows) {
+      for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    }
+    for (const auto& row : rows) {
+      std::string line;
+      for (size_t i = 0; i < row.size(); ++i) {
+        const std::string pad(widths[i] - row[i].size(), ' ');
+        line += i < 2 ? row[i] + pad : pad + row[i];  // names to the left, figures to the right
+        if (i + 1 < row.size()) line += "  ";
+      }
+      out << line << '\n';
+    }
+    if (listMissing) {
+      for (const Coverage& c : report.coverage) {
+        if (c.missingKeys.empty()) continue;
+        out << "\nmissing in " << c.database << " for " << c.locale << ":\n";
+        for (const KQ_TString& key : c.missingKeys) {
+          out << "  ";
+          key.Print(out);
+          out << '\n';
+        }
+      }
+    }
+  }
+  out << Count(report.Errors(), "error", "errors") << ", "
+      << Count(report.Warnings(), "warning", "warnings") << '\n';
+}
+
+void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing) {
+  out << "{\n  \"diagnostics\": [";
+  for (size_t i = 0; i < report.diagnostics.size(); ++i) {
+    const Diagnostic& d = report.diagnostics[i];
+    out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << Json(d.file) << ", \"line\": " << d.line
+        << ", \"column\": " << d.column << ", \"severity\": \"" << SeverityName(d.severity)
+        << "\", \"check\": \"" << d.check
+        << "\", \"key\": " << (d.key ? JsonString(*d.key) : std::string("null"))
+        << ", \"message\": " << Json(d.message) << "}";
+  }
+  out << (report.diagnostics.empty() ? "]" : "\n  ]") << ",\n  \"coverage\": [";
+  for (size_t i = 0; i < report.coverage.size(); ++i) {
+    const Coverage& c = report.coverage[i];
+    out << (i == 0 ? "\n" : ",\n") << "    {\"database\": " << Json(c.database)
+        << ", \"locale\": " << Json(c.locale) << ", \"keys\": " << c.keys
+        << ", \"translated\": " << c.translated << ", \"missing\": " << c.missing
+        << ", \"stale\": " << c.stale;
+    if (listMissing) {
+      out << ", \"missing_keys\": [";
+      for (size_t k = 0; k < c.missingKeys.size(); ++k) {
+        out << (k == 0 ? "" : ", ") << JsonString(c.missingKeys[k]);
+      }
+      out << "]";
+    }
+    out << "}";
+  }
+  out << (report.coverage.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << report.Errors()
+      << ",\n  \"warnings\": " << report.Warnings() << "\n}\n";
+}
+
+}  // namespace loc_tool

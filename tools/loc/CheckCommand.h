@@ -1,0 +1,34 @@
+// The check command of loc: its options, and its report as compiler-style lines and a coverage
+// table, or as one JSON object.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+#include <string>
+
+#include "Checks.h"
+#include "Options.h"
+
+namespace loc_tool {
+
+// Adds the check command and its own options to `app`; they are written to `options`.
+CLI::App* AddCheckCommand(CLI::App& app, Options& options);
+
+// The database directory of the command: --dir when given, otherwise --root's dat/locale/.
+// Throws UsageError when neither is given, or when the directory does not exist.
+std::string CheckDirectory(const Options& options);
+
+// Checks the databases of the directory (every one, or the --db ones) and writes the report to
+// `out`. Returns the exit status: 1 when an error was found, or a warning with --werror; 0
+// otherwise. Throws UsageError for a request that cannot be checked.
+int RunCheck(const Options& options, std::ostream& out);
+
+// The report as text: one "FILE:LINE:COLUMN: error|warning: MESSAGE [CHECK]" line per
+// diagnostic, the coverage table, the missing keys when `listMissing`, and the counts.
+void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing);
+
+// The report as one ASCII JSON object: "diagnostics", "coverage" (with "missing_keys" when
+// `listMissing`), "errors" and "warnings".
+void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing);
+
+}  // namespace loc_tool

@@ -1,0 +1,872 @@
+// The checks of loc check. Every file is read by the library's own parser, whose observer gives
+// the places of what it read; texts are read as ICU's MessagePattern reads them.
+#include "Checks.h"
+
+#include <unicode/locid.h>
+#include <unicode/messagepattern.h>
+#include <unicode/parseerr.h>
+#include <unicode/plurrule.h>
+#include <unicode/strenum.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "MessageFormatting.h"
+#include "PropertiesParser.h"
+#include "TableOutput.h"
+#include "TextMap.h"
+
+namespace loc_tool {
+
+namespace {
+
+using localization::detail::HighBytePlace;
+using localization::detail::TextMap;
+using localization::detail::TextPosition;
+
+constexpr char kSuffix[] = ".properties";
+
+// The units [from, Length()) of a key or text as one line of UTF-8 for a message: DisplayText.
+std::string Shown(const KQ_TString& text, int32_t from = 0) {
+  if (from == 0) return DisplayText(text);
+  std::u16string units;
+  for (int32_t i = from; i < text.Length(); ++i) units.push_back(text.UnitAt(i));
+  return DisplayText(KQ_TString(units.data(), static_cast<int32_t>(units.size())));
+}
+
+std::string Utf8(const KQ_TString& text) { return Shown(text); }
+
+// `text` in double quotes, cut to its last `keep` characters (after "...") when longer.
+std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
+  if (text.Length() <= keep) return "\"" + Shown(text) + "\"";
+  return "\"..." + Shown(text, text.Length() - keep) + "\"";
+}
+
+std::string Hex(uint32_t value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*x", digits, value);
+  return buffer;
+}
+
+// The \uXXXX escapes that write the code point `c`: one, or two for a surrogate pair.
+std::string EscapesOf(UChar32 c) {
+  if (c <= 0xFFFF) return "\\u" + Hex(static_cast<uint32_t>(c), 4);
+  return "\\u" + Hex(U16_LEAD(c), 4) + "\\u" + Hex(U16_TRAIL(c), 4);
+}
+
+// "U+00E9 LATIN SMALL LETTER E WITH ACUTE", the name left out where ICU has none.
+std::string CodePointName(UChar32 c) {
+  std::string text = "U+" + Hex(static_cast<uint32_t>(c), 4);
+  for (char& h : text) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
+  char name[128];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  if (U_SUCCESS(status) && length > 0) text += std::string(" ") + name;  // no name: left out
+  return text;
+}
+
+// What the bytes from `offset` are: the character they spell in UTF-8 and its escapes, or, when
+// they spell none, the Latin-1 reading of the first one.
+std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto size = static_cast<int32_t>(std::min(bytes.size(), offset + 4));
+  auto index = static_cast<int32_t>(offset);
+  UChar32 c = 0;
+  U8_NEXT(data, index, size, c);
+  std::string spelled;
+  const int32_t end = c >= 0 ? index : static_cast<int32_t>(offset) + 1;
+  for (auto i = static_cast<int32_t>(offset); i < end; ++i) {
+    if (!spelled.empty()) spelled += ' ';
+    spelled += Hex(data[i], 2);
+  }
+  for (char& h : spelled) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
+  if (c >= 0) {
+    return "the bytes " + spelled + " spell \"" + bytes.substr(offset, index - offset) + "\" (" +
+           CodePointName(c) + ") in UTF-8: write " + EscapesOf(c);
+  }
+  const UChar32 latin1 = data[offset];
+  char16_t unit = static_cast<char16_t>(latin1);
+  return "the byte " + spelled + " is no UTF-8 character (in Latin-1 it is \"" +
+         KQ_TString(&unit, 1).CharData() + "\", " + CodePointName(latin1) +
+         "): write the character as " + "its \\uXXXX escape, e.g. " + EscapesOf(latin1);
+}
+
+std::string ByteAt(const std::string& bytes, int64_t offset) {
+  std::string text = Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]), 2);
+  for (char& h : text) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
+  return "0x" + text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The files of a database.
+
+bool IsLowerLetters(const std::string& text, size_t from, size_t count) {
+  if (from + count > text.size()) return false;
+  for (size_t i = from; i < from + count; ++i) {
+    if (text[i] < 'a' || text[i] > 'z') return false;
+  }
+  return true;
+}
+
+// True when `suffix` starts with a lowercase language code of two or three letters, alone or
+// followed by '_'.
+bool StartsWithLanguage(const std::string& suffix) {
+  for (size_t length : {2u, 3u}) {
+    if (IsLowerLetters(suffix, 0, length) && (suffix.size() == length || suffix[length] == '_')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when `suffix` starts with a language that ICU knows by its two- or three-letter code, so
+// that a file named with it is meant as a translation even when its base file is missing.
+bool StartsWithKnownLanguage(const std::string& suffix) {
+  if (!StartsWithLanguage(suffix)) return false;
+  const std::string language = suffix.substr(0, suffix.find('_'));
+  for (const char* const* code = icu::Locale::getISOLanguages(); *code != nullptr; ++code) {
+    if (language == *code) return true;
+  }
+  return false;
+}
+
+struct Database {
+  std::string name;
+  bool hasBase = false;
+  std::map<std::string, std::string> translations;  // locale suffix -> file name
+};
+
+// Sorts the file stems into databases: a stem NAME_SUFFIX belongs to the longest base NAME whose
+// SUFFIX starts with a language code; a stem with no such base is an orphan when its suffix
+// starts with a language that ICU knows, and the base of a database of its own otherwise.
+std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>& stems) {
+  std::vector<std::string> byLength = stems;
+  std::stable_sort(byLength.begin(), byLength.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  std::map<std::string, Database> databases;
+  for (const std::string& stem : byLength) {
+    std::string owner;
+    std::string suffix;
+    bool found = false;
+    for (size_t cut = stem.rfind('_'); cut != std::string::npos && !found;
+         cut = cut == 0 ? std::string::npos : stem.rfind('_', cut - 1)) {
+      const std::string name = stem.substr(0, cut);
+      const std::string rest = stem.substr(cut + 1);
+      auto it = databases.find(name);
+      if (it != databases.end() && it->second.hasBase && StartsWithLanguage(rest)) {
+        owner = name;
+        suffix = rest;
+        found = true;
+      }
+    }
+    if (!found) {
+      // No base: the shortest name whose suffix starts with a known language makes it an orphan.
+      const size_t cut = stem.find('_');
+      for (size_t at = cut; at != std::string::npos; at = stem.find('_', at + 1)) {
+        if (StartsWithKnownLanguage(stem.substr(at + 1))) {
+          owner = stem.substr(0, at);
+          suffix = stem.substr(at + 1);
+          found = true;
+          break;
+        }
+      }
+      if (!found) {
+        Database& database = databases[stem];
+        database.name = stem;
+        database.hasBase = true;
+        continue;
+      }
+    }
+    Database& database = databases[owner];
+    database.name = owner;
+    database.translations[suffix] = stem + kSuffix;
+  }
+  return databases;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One file, read by the parser with an observer.
+
+struct Entry {
+  KQ_TString key;
+  KQ_TString text;
+  TextPosition at;
+  bool cut = false;  // a high byte ended its key or text
+};
+
+struct ParsedFile {
+  std::string name;
+  TextMap map;
+  std::vector<Entry> entries;              // every stored entry, in file order
+  std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
+};
+
+// Collects the findings of one parse: the observer's events become diagnostics, the entries are
+// kept for the checks of the texts.
+class FileObserver final : public localization::detail::PropertiesObserver {
+ public:
+  FileObserver(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out)
+      : mBytes(bytes), mFile(file), mOut(out) {}
+
+  void OnEntry(const KQ_TString& key, const KQ_TString& text, const TextPosition& at) override {
+    const bool cut = mCut.has_value();
+    if (mCut) {
+      AddCut(key, text, *mCut);
+      mCut.reset();
+    }
+    if (mKeyBackslash) {
+      Add(*mKeyBackslash, Severity::kWarning, "key-backslash", key,
+          "the key \"" + Utf8(key) + "\" keeps this backslash: keys take no escapes and end at " +
+              "the first '=', ':' or blank, so the text of this entry is " + Quoted(text) +
+              "; write the key without a backslash");
+      mKeyBackslash.reset();
+    }
+    auto [it, inserted] = mFile.lastEntry.emplace(key, mFile.entries.size());
+    if (!inserted) {
+      const Entry& earlier = mFile.entries[it->second];
+      Add(at, Severity::kWarning, "duplicate-key", key,
+          "\"" + Utf8(key) + "\" is given a text again (before at line " +
+              std::to_string(earlier.at.line) +
+              "): the library keeps only this later text; remove one of them");
+      it->second = mFile.entries.size();
+    }
+    mFile.entries.push_back(Entry{key, text, at, cut});
+    FlushEscapes(&key);  // the escapes of this entry, which the parser reported before it
+  }
+
+  // High bytes in comments are not reported: the parser passes over them with the comment.
+  void OnHighByte(HighBytePlace place, const TextPosition& at) override {
+    if (place == HighBytePlace::kBetweenEntries) {
+      Add(at, Severity::kWarning, "high-byte", std::nullopt,
+          "byte " + ByteAt(mBytes, at.offset) +
+              " stands between entries and the library skips it; " +
+              DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
+              " inside a text, or remove it");
+    } else {
+      mCut = Cut{place, at};
+    }
+  }
+
+  void OnByteOrderMark() override {
+    Add(TextPosition{}, Severity::kWarning, "bom", std::nullopt,
+        "the file starts with a UTF-8 byte-order mark: the library skips it, but reads the file "
+        "as 8-bit text all the same; remove it, and write every character outside ASCII as its "
+        "\\uXXXX escape");
+  }
+
+  void OnBadUnicodeEscape(const TextPosition& backslash) override {
+    // The escape as the parser reads it: the u's, then four positions whose digits end at the
+    // first character that is no hex digit.
+    size_t i = static_cast<size_t>(backslash.offset) + 1;
+    while (i < mBytes.size() && mBytes[i] == 'u') ++i;
+    std::string digits;
+    while (digits.size() < 4 && i < mBytes.size() &&
+           std::isxdigit(static_cast<unsigned char>(mBytes[i]))) {
+      digits += mBytes[i++];
+    }
+    std::string what =
+        "\"\\u" + digits + "\" is not followed by four hex digits: the library reads ";
+    const unsigned unit =
+        digits.empty() ? 0 : static_cast<unsigned>(std::stoul(digits, nullptr, 16));
+    what += CodePointName(static_cast<UChar32>(unit));
+    const size_t rest = 4 - digits.size();
+    if (i >= mBytes.size()) {
+      what += ", and the text ends inside the escape";
+    } else {
+      const std::string after = mBytes.substr(i, rest);
+      what += rest == 1 ? " and takes the next character as text"
+                        : " and takes the next " + std::to_string(rest) + " characters as text";
+      if (std::any_of(after.begin(), after.end(), [](char c) { return (c & 0x80) != 0; })) {
+        what += " (bar the bytes outside ASCII, which it drops)";
+      }
+      if (after.find_first_of("\r\n") != std::string::npos) {
+        what += std::string(rest == 1 ? ", here a line end" : ", a line end among them") +
+                ": the next line becomes part of this text";
+      }
+    }
+    what += "; write \\u with exactly four hex digits (\\u" + std::string(4 - digits.size(), '0') +
+            digits + ")";
+    mPendingEscapes.push_back({backslash, Severity::kError, "bad-escape", what});
+  }
+
+  void OnPlainEscape(char escaped, const TextPosition& backslash) override {
+    const auto byte = static_cast<unsigned char>(escaped);
+    if (byte >= 0x80 || !std::isalnum(byte)) return;  // \\, \=, \: and the like mean themselves
+    // What authors used to other escapes mean by some of them.
+    static const std::map<char, const char*> kMeant = {
+        {'f', "a form feed"},    {'b', "a backspace"}, {'a', "a bell"},
+        {'v', "a vertical tab"}, {'0', "a NUL"},       {'e', "an escape character"},
+        {'x', "a hex escape"}};
+    const std::string letter(1, escaped);
+    std::string what =
+        "\"\\" + letter + "\": the library drops the backslash and keeps \"" + letter + "\"";
+    auto meant = kMeant.find(escaped);
+    if (meant != kMeant.end()) what += std::string(", not ") + meant->second;
+    what += "; write \"" + letter + "\" alone, or \"\\\\" + letter +
+            "\" for a backslash before it (C:\\data is written C:\\\\data)";
+    mPendingEscapes.push_back({backslash, Severity::kWarning, "unknown-escape", what});
+  }
+
+  void OnKeyBackslash(const TextPosition& at) override {
+    if (!mKeyBackslash) mKeyBackslash = at;  // one per key: the first backslash
+  }
+
+  void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
+    mKeyBackslash.reset();
+    Add(at, Severity::kError, "lost-entry", key,
+        "the file ends in the key \"" + Utf8(key) +
+            "\" with no text and no line end: the library does not store it; end the line (the "
+            "key then gets the empty text) or give it a text");
+  }
+
+  // The escapes of the entry stored last take its key: called after every entry, and at the end.
+  void FlushEscapes(const KQ_TString* key) {
+    for (const Pending& pending : mPendingEscapes) {
+      Add(pending.at, pending.severity, pending.check,
+          key != nullptr ? std::optional<KQ_TString>(*key) : std::nullopt, pending.message);
+    }
+    mPendingEscapes.clear();
+  }
+
+ private:
+  struct Cut {
+    HighBytePlace place;
+    TextPosition at;
+  };
+  struct Pending {
+    TextPosition at;
+    Severity severity;
+    const char* check;
+    std::string message;
+  };
+
+  void AddCut(const KQ_TString& key, const KQ_TString& text, const Cut& cut) {
+    const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
+    if (cut.place == HighBytePlace::kKey) {
+      Add(cut.at, Severity::kError, "high-byte", key,
+          "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Utf8(key) +
+              "\" here: the library stores that key with the empty text and skips the rest of "
+              "the entry; keys take ASCII only (" +
+              describe + " in a text)");
+    } else {
+      Add(cut.at, Severity::kError, "high-byte", key,
+          "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Utf8(key) +
+              "\" here: the library keeps " + Quoted(text, 20) +
+              " and skips the rest of the entry; " + describe);
+    }
+  }
+
+  void Add(const TextPosition& at, Severity severity, const char* check,
+           std::optional<KQ_TString> key, std::string message) {
+    mOut.push_back(Diagnostic{mFile.name, at.line, at.column, severity, check, std::move(key),
+                              std::move(message)});
+  }
+
+  const std::string& mBytes;
+  ParsedFile& mFile;
+  std::vector<Diagnostic>& mOut;
+  std::optional<Cut> mCut;
+  std::optional<TextPosition> mKeyBackslash;
+  std::vector<Pending> mPendingEscapes;
+};
+
+std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string& bytes,
+                                      std::vector<Diagnostic>& out) {
+  auto file = std::make_unique<ParsedFile>();
+  file->name = name;
+  FileObserver observer(bytes, *file, out);
+  KQ_TMemoryStream stream(bytes);
+  localization::detail::ParseProperties(stream, file->map, observer);
+  observer.FlushEscapes(nullptr);  // an escape in an entry that the end of a failed read dropped
+  return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts as ICU reads them.
+
+// The arguments of a pattern: number -> the types it is used with.
+using Arguments = std::map<int32_t, std::set<std::string>>;
+
+struct TextFindings {
+  bool parsed = true;  // false: the text is no pattern that ICU or the library can format
+  Arguments arguments;
+};
+
+std::string Describe(const Arguments& arguments) {
+  if (arguments.empty()) return "no numbered argument";
+  std::string text;
+  for (const auto& [number, types] : arguments) {
+    if (!text.empty()) text += ", ";
+    text += "{" + std::to_string(number) + "} ";
+    std::string joined;
+    for (const std::string& type : types) joined += (joined.empty() ? "" : "/") + type;
+    text += joined;
+  }
+  return text;
+}
+
+// The plural keywords of a locale, by the kind of plural, read from ICU once each.
+class PluralKeywords {
+ public:
+  // The keywords, or nothing when ICU has no rules to give.
+  const std::set<std::string>* Of(const std::string& locale, UPluralType type) {
+    auto key = std::make_pair(locale, type);
+    auto it = mCache.find(key);
+    if (it == mCache.end()) {
+      std::optional<std::set<std::string>> words;
+      UErrorCode status = U_ZERO_ERROR;
+      std::unique_ptr<icu::PluralRules> rules(
+          icu::PluralRules::forLocale(icu::Locale(locale.c_str()), type, status));
+      if (U_SUCCESS(status) && rules != nullptr) {
+        std::unique_ptr<icu::StringEnumeration> keywords(rules->getKeywords(status));
+        if (U_SUCCESS(status) && keywords != nullptr) {
+          words.emplace();
+          while (const char* word = keywords->next(nullptr, status)) {
+            if (U_FAILURE(status)) break;
+            words->insert(word);
+          }
+          if (U_FAILURE(status)) words.reset();
+        }
+      }
+      it = mCache.emplace(key, std::move(words)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+ private:
+  std::map<std::pair<std::string, UPluralType>, std::optional<std::set<std::string>>> mCache;
+};
+
+std::string Join(const std::set<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+  return text;
+}
+
+// Runs the checks of one text (`locale` gives its plural rules) and returns its arguments.
+class TextChecker {
+ public:
+  explicit TextChecker(std::vector<Diagnostic>& out) : mOut(out) {}
+
+  TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale) {
+    TextFindings findings;
+    if (entry.cut) {
+      // The high-byte error says what became of the text; what is left of it proves nothing.
+      findings.parsed = false;
+      return findings;
+    }
+    const icu::UnicodeString text = localization::detail::ToUnicodeString(entry.text);
+    if (text.indexOf(u'{') < 0 && text.indexOf(u'}') < 0) return findings;
+    if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
+      Add(file, entry, Severity::kError, "too-deep",
+          "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +
+              " levels deep, deeper than the library formats: with arguments it shows the text "
+              "unformatted; nest less");
+      findings.parsed = false;
+      return findings;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where{};
+    icu::MessagePattern pattern(UMSGPAT_APOS_DOUBLE_OPTIONAL, status);
+    if (U_SUCCESS(status)) pattern.parse(text, &where, status);
+    if (U_FAILURE(status)) {
+      Add(file, entry, Severity::kError, "pattern-syntax",
+          std::string("ICU cannot parse this text as a message pattern (") + u_errorName(status) +
+              " at offset " + std::to_string(where.offset) +
+              "): with arguments the library shows it unformatted; balance the braces, or "
+              "quote a brace that is meant as text ('{')");
+      findings.parsed = false;
+      return findings;
+    }
+    CheckQuotedBraces(file, entry, text, pattern);
+    findings.arguments = ReadArguments(file, entry, locale, pattern);
+    return findings;
+  }
+
+ private:
+  // An apostrophe that starts quoting right before a '{': an odd run of apostrophes, of which
+  // ICU skips the last as the start of a quotation.
+  void CheckQuotedBraces(const ParsedFile& file, const Entry& entry, const icu::UnicodeString& text,
+                         const icu::MessagePattern& pattern) {
+    for (int32_t i = 0; i < pattern.countParts(); ++i) {
+      const icu::MessagePattern::Part& part = pattern.getPart(i);
+      if (part.getType() != UMSGPAT_PART_TYPE_SKIP_SYNTAX) continue;
+      const int32_t at = part.getIndex();
+      if (text.charAt(at) != u'\'' || at + 1 >= text.length() || text.charAt(at + 1) != u'{') {
+        continue;
+      }
+      int32_t run = 0;
+      for (int32_t j = at; j >= 0 && text.charAt(j) == u'\''; --j) ++run;
+      if (run % 2 == 0) continue;
+      Add(file, entry, Severity::kWarning, "quoted-placeholder",
+          "the apostrophe at offset " + std::to_string(at) +
+              " of the text quotes the '{' after it: with arguments the brace and what follows "
+              "show literally (l'{0} shows l{0}); write two apostrophes for one (l''{0})");
+      return;  // one per text
+    }
+  }
+
+  Arguments ReadArguments(const ParsedFile& file, const Entry& entry, const std::string& locale,
+                          const icu::MessagePattern& pattern) {
+    Arguments arguments;
+    std::vector<std::string> names;
+    std::vector<UMessagePatternArgType> open;  // the arguments that enclose the part
+    for (int32_t i = 0; i < pattern.countParts(); ++i) {
+      const icu::MessagePattern::Part& part = pattern.getPart(i);
+      switch (part.getType()) {
+        case UMSGPAT_PART_TYPE_ARG_START: {
+          open.push_back(part.getArgType());
+          const icu::MessagePattern::Part& id = pattern.getPart(i + 1);
+          if (id.getType() == UMSGPAT_PART_TYPE_ARG_NAME) {
+            std::string name;
+            pattern.getSubstring(id).toUTF8String(name);
+            names.push_back("{" + name + "}");
+            break;
+          }
+          std::string type;
+          if (part.getArgType() != UMSGPAT_ARG_TYPE_SIMPLE) {
+            type = TypeName(part.getArgType());
+          } else {
+            pattern.getSubstring(pattern.getPart(i + 2)).toUTF8String(type);
+            for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          }
+          arguments[id.getValue()].insert(type);
+          break;
+        }
+        case UMSGPAT_PART_TYPE_ARG_LIMIT:
+          if (!open.empty()) open.pop_back();
+          break;
+        case UMSGPAT_PART_TYPE_ARG_SELECTOR:
+          if (!open.empty() && (open.back() == UMSGPAT_ARG_TYPE_PLURAL ||
+                                open.back() == UMSGPAT_ARG_TYPE_SELECTORDINAL)) {
+            CheckPluralKeyword(file, entry, locale, pattern, part,
+                               open.back() == UMSGPAT_ARG_TYPE_PLURAL ? UPLURAL_TYPE_CARDINAL
+                                                                      : UPLURAL_TYPE_ORDINAL);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (!names.empty()) {
+      std::string list;
+      for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+      Add(file, entry, Severity::kError, "named-argument",
+          (names.size() == 1 ? "named argument " : "named arguments ") + list +
+              ": the library passes arguments by position, and ICU then gives every named "
+              "argument the first one ({count} of {total} shows the first argument twice); "
+              "number them ({0}, {1}, ...)");
+    }
+    return arguments;
+  }
+
+  void CheckPluralKeyword(const ParsedFile& file, const Entry& entry, const std::string& locale,
+                          const icu::MessagePattern& pattern, const icu::MessagePattern::Part& part,
+                          UPluralType type) {
+    std::string word;
+    pattern.getSubstring(part).toUTF8String(word);
+    if (!word.empty() && word[0] == '=') return;  // an explicit value always fits
+    const std::set<std::string>* keywords = mKeywords.Of(locale, type);
+    if (keywords == nullptr || keywords->count(word) > 0) return;
+    Add(file, entry, Severity::kWarning, "plural-keyword",
+        "\"" + word + "\" is no " + (type == UPLURAL_TYPE_CARDINAL ? "plural" : "ordinal") +
+            " keyword of " + (locale.empty() ? "the root locale" : locale) + " (its rules use " +
+            Join(*keywords) +
+            "): ICU accepts it but never shows its branch; use one of those, "
+            "or =N for an exact value");
+  }
+
+  static std::string TypeName(UMessagePatternArgType type) {
+    switch (type) {
+      case UMSGPAT_ARG_TYPE_CHOICE:
+        return "choice";
+      case UMSGPAT_ARG_TYPE_PLURAL:
+        return "plural";
+      case UMSGPAT_ARG_TYPE_SELECT:
+        return "select";
+      case UMSGPAT_ARG_TYPE_SELECTORDINAL:
+        return "selectordinal";
+      default:
+        return "none";
+    }
+  }
+
+  void Add(const ParsedFile& file, const Entry& entry, Severity severity, const char* check,
+           std::string message) {
+    mOut.push_back(Diagnostic{file.name, entry.at.line, entry.at.column, severity, check, entry.key,
+                              std::move(message)});
+  }
+
+  std::vector<Diagnostic>& mOut;
+  PluralKeywords mKeywords;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A database: its files for the locales asked for, their checks and the coverage.
+
+// The file names that loading reads for `locale` besides the base file, without duplicates, in
+// the order of loading: none for en_US; otherwise language, language and country, full name.
+std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
+  std::vector<std::string> names;
+  if (locale == "en_US") return names;
+  const icu::Locale icuLocale(locale.c_str());
+  auto add = [&](const std::string& part1, const std::string& part2) {
+    std::string name = database;
+    if (!part1.empty()) name += "_" + part1;
+    if (!part2.empty()) name += "_" + part2;
+    name += kSuffix;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  add(icuLocale.getLanguage(), "");
+  add(icuLocale.getLanguage(), icuLocale.getCountry());
+  add(icuLocale.getName(), "");
+  return names;
+}
+
+// The locale name that ICU makes of `name`; throws UsageError for one that it refuses.
+std::string CanonicalLocale(const std::string& name) {
+  const icu::Locale locale(name.c_str());
+  if (locale.isBogus()) throw UsageError("unknown locale \"" + name + "\"");
+  return locale.getName();
+}
+
+class DatabaseChecker {
+ public:
+  DatabaseChecker(const std::map<std::string, const std::string*>& contents,
+                  const CheckOptions& options, CheckReport& report)
+      : mContents(contents), mOptions(options), mReport(report), mTexts(report.diagnostics) {}
+
+  void Check(const Database& database) {
+    const std::string baseName = database.name + kSuffix;
+    std::vector<std::string> locales;
+    if (mOptions.locales.empty()) {
+      for (const auto& [suffix, file] : database.translations) locales.push_back(suffix);
+    } else {
+      for (const std::string& locale : mOptions.locales) locales.push_back(CanonicalLocale(locale));
+    }
+
+    // The translation files to check: all of them, or those that the locales asked for read.
+    std::vector<std::pair<std::string, std::string>> files;  // (suffix, file name)
+    for (const auto& [suffix, file] : database.translations) {
+      bool wanted = mOptions.locales.empty();
+      for (const std::string& locale : locales) {
+        const std::vector<std::string> own = OwnFileNames(database.name, locale);
+        wanted = wanted || std::find(own.begin(), own.end(), file) != own.end();
+      }
+      if (suffix == "en" || suffix == "en_US") {
+        wanted = wanted || std::find(locales.begin(), locales.end(), suffix) != locales.end();
+      }
+      if (wanted) files.emplace_back(suffix, file);
+    }
+
+    const ParsedFile* base = nullptr;
+    std::map<KQ_TString, TextFindings> baseFindings;
+    if (database.hasBase) {
+      base = Parse(baseName);
+      const std::string baseLocale = CanonicalLocale(mOptions.baseLocale);
+      for (const auto& [key, index] : base->lastEntry) {
+        baseFindings.emplace(key, mTexts.Check(*base, base->entries[index], baseLocale));
+      }
+    }
+
+    for (const auto& [suffix, name] : files) {
+      const ParsedFile* file = Parse(name);
+      if (!database.hasBase) {
+        AddFileDiagnostic(name, "orphan-file",
+                          "there is no base file " + baseName +
+                              " beside it: the database has no base texts, so a locale without "
+                              "this file shows every key itself; add the base file");
+      }
+      if (suffix == "en" || suffix == "en_US") {
+        AddFileDiagnostic(name, "unread-file",
+                          "for the locale en_US the library reads only the base file " + baseName +
+                              ", never this one (" +
+                              (suffix == "en" ? std::string("en_GB and en_US_POSIX do read it")
+                                              : std::string("en_US_POSIX does read it")) +
+                              "); put the texts for en_US in the base file");
+      }
+      const std::string fileLocale = CanonicalLocale(suffix);
+      for (const auto& [key, index] : file->lastEntry) {
+        const Entry& entry = file->entries[index];
+        const TextFindings findings = mTexts.Check(*file, entry, fileLocale);
+        if (base == nullptr) continue;
+        auto baseEntry = base->lastEntry.find(key);
+        if (baseEntry == base->lastEntry.end()) {
+          Add(*file, entry, Severity::kWarning, "stale-key",
+              "\"" + Utf8(key) + "\" is not in the base file " + baseName +
+                  ": no base text leads to it; remove it, or add it to the base file");
+          continue;
+        }
+        const Entry& baseText = base->entries[baseEntry->second];
+        if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
+          Add(*file, entry, Severity::kWarning, "empty-translation",
+              "the translation of \"" + Utf8(key) +
+                  "\" is empty: the user sees an empty text, not the base text " +
+                  Quoted(baseText.text) +
+                  "; translate it, or remove the line to fall back to "
+                  "the base text");
+          continue;
+        }
+        const TextFindings& expected = baseFindings[key];
+        if (findings.parsed && expected.parsed && findings.arguments != expected.arguments) {
+          Add(*file, entry, Severity::kError, "placeholder-mismatch",
+              "the arguments differ from the base text's: here " + Describe(findings.arguments) +
+                  ", in " + baseName + " " + Describe(expected.arguments) +
+                  "; use the same numbered arguments with the same types");
+        }
+      }
+    }
+
+    if (base == nullptr) return;
+    for (const std::string& locale : locales) AddCoverage(database, *base, locale);
+  }
+
+ private:
+  const ParsedFile* Parse(const std::string& name) {
+    auto it = mParsed.find(name);
+    if (it == mParsed.end()) {
+      it = mParsed.emplace(name, ParseFile(name, *mContents.at(name), mReport.diagnostics)).first;
+    }
+    return it->second.get();
+  }
+
+  void AddCoverage(const Database& database, const ParsedFile& base, const std::string& locale) {
+    std::vector<const ParsedFile*> own;
+    for (const std::string& name : OwnFileNames(database.name, locale)) {
+      if (mContents.count(name) > 0) own.push_back(Parse(name));
+    }
+    Coverage coverage;
+    coverage.database = database.name;
+    coverage.locale = locale;
+    coverage.keys = static_cast<int64_t>(base.lastEntry.size());
+    std::set<KQ_TString> stale;
+    for (const ParsedFile* file : own) {
+      for (const auto& [key, index] : file->lastEntry) {
+        if (base.lastEntry.count(key) == 0) stale.insert(key);
+      }
+    }
+    for (const auto& [key, index] : base.lastEntry) {
+      const bool translated =
+          std::any_of(own.begin(), own.end(),
+                      [&key = key](const ParsedFile* f) { return f->lastEntry.count(key) > 0; });
+      if (translated) {
+        ++coverage.translated;
+      } else {
+        coverage.missingKeys.push_back(key);
+      }
+    }
+    coverage.missing = static_cast<int64_t>(coverage.missingKeys.size());
+    coverage.stale = static_cast<int64_t>(stale.size());
+    mReport.coverage.push_back(std::move(coverage));
+  }
+
+  void AddFileDiagnostic(const std::string& file, const char* check, std::string message) {
+    mReport.diagnostics.push_back(
+        Diagnostic{file, 1, 1, Severity::kWarning, check, std::nullopt, std::move(message)});
+  }
+
+  void Add(const ParsedFile& file, const Entry& entry, Severity severity, const char* check,
+           std::string message) {
+    mReport.diagnostics.push_back(Diagnostic{file.name, entry.at.line, entry.at.column, severity,
+                                             check, entry.key, std::move(message)});
+  }
+
+  const std::map<std::string, const std::string*>& mContents;
+  const CheckOptions& mOptions;
+  CheckReport& mReport;
+  TextChecker mTexts;
+  std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
+};
+
+}  // namespace
+
+int64_t CheckReport::Errors() const {
+  return std::count_if(diagnostics.begin(), diagnostics.end(),
+                       [](const Diagnostic& d) { return d.severity == Severity::kError; });
+}
+
+int64_t CheckReport::Warnings() const {
+  return static_cast<int64_t>(diagnostics.size()) - Errors();
+}
+
+CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
+  std::map<std::string, const std::string*> contents;
+  std::vector<std::string> stems;
+  for (const auto& [name, bytes] : files) {
+    const size_t suffixLength = sizeof kSuffix - 1;
+    if (name.size() <= suffixLength ||
+        name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0) {
+      continue;
+    }
+    contents[name] = &bytes;
+    stems.push_back(name.substr(0, name.size() - suffixLength));
+  }
+  const std::map<std::string, Database> databases = SortIntoDatabases(stems);
+  for (const std::string& locale : options.locales) CanonicalLocale(locale);
+  CanonicalLocale(options.baseLocale);
+
+  std::vector<const Database*> chosen;
+  if (options.databases.empty()) {
+    for (const auto& [name, database] : databases) chosen.push_back(&database);
+    if (chosen.empty()) throw UsageError("no database found: no NAME.properties file", false);
+  } else {
+    for (const std::string& name : options.databases) {
+      auto it = databases.find(name);
+      if (it == databases.end()) throw UsageError("no database \"" + name + "\" found", false);
+      if (std::find(chosen.begin(), chosen.end(), &it->second) == chosen.end()) {
+        chosen.push_back(&it->second);
+      }
+    }
+  }
+
+  CheckReport report;
+  DatabaseChecker checker(contents, options, report);
+  for (const Database* database : chosen) checker.Check(*database);
+  std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+                   });
+  return report;
+}
+
+FileSet ReadDatabaseFiles(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(directory, error)) {
+    throw UsageError(directory + ": no such directory", false);
+  }
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > sizeof kSuffix - 1 &&
+        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) == 0 &&
+        entry.is_regular_file(error)) {
+      names.push_back(name);
+    }
+  }
+  if (error) throw std::runtime_error("cannot list " + directory + ": " + error.message());
+  std::sort(names.begin(), names.end());
+  FileSet files;
+  for (const std::string& name : names) {
+    std::ifstream in(fs::path(directory) / name, std::ios::binary);
+    if (!in.is_open()) throw std::runtime_error("cannot read " + name);
+    std::ostringstream bytes;
+    if (in.peek() != std::ifstream::traits_type::eof()) bytes << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read " + name);
+    files.emplace_back(name, bytes.str());
+  }
+  return files;
+}
+
+}  // namespace loc_tool

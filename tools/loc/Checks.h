@@ -1,0 +1,68 @@
+// The checks of loc check: what in a database's properties files the library would read
+// otherwise than its author meant, and how much of the base file each locale translates.
+#pragma once
+
+#include <kqtypes/KQ_TString.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CommandSupport.h"
+
+namespace loc_tool {
+
+enum class Severity { kError, kWarning };
+
+// One finding, at a byte of a file: a whole-file finding stands at line 1, column 1, one about an
+// entry at the first byte of its key unless it names another byte.
+struct Diagnostic {
+  std::string file;  // the file name, relative to the database directory
+  int32_t line = 1;
+  int32_t column = 1;  // in bytes, from 1
+  Severity severity = Severity::kWarning;
+  std::string check;              // the name of the check, e.g. "high-byte"
+  std::optional<KQ_TString> key;  // the entry concerned, if any
+  std::string message;            // UTF-8: what the library does, and what to write instead
+};
+
+// How much of the base file one locale of one database gets from its own files.
+struct Coverage {
+  std::string database;
+  std::string locale;
+  int64_t keys = 0;        // keys of the base file
+  int64_t translated = 0;  // of them, given a text by the locale's own files (empty texts count)
+  int64_t missing = 0;     // of them, left to fall back to the base text
+  int64_t stale = 0;       // keys of the locale's own files that the base file does not have
+  std::vector<KQ_TString> missingKeys;  // in key order
+};
+
+struct CheckOptions {
+  std::vector<std::string> databases;  // empty: every database of the files
+  std::vector<std::string> locales;    // empty: every locale that the files have
+  std::string baseLocale = "en";       // the locale whose plural rules the base files follow
+};
+
+struct CheckReport {
+  std::vector<Diagnostic> diagnostics;  // by file name, then in file order
+  std::vector<Coverage> coverage;       // by database, then locale
+  int64_t Errors() const;
+  int64_t Warnings() const;
+};
+
+// A database directory's files: (file name, content as bytes).
+using FileSet = std::vector<std::pair<std::string, std::string>>;
+
+// Checks the databases that `files` hold. Throws UsageError when a database of
+// options.databases has no file at all, when `files` hold no database, or for a locale that ICU
+// refuses.
+CheckReport CheckFiles(const FileSet& files, const CheckOptions& options);
+
+// The *.properties files of `directory` (not of its subdirectories), read whole. Throws
+// UsageError when the directory does not exist, and std::runtime_error naming a file that
+// cannot be read.
+FileSet ReadDatabaseFiles(const std::string& directory);
+
+}  // namespace loc_tool

@@ -1,0 +1,15 @@
+// loc dump: the table of the current locale after the loads.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "Options.h"
+
+namespace loc_tool {
+
+CLI::App* AddDumpCommand(CLI::App& app, Options& options);
+
+// Runs dump after the command line was parsed; returns the exit status.
+int RunDump(const Options& options);
+
+}  // namespace loc_tool

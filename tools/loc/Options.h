@@ -1,0 +1,48 @@
+// The command line of the loc tool: every option and argument, as CLI11 fills them in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace loc_tool {
+
+struct Options {
+  // Set-up of the service, before the command.
+  std::string dir;
+  std::string root;
+  std::string locale;
+  std::vector<std::string> databases;
+  int32_t debug = 0;
+  std::string logPrefix;
+  bool gmt = false;
+  // Which of the set-up options were given; an option not given leaves the library's default.
+  bool hasDir = false;
+  bool hasRoot = false;
+  bool hasLocale = false;
+  bool hasDebug = false;
+  bool hasLogPrefix = false;
+  // translate, dump
+  bool strict = false;
+  std::string key;
+  std::vector<std::string> arguments;
+  // dump, parse
+  std::string format = "text";
+  // parse
+  std::string file;
+  // escape, unescape
+  std::vector<std::string> files;
+  std::string output;
+  bool inPlace = false;
+  // pseudo
+  int32_t expand = 40;
+  bool hasExpand = false;
+  bool force = false;
+  // check (--format too; a --locale before the command counts as one of its locales)
+  std::vector<std::string> locales;
+  std::string baseLocale = "en";
+  bool werror = false;
+  bool listMissing = false;
+};
+
+}  // namespace loc_tool

@@ -1,0 +1,106 @@
+// loc pseudo: NAME_en_XA.properties or NAME_ar_XB.properties from the texts of NAME.properties.
+#include "PseudoCommand.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "CommandSupport.h"
+#include "ParseCommand.h"
+#include "PseudoText.h"
+#include "Utf8.h"
+
+namespace loc_tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The most that --expand takes: a larger figure is surely a slip.
+constexpr int32_t kMaximumExpand = 1000;
+
+// `text` in the properties format, ASCII: a backslash doubled, every unit outside printable
+// ASCII as \uXXXX, and blanks at the start and the end escaped, which editors and the parser
+// would otherwise drop.
+std::string PropertiesText(const KQ_TString& text) {
+  std::string out;
+  int32_t first = 0;
+  int32_t last = text.Length();
+  while (first < last && text.UnitAt(first) == u' ') ++first;
+  while (last > first && text.UnitAt(last - 1) == u' ') --last;
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    const char16_t unit = text.UnitAt(i);
+    if (unit == u'\\') {
+      out += "\\\\";
+    } else if (unit < 0x20 || unit > 0x7E || i < first || i >= last) {
+      AppendUnitEscape(out, unit);
+    } else {
+      out.push_back(static_cast<char>(unit));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CLI::App* AddPseudoCommand(CLI::App& app, Options& options) {
+  CLI::App* pseudo = app.add_subcommand(
+      "pseudo",
+      "Write NAME_en_XA.properties (ar_XB with --locale ar_XB) from the base file of --db NAME");
+  pseudo
+      ->add_option("--expand", options.expand,
+                   "en_XA: lengthen the literal text by PERCENT (default 40)")
+      ->type_name("PERCENT")
+      ->check(CLI::Range(0, kMaximumExpand));
+  pseudo->add_flag("--force", options.force, "Replace the pseudo-locale file if it exists");
+  return pseudo;
+}
+
+int RunPseudo(const Options& options) {
+  const std::string locale = options.hasLocale ? options.locale : "en_XA";
+  if (locale != "en_XA" && locale != "ar_XB") {
+    throw UsageError("pseudo writes en_XA or ar_XB, not " + locale);
+  }
+  if (options.hasExpand && locale != "en_XA") throw UsageError("--expand applies to en_XA only");
+  if (options.databases.size() != 1) throw UsageError("pseudo takes one --db NAME");
+  const std::string& name = options.databases.front();
+  if (name.empty() || name.find('/') != std::string::npos) {
+    throw UsageError("--db " + name + ": not a database name");
+  }
+  // The directory by the library's rule: --dir when given (it was checked to exist), otherwise
+  // dat/locale/ under --root.
+  fs::path directory;
+  if (options.hasDir) {
+    directory = options.dir;
+  } else if (options.hasRoot) {
+    directory = fs::path(options.root) / "dat" / "locale";
+  } else {
+    throw UsageError("pseudo needs --dir or --root");
+  }
+  const fs::path base = directory / (name + ".properties");
+  const fs::path target = directory / (name + "_" + locale + ".properties");
+
+  Table table;
+  if (!ReadPropertiesFile(base.string(), table)) return kFailure;
+  std::error_code ec;
+  if (!options.force && fs::exists(fs::symlink_status(target, ec))) {
+    WriteError(target.string() + " exists; --force replaces it");
+    return kFailure;
+  }
+
+  const PseudoLocale pseudo = locale == "en_XA" ? PseudoLocale::kAccented : PseudoLocale::kBidi;
+  std::ostringstream out;
+  out << "# Pseudo-localized texts (" << locale << ") of " << name
+      << ".properties, written by loc pseudo: change the base file and run it again.\n";
+  for (const auto& [key, text] : table) {
+    // Keys are ASCII and take no escapes, so they are written as the parser read them.
+    out << ToUtf8(key) << " = " << PropertiesText(PseudoText(text, pseudo, options.expand)) << '\n';
+  }
+  std::string error;
+  if (!ReplaceFile(target.string(), out.str(), error)) {
+    WriteError(error);
+    return kFailure;
+  }
+  return kSuccess;
+}
+
+}  // namespace loc_tool

@@ -1,0 +1,99 @@
+// loc translate: the text of one key, formatted with typed arguments.
+#include "TranslateCommand.h"
+
+#include <kqtypes/kqtypes.h>
+#include <localization/Loc.h>
+#include <unicode/locid.h>
+
+#include <iostream>
+#include <optional>
+
+#include "CommandSupport.h"
+#include "ServiceSetup.h"
+#include "TableOutput.h"
+#include "TypedArguments.h"
+
+namespace loc_tool {
+
+namespace {
+
+// The typed arguments; throws UsageError naming the first malformed one, and warns of every
+// argument whose prefix looks like a type but is none.
+KQ_TArray ParseArguments(const std::vector<std::string>& arguments) {
+  KQ_TArray array;
+  for (const std::string& argument : arguments) {
+    std::string error;
+    std::optional<KQ_TAny> value = ParseTypedArgument(argument, error);
+    if (!value) throw UsageError("malformed argument \"" + argument + "\": " + error);
+    const std::string prefix = TypeLikePrefix(argument);
+    if (!prefix.empty()) {
+      WriteWarning("argument \"" + argument + "\" is a string: " + prefix +
+                   " is no type prefix (the prefixes are " + kTypePrefixes + ")");
+    }
+    array.Append(*value);
+  }
+  return array;
+}
+
+bool HoldsBrace(const KQ_TString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    if (text.UnitAt(i) == u'{') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CLI::App* AddTranslateCommand(CLI::App& app, Options& options) {
+  CLI::App* translate =
+      app.add_subcommand("translate", "Print the text of KEY, formatted with the ARGs if any");
+  translate->add_option("KEY", options.key, "Key of the text")->required();
+  translate->add_option("ARG", options.arguments,
+                        "Argument: a string, or str:, int:, uint:, int64:, uint64:, double: or "
+                        "time:YYYY-MM-DDTHH:MM:SS with its value; the date of a time is "
+                        "Gregorian, or Julian before 1582-10-15, as ICU's calendar reads it");
+  translate->add_flag("--strict", options.strict,
+                      "Fail (exit 1) when a --db load found no file or failed, when KEY has no "
+                      "text, or when the text cannot be formatted with the ARGs");
+  return translate;
+}
+
+int RunTranslate(const Options& options) {
+  const KQ_TArray arguments = ParseArguments(options.arguments);
+  if (options.hasLocale) SetDefaultLocale(options.locale);
+  if (options.gmt) KQ_TTime::SetTimeZone(1);
+  const std::vector<std::string> problems = LoadDatabases(options);
+
+  const Loc& service = Loc::Instance();
+  const KQ_TString key = FromUtf8(options.key);
+  bool failed = false;
+  if (options.strict) {
+    for (const std::string& problem : problems) WriteError(problem);
+    failed = !problems.empty();
+    if (!service.GetTexts().Contains(key)) {
+      WriteError("no text for key \"" + options.key + "\" in locale " +
+                 icu::Locale::getDefault().getName());
+      failed = true;
+    }
+  }
+  if (failed) return kFailure;
+
+  const KQ_TString pattern = service.Translate(key);
+  const KQ_TString text = arguments.Count() == 0 ? pattern : service.Translate(key, arguments);
+  // Formatting that failed gives the pattern back unchanged; a pattern that formats to itself
+  // (an argument that reproduces it exactly) is taken for a failure too, which does no harm.
+  if (arguments.Count() > 0 && HoldsBrace(pattern) && text == pattern) {
+    const std::string message =
+        "the text of \"" + options.key +
+        "\" could not be formatted with these arguments (a number needs int: or double:)";
+    if (options.strict) {
+      WriteError(message);
+      return kFailure;
+    }
+    WriteWarning(message);
+  }
+  std::cout << ToUtf8(text) << '\n';
+  return kSuccess;
+}
+
+}  // namespace loc_tool

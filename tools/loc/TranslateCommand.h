@@ -1,0 +1,15 @@
+// loc translate: the text of one key, formatted with typed arguments.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "Options.h"
+
+namespace loc_tool {
+
+CLI::App* AddTranslateCommand(CLI::App& app, Options& options);
+
+// Runs translate after the command line was parsed; returns the exit status.
+int RunTranslate(const Options& options);
+
+}  // namespace loc_tool
