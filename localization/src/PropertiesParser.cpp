@@ -257,8 +257,9 @@ class Parser {
     constexpr uint8_t kStops =
         kDiscard ? (kLineEnd | kEscapeMark) : (kLineEnd | kEscapeMark | kHighByte);
     KQ_TCharStream& stream = mStream;
+    char* out = mRun;
     for (;;) {
-      char* out = mRun;
+      out = mRun;
       uint8_t cls;
       try {
         while (!((cls = ClassOf(c)) & kStops)) {
@@ -269,8 +270,8 @@ class Parser {
         AppendRun(mValue, mRun, out);  // the end of the text: the value as it stands
         throw;
       }
-      AppendRun(mValue, mRun, out);
       if (!(cls & kEscapeMark)) break;
+      AppendRun(mValue, mRun, out);
       c = Escape<kDiscard>();
     }
     if constexpr (kDiscard) {
@@ -280,7 +281,13 @@ class Parser {
       if constexpr (kObserve) {
         if (cut) mObserver->OnHighByte(HighBytePlace::kValue, mPosition);
       }
-      Store();
+      if (!kObserve && mValue.IsEmpty()) {
+        // The usual text, one run without escapes: set into the map straight from the run.
+        mMap.Set(mKey, mRun, static_cast<size_t>(out - mRun));
+      } else {
+        AppendRun(mValue, mRun, out);
+        Store();
+      }
       mAtEnd = AtEnd::kDrop;
       if (cut) return Value<true>(Read());
       return c;

@@ -66,6 +66,10 @@ class TextMap {
 
   // Gives `key` the text `text`, replacing the text that it had; inserts the key when absent.
   void Set(const KQ_TString& key, const KQ_TString& text);
+  // The same with the text given as `count` Latin-1 bytes.
+  void Set(const KQ_TString& key, const char* latin1, size_t count) {
+    SetBytes(StorageOf(key), Tag(HashOf(key)), {latin1, count, false});
+  }
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
   // Starts to bring the index slot where `key` belongs into the cache, so that a Set of that key
