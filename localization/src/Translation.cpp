@@ -4,58 +4,16 @@
 #include <unicode/locid.h>
 #include <unicode/msgfmt.h>
 
-#include <cstddef>
 #include <memory>
 #include <new>
 
 #include "LocInternal.h"
 #include "MessageFormatting.h"
 
-namespace localization::detail {
-
-namespace {
-
-// The name of ICU's default locale as a probe of the translation table. An ASCII name orders
-// against a key made from it byte for byte (its Latin-1 storage is the same bytes); any other
-// name is compared as KQ_TString(name) would be.
-struct LocaleName {
-  const char* text;
-  size_t size;
-  bool ascii;
-};
-
-LocaleName NameOf(const char* text) {
-  unsigned char high = 0;
-  size_t size = 0;
-  for (; text[size] != '\0'; ++size) high |= static_cast<unsigned char>(text[size]);
-  return {text, size, high < 0x80};
-}
-
-int Compare(const KQ_TString& key, const LocaleName& name) {
-  if (!name.ascii || key.IsWide()) return key.Compare(name.text);
-  // Locale names are a few bytes long: a loop costs less than the call of memcmp.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(key.StorageBytes());
-  const auto* other = reinterpret_cast<const unsigned char*>(name.text);
-  const size_t size = key.StorageSize();
-  const size_t common = size < name.size ? size : name.size;
-  for (size_t i = 0; i < common; ++i) {
-    if (bytes[i] != other[i]) return bytes[i] < other[i] ? -1 : 1;
-  }
-  return size < name.size ? -1 : (size > name.size ? 1 : 0);
-}
-
-bool operator<(const KQ_TString& key, const LocaleName& name) { return Compare(key, name) < 0; }
-bool operator<(const LocaleName& name, const KQ_TString& key) { return Compare(key, name) > 0; }
-
-}  // namespace
-
-}  // namespace localization::detail
-
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   // The table is searched with the name as ICU gives it, which orders exactly as the KQ_TString
   // made from it, without building that string on every lookup.
-  auto locale = mTranslations->locales.find(
-      localization::detail::NameOf(icu::Locale::getDefault().getName()));
+  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
   if (locale == mTranslations->locales.end()) return false;
   return locale->second.Find(key, text);
 }
