@@ -215,7 +215,8 @@ TEST(PropertiesParserTest, LongKeysAndTexts) {
   const std::u16string x16(1000, u'x');
   ExpectRows({
       {"long key and text", k + "=" + x + "\n", {{k16, x16}}},
-      {"escapes between long runs", "a=" + x + "\\t" + x + "\\\n  " + x + "\n",
+      {"escapes between long runs",
+       "a=" + x + "\\t" + x + "\\\n  " + x + "\n",
        {{u"a", x16 + u"\t" + x16 + x16}}},
       {"a long run after a UTF-16 unit", "a=\\u20AC" + x + "\n", {{u"a", u"\x20AC" + x16}}},
       {"the end of the text in a long text", "a=" + x, {{u"a", x16}}},
