@@ -227,7 +227,7 @@ class Parser {
       Store();
       return SkipRestOfKey(Read());
     }
-    mMap.Prefetch(mKey);
+    mKeyHash = mMap.PrepareSet(mKey);
     return AfterKey<false>(c);
   }
 
@@ -283,7 +283,7 @@ class Parser {
       }
       if (!kObserve && mValue.IsEmpty()) {
         // The usual text, one run without escapes: set into the map straight from the run.
-        mMap.Set(mKey, mRun, static_cast<size_t>(out - mRun));
+        mMap.Set(mKey, mKeyHash, mRun, static_cast<size_t>(out - mRun));
       } else {
         AppendRun(mValue, mRun, out);
         Store();
@@ -392,6 +392,7 @@ class Parser {
   // character, and those writes, which may alias anything, keep the stream's read position out
   // of a register.
   char mRun[256];
+  uint64_t mKeyHash = 0;  // of mKey once complete, from the map's PrepareSet
   char16_t mUnit = 0;
   AtEnd mAtEnd = AtEnd::kDrop;
 

@@ -66,17 +66,20 @@ class TextMap {
 
   // Gives `key` the text `text`, replacing the text that it had; inserts the key when absent.
   void Set(const KQ_TString& key, const KQ_TString& text);
-  // The same with the text given as `count` Latin-1 bytes.
-  void Set(const KQ_TString& key, const char* latin1, size_t count) {
-    SetBytes(StorageOf(key), Tag(HashOf(key)), {latin1, count, false});
-  }
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
-  // Starts to bring the index slot where `key` belongs into the cache, so that a Set of that key
-  // a little later does not wait for it; changes nothing. The parser calls it when a key is
-  // complete, and reads the text meanwhile.
-  void Prefetch(const KQ_TString& key) const noexcept {
-    if (!mSlots.empty()) __builtin_prefetch(&mSlots[Tag(HashOf(key)) & (mSlots.size() - 1)]);
+
+  // For a Set of `key` a little later: gives the key's hash, and starts to bring the index slot
+  // where the key belongs into the cache, so that the Set does not wait for it. Changes nothing.
+  // The parser calls it when a key is complete, and reads the text meanwhile.
+  uint64_t PrepareSet(const KQ_TString& key) const noexcept {
+    const uint64_t hash = HashOf(key);
+    if (!mSlots.empty()) __builtin_prefetch(&mSlots[Tag(hash) & (mSlots.size() - 1)]);
+    return hash;
+  }
+  // Set with the text given as `count` Latin-1 bytes, for a key whose PrepareSet gave `hash`.
+  void Set(const KQ_TString& key, uint64_t hash, const char* latin1, size_t count) {
+    SetBytes(StorageOf(key), Tag(hash), {latin1, count, false});
   }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
