@@ -126,11 +126,21 @@ class Parser {
     mLast = c;
   }
 
+  // The key of the entry under way as a string, made from its run when it is still there.
+  const KQ_TString& Key() {
+    if (mKeyInRun) {
+      mKey.AssignStorage(false, mKeyRun, mKeySize);
+      mKeyInRun = false;
+    }
+    return mKey;
+  }
+
   void Store() {
-    mMap.Set(mKey, mValue);
+    const KQ_TString& key = Key();
+    mMap.Set(key, mValue);
     if constexpr (kObserve) {
       mEntryOpen = false;
-      mObserver->OnEntry(mKey, mValue, mKeyPosition);
+      mObserver->OnEntry(key, mValue, mKeyPosition);
     }
   }
 
@@ -138,7 +148,7 @@ class Parser {
     switch (mAtEnd) {
       case AtEnd::kDrop:
         if constexpr (kObserve) {
-          if (mEntryOpen) mObserver->OnLostEntry(mKey, mKeyPosition);
+          if (mEntryOpen) mObserver->OnLostEntry(Key(), mKeyPosition);
         }
         return;
       case AtEnd::kStoreBackslash:
@@ -202,32 +212,42 @@ class Parser {
   // An entry whose key starts with c; gives the character that ends it.
   char Entry(char c) {
     Clear(mKey);
+    mKeyInRun = false;
     if constexpr (kObserve) {
       mKeyPosition = mPosition;
       mEntryOpen = true;
     }
     KQ_TCharStream& stream = mStream;
-    char* out = mRun;
+    char* out = mKeyRun;
     try {
       while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
         if constexpr (kObserve) {
           if (c == '\\') mObserver->OnKeyBackslash(mPosition);
         }
-        out = Gather(c, out, mKey);
+        out = Gather(c, out, mKeyRun, mKey);
         c = ReadFrom(stream);
       }
     } catch (const KQ_EException&) {
-      AppendRun(mKey, mRun, out);  // the end of the text: the key as far as it goes
+      AppendRun(mKey, mKeyRun, out);  // the end of the text: the key as far as it goes
       throw;
     }
-    AppendRun(mKey, mRun, out);
+    if (mKey.IsEmpty()) {
+      // The usual key, one run: it stays there, and becomes a string only if it must.
+      mKeyInRun = true;
+      mKeyBytes = mKeyRun;
+      mKeySize = static_cast<size_t>(out - mKeyRun);
+    } else {
+      AppendRun(mKey, mKeyRun, out);
+      mKeyBytes = mKey.StorageBytes();
+      mKeySize = mKey.StorageSize();
+    }
     if (ClassOf(c) & kHighByte) {
       if constexpr (kObserve) mObserver->OnHighByte(HighBytePlace::kKey, mPosition);
       Clear(mValue);
       Store();
       return SkipRestOfKey(Read());
     }
-    mKeyHash = mMap.PrepareSet(mKey);
+    mKeyHash = mMap.PrepareSet(mKeyBytes, mKeySize);
     return AfterKey<false>(c);
   }
 
@@ -263,7 +283,7 @@ class Parser {
       uint8_t cls;
       try {
         while (!((cls = ClassOf(c)) & kStops)) {
-          if constexpr (!kDiscard) out = Gather(c, out, mValue);
+          if constexpr (!kDiscard) out = Gather(c, out, mRun, mValue);
           c = ReadFrom(stream);
         }
       } catch (const KQ_EException&) {
@@ -283,7 +303,7 @@ class Parser {
       }
       if (!kObserve && mValue.IsEmpty()) {
         // The usual text, one run without escapes: set into the map straight from the run.
-        mMap.Set(mKey, mKeyHash, mRun, static_cast<size_t>(out - mRun));
+        mMap.SetLatin1(mKeyBytes, mKeySize, mKeyHash, mRun, static_cast<size_t>(out - mRun));
       } else {
         AppendRun(mValue, mRun, out);
         Store();
@@ -360,11 +380,12 @@ class Parser {
     return c;
   }
 
-  // Puts c at `out` in mRun and gives the place after it; a full run goes to `text` first.
-  char* Gather(char c, char* out, KQ_TString& text) {
-    if (out == mRun + sizeof mRun) {
-      AppendRun(text, mRun, out);
-      out = mRun;
+  // Puts c at `out` in `run` and gives the place after it; a full run goes to `text` first.
+  template <size_t kSize>
+  static char* Gather(char c, char* out, char (&run)[kSize], KQ_TString& text) {
+    if (out == run + kSize) {
+      AppendRun(text, run, out);
+      out = run;
     }
     *out = c;
     return out + 1;
@@ -392,7 +413,13 @@ class Parser {
   // character, and those writes, which may alias anything, keep the stream's read position out
   // of a register.
   char mRun[256];
-  uint64_t mKeyHash = 0;  // of mKey once complete, from the map's PrepareSet
+  // The key is gathered in a run of its own; one that fits stays there (mKeyInRun) until a
+  // string of it is needed, mKey holds a longer one.
+  char mKeyRun[256];
+  bool mKeyInRun = false;
+  const char* mKeyBytes = nullptr;  // the complete key's Latin-1 bytes, in mKeyRun or mKey
+  size_t mKeySize = 0;
+  uint64_t mKeyHash = 0;  // of the complete key, from the map's PrepareSet
   char16_t mUnit = 0;
   AtEnd mAtEnd = AtEnd::kDrop;
 
