@@ -13,6 +13,9 @@ if [[ "${1:-}" == "-j" ]]; then
   jobs="${2:?-j needs a number of jobs}"
   shift 2
 fi
+if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  set -- properties "$1"  # the earlier form, fuzz/run.sh SECONDS: the properties parser
+fi
 target="${1:-properties}"
 seconds="${2:-60}"
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ && "$seconds" =~ ^[1-9][0-9]*$ ]]; then
