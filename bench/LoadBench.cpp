@@ -1,19 +1,26 @@
 // Loading and lookup: AddDatabase of the synthetic database for en_US and fr_FR, Translate for
-// random and hot keys, the memory that a loaded entry takes, and the memory that a small
-// database takes per locale.
+// random and hot keys (also from several threads, with the allocations a lookup makes), the read
+// of ICU's default locale alone, the memory that a loaded entry takes, and the memory that a
+// small database takes per locale.
 #include <benchmark/benchmark.h>
 #include <localization/Loc.h>
 #include <malloc.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "SyntheticDatabase.h"
@@ -94,46 +101,117 @@ const Loc& Loaded() {
   return loaded;
 }
 
-// Lookups in a random order fixed before timing, over all keys or a hot set of the first ones.
-// With kFromText the key is passed as a host usually does, as 8-bit text (laid out one after
-// another, as string literals are) made into the KQ_TString argument at each call; otherwise as
-// KQ_TString objects made beforehand.
-template <bool kFromText>
-void BM_Translate(benchmark::State& state) {
-  SetLocale("en_US");
-  const Loc& loc = Loaded();
-  std::vector<KQ_TString> keys = bench::BenchKeys();
-  std::shuffle(keys.begin(), keys.end(), std::mt19937(1));
-  if (state.range(0) > 0 && static_cast<size_t>(state.range(0)) < keys.size()) {
-    keys.resize(static_cast<size_t>(state.range(0)));
-  }
+// Allocations made by the calling thread, counted by the replaced global operator new below, so
+// that a benchmark can report how many a lookup makes.
+thread_local size_t tAllocations = 0;
+
+// The keys of one lookup benchmark, shared by its threads: the KQ_TString keys, the same keys
+// as 8-bit text laid out one after another (as string literals are), and a random order of
+// lookups fixed before timing.
+struct LookupSet {
+  std::vector<KQ_TString> keys;
   std::string texts;
   std::vector<uint32_t> offsets;
-  for (const KQ_TString& key : keys) {
-    offsets.push_back(static_cast<uint32_t>(texts.size()));
-    texts += key.CharData();
-    texts.push_back('\0');
-  }
-  std::vector<uint32_t> order(1 << 20);
-  std::mt19937 random(2);
-  for (auto& i : order) i = static_cast<uint32_t>(random() % keys.size());
-  size_t next = 0;
+  std::vector<uint32_t> order;
+};
+
+enum class Keys { kAll, kHot, kHotInline };
+
+// kAll: every key; kHot: the first 1,000 of them in a shuffled order; kHotInline: the first 1,000
+// of those whose text KQ_TString keeps in its inline storage (Latin-1, shorter than kInline).
+const LookupSet& KeysFor(Keys which) {
+  static const auto make = [](Keys kind) {
+    SetLocale("en_US");
+    const Loc& loc = Loaded();
+    LookupSet set;
+    std::vector<KQ_TString> keys = bench::BenchKeys();
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(1));
+    for (KQ_TString& key : keys) {
+      if (kind != Keys::kAll && set.keys.size() == 1000) break;
+      if (kind == Keys::kHotInline) {
+        const KQ_TString text = loc.Translate(key);
+        if (text.IsWide() || text.StorageSize() >= KQ_TByteBuffer::kInline) continue;
+      }
+      set.keys.push_back(std::move(key));
+    }
+    for (const KQ_TString& key : set.keys) {
+      set.offsets.push_back(static_cast<uint32_t>(set.texts.size()));
+      set.texts += key.CharData();
+      set.texts.push_back('\0');
+    }
+    set.order.resize(1 << 20);
+    std::mt19937 random(2);
+    for (auto& i : set.order) i = static_cast<uint32_t>(random() % set.keys.size());
+    return set;
+  };
+  static const LookupSet all = make(Keys::kAll);
+  static const LookupSet hot = make(Keys::kHot);
+  static const LookupSet hotInline = make(Keys::kHotInline);
+  return which == Keys::kAll ? all : (which == Keys::kHot ? hot : hotInline);
+}
+
+// Lookups in the set's random order. With kFromText the key is passed as a host usually does, as
+// 8-bit text made into the KQ_TString argument at each call; otherwise as KQ_TString objects made
+// beforehand. Threads share the service and the keys and start at different places of the
+// order. Reports the allocations per lookup.
+template <bool kFromText>
+void BM_Translate(benchmark::State& state, Keys which) {
+  const LookupSet& set = KeysFor(which);
+  const Loc& loc = Loaded();
+  size_t next = static_cast<size_t>(state.thread_index()) * 65537;
+  const size_t mask = set.order.size() - 1;
+  const size_t allocationsBefore = tAllocations;
   for (auto _ : state) {
-    uint32_t i = order[next++ & (order.size() - 1)];
+    uint32_t i = set.order[next++ & mask];
     if constexpr (kFromText) {
-      KQ_TString text = loc.Translate(texts.data() + offsets[i]);
+      KQ_TString text = loc.Translate(set.texts.data() + set.offsets[i]);
       benchmark::DoNotOptimize(text);
     } else {
-      KQ_TString text = loc.Translate(keys[i]);
+      KQ_TString text = loc.Translate(set.keys[i]);
       benchmark::DoNotOptimize(text);
     }
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["allocs_per_lookup"] =
+      benchmark::Counter(static_cast<double>(tAllocations - allocationsBefore) /
+                             static_cast<double>(state.iterations()),
+                         benchmark::Counter::kAvgThreads);
 }
-BENCHMARK_TEMPLATE(BM_Translate, false)->Arg(0)->ArgName("all_keys");
-BENCHMARK_TEMPLATE(BM_Translate, false)->Arg(1000)->ArgName("hot_keys");
-BENCHMARK_TEMPLATE(BM_Translate, true)->Arg(0)->ArgName("all_keys");
-BENCHMARK_TEMPLATE(BM_Translate, true)->Arg(1000)->ArgName("hot_keys");
+
+int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+const bool kLookupsRegistered = [] {
+  const std::pair<const char*, Keys> sets[] = {{"all_keys", Keys::kAll},
+                                               {"hot_keys", Keys::kHot},
+                                               {"hot_keys_inline_texts", Keys::kHotInline}};
+  for (const auto& [name, which] : sets) {
+    benchmark::RegisterBenchmark((std::string("BM_Translate/") + name).c_str(), BM_Translate<false>,
+                                 which);
+    benchmark::RegisterBenchmark((std::string("BM_TranslateFromText/") + name).c_str(),
+                                 BM_Translate<true>, which);
+  }
+  // The hot-set lookup from several threads at once. Every lookup reads ICU's default locale,
+  // which ICU guards with one process-wide mutex, so the threads queue there: items_per_second
+  // is the total of all threads.
+  benchmark::RegisterBenchmark("BM_Translate/hot_keys", BM_Translate<false>, Keys::kHot)
+      ->Threads(1)
+      ->Threads(4)
+      ->Threads(CoreCount())
+      ->UseRealTime();
+  return true;
+}();
+
+// Reading the name of ICU's default locale alone, as every lookup does first: the share of a
+// lookup that is not ours. Also from several threads, where the mutex is shared.
+void BM_DefaultLocaleName(benchmark::State& state) {
+  if (state.thread_index() == 0) SetLocale("en_US");
+  for (auto _ : state) {
+    const char* name = icu::Locale::getDefault().getName();
+    benchmark::DoNotOptimize(name);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DefaultLocaleName)->Threads(1)->Threads(4)->Threads(CoreCount())->UseRealTime();
 
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
@@ -242,3 +320,16 @@ void BM_MemoryPerLocale(benchmark::State& state) {
 BENCHMARK(BM_MemoryPerLocale)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The global allocation functions, replaced to count the allocations of each thread; memory comes
+// from malloc as usual. Kept out of line: inlined, gcc takes the free() for a mismatched delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++tAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

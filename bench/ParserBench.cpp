@@ -41,6 +41,22 @@ void BM_ParseProperties(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseProperties)->Unit(benchmark::kMillisecond);
 
+// The same parse with an observer that does nothing, as a check of a database runs it: the cost of
+// counting lines and columns and of the calls.
+void BM_ParsePropertiesObserved(benchmark::State& state) {
+  const KQ_TURL url = BenchUrl();
+  const int64_t bytes = BenchFileSize();
+  localization::detail::PropertiesObserver observer;
+  for (auto _ : state) {
+    KQ_TFile file(url, KQ_TFile::ReadOnly);
+    TextMap map;
+    ParseProperties(file.Stream(), map, observer);
+    benchmark::DoNotOptimize(map.Size());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ParsePropertiesObserved)->Unit(benchmark::kMillisecond);
+
 // The same text from a memory stream, without the file's reads.
 void BM_ParsePropertiesFromMemory(benchmark::State& state) {
   const std::string text = bench::ReadFileBytes(bench::BenchPropertiesPath());

@@ -37,6 +37,23 @@ constexpr std::array<uint8_t, 256> kClassTable = MakeClassTable();
 inline uint8_t ClassOf(char c) { return kClassTable[static_cast<unsigned char>(c)]; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Appends the Latin-1 characters [begin, end) to `text`.
+void AppendRun(KQ_TString& text, const char* begin, const char* end) {
+  if (begin == end) return;
+  const auto count = static_cast<size_t>(end - begin);
+  if (text.IsEmpty()) {
+    text.AssignStorage(false, begin, count);
+  } else {
+    text.Append(KQ_TString::FromStorage(false, begin, count));
+  }
+}
+
+// Empties `text`, inline for Latin-1 storage, without a call.
+void Clear(KQ_TString& text) {
+  static constexpr char kNothing = 0;
+  text.AssignStorage(false, &kNothing, 0);
+}
+
 // The value of a hex digit, or -1 for any other character.
 inline int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -109,11 +126,21 @@ class Parser {
     mLast = c;
   }
 
+  // The key of the entry under way as a string, made from its run when it is still there.
+  const KQ_TString& Key() {
+    if (mKeyInRun) {
+      mKey.AssignStorage(false, mKeyRun, mKeySize);
+      mKeyInRun = false;
+    }
+    return mKey;
+  }
+
   void Store() {
-    mMap.Set(mKey, mValue);
+    const KQ_TString& key = Key();
+    mMap.Set(key, mValue);
     if constexpr (kObserve) {
       mEntryOpen = false;
-      mObserver->OnEntry(mKey, mValue, mKeyPosition);
+      mObserver->OnEntry(key, mValue, mKeyPosition);
     }
   }
 
@@ -121,7 +148,7 @@ class Parser {
     switch (mAtEnd) {
       case AtEnd::kDrop:
         if constexpr (kObserve) {
-          if (mEntryOpen) mObserver->OnLostEntry(mKey, mKeyPosition);
+          if (mEntryOpen) mObserver->OnLostEntry(Key(), mKeyPosition);
         }
         return;
       case AtEnd::kStoreBackslash:
@@ -184,27 +211,43 @@ class Parser {
 
   // An entry whose key starts with c; gives the character that ends it.
   char Entry(char c) {
-    mKey.Truncate(0);
+    Clear(mKey);
+    mKeyInRun = false;
     if constexpr (kObserve) {
       mKeyPosition = mPosition;
       mEntryOpen = true;
     }
-    // Locals, which the compiler may keep in registers although every append writes a byte.
     KQ_TCharStream& stream = mStream;
-    KQ_TString& key = mKey;
-    while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
-      if constexpr (kObserve) {
-        if (c == '\\') mObserver->OnKeyBackslash(mPosition);
+    char* out = mKeyRun;
+    try {
+      while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
+        if constexpr (kObserve) {
+          if (c == '\\') mObserver->OnKeyBackslash(mPosition);
+        }
+        out = Gather(c, out, mKeyRun, mKey);
+        c = ReadFrom(stream);
       }
-      key.AppendChar(c);
-      c = ReadFrom(stream);
+    } catch (const KQ_EException&) {
+      AppendRun(mKey, mKeyRun, out);  // the end of the text: the key as far as it goes
+      throw;
+    }
+    if (mKey.IsEmpty()) {
+      // The usual key, one run: it stays there, and becomes a string only if it must.
+      mKeyInRun = true;
+      mKeyBytes = mKeyRun;
+      mKeySize = static_cast<size_t>(out - mKeyRun);
+    } else {
+      AppendRun(mKey, mKeyRun, out);
+      mKeyBytes = mKey.StorageBytes();
+      mKeySize = mKey.StorageSize();
     }
     if (ClassOf(c) & kHighByte) {
       if constexpr (kObserve) mObserver->OnHighByte(HighBytePlace::kKey, mPosition);
-      mValue.Truncate(0);
+      Clear(mValue);
       Store();
       return SkipRestOfKey(Read());
     }
+    mKeyHash = mMap.PrepareSet(mKeyBytes, mKeySize);
     return AfterKey<false>(c);
   }
 
@@ -220,7 +263,7 @@ class Parser {
     while (IsBlank(c)) c = Read();
     if (ClassOf(c) & kSeparator) c = Read();
     if constexpr (!kDiscard) {
-      mValue.Truncate(0);
+      Clear(mValue);
       mAtEnd = AtEnd::kStore;
     }
     while (IsBlank(c)) c = Read();
@@ -234,16 +277,22 @@ class Parser {
     constexpr uint8_t kStops =
         kDiscard ? (kLineEnd | kEscapeMark) : (kLineEnd | kEscapeMark | kHighByte);
     KQ_TCharStream& stream = mStream;
-    KQ_TString& value = mValue;
+    char* out = mRun;
     for (;;) {
-      uint8_t cls = ClassOf(c);
-      if (cls & kStops) {
-        if (!(cls & kEscapeMark)) break;
-        c = Escape<kDiscard>();
-        continue;
+      out = mRun;
+      uint8_t cls;
+      try {
+        while (!((cls = ClassOf(c)) & kStops)) {
+          if constexpr (!kDiscard) out = Gather(c, out, mRun, mValue);
+          c = ReadFrom(stream);
+        }
+      } catch (const KQ_EException&) {
+        AppendRun(mValue, mRun, out);  // the end of the text: the value as it stands
+        throw;
       }
-      if constexpr (!kDiscard) value.AppendChar(c);
-      c = ReadFrom(stream);
+      if (!(cls & kEscapeMark)) break;
+      AppendRun(mValue, mRun, out);
+      c = Escape<kDiscard>();
     }
     if constexpr (kDiscard) {
       return c;
@@ -252,7 +301,13 @@ class Parser {
       if constexpr (kObserve) {
         if (cut) mObserver->OnHighByte(HighBytePlace::kValue, mPosition);
       }
-      Store();
+      if (!kObserve && mValue.IsEmpty()) {
+        // The usual text, one run without escapes: set into the map straight from the run.
+        mMap.SetLatin1(mKeyBytes, mKeySize, mKeyHash, mRun, static_cast<size_t>(out - mRun));
+      } else {
+        AppendRun(mValue, mRun, out);
+        Store();
+      }
       mAtEnd = AtEnd::kDrop;
       if (cut) return Value<true>(Read());
       return c;
@@ -325,6 +380,17 @@ class Parser {
     return c;
   }
 
+  // Puts c at `out` in `run` and gives the place after it; a full run goes to `text` first.
+  template <size_t kSize>
+  static char* Gather(char c, char* out, char (&run)[kSize], KQ_TString& text) {
+    if (out == run + kSize) {
+      AppendRun(text, run, out);
+      out = run;
+    }
+    *out = c;
+    return out + 1;
+  }
+
   template <bool kDiscard>
   void Append(char c) {
     if constexpr (!kDiscard) mValue.AppendChar(c);
@@ -342,6 +408,18 @@ class Parser {
   TextMap& mMap;
   KQ_TString mKey;
   KQ_TString mValue;
+  // The plain characters of a key or a value are gathered here and appended to it a run at a
+  // time: appending each to the string would write its length and terminator at every
+  // character, and those writes, which may alias anything, keep the stream's read position out
+  // of a register.
+  char mRun[256];
+  // The key is gathered in a run of its own; one that fits stays there (mKeyInRun) until a
+  // string of it is needed, mKey holds a longer one.
+  char mKeyRun[256];
+  bool mKeyInRun = false;
+  const char* mKeyBytes = nullptr;  // the complete key's Latin-1 bytes, in mKeyRun or mKey
+  size_t mKeySize = 0;
+  uint64_t mKeyHash = 0;  // of the complete key, from the map's PrepareSet
   char16_t mUnit = 0;
   AtEnd mAtEnd = AtEnd::kDrop;
 

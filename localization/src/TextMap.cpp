@@ -18,16 +18,38 @@ uint64_t Load64(const char* p) {
   return v;
 }
 
-uint64_t Finish(uint64_t v) {
-  v ^= v >> 33;
-  v *= 0xff51afd7ed558ccdULL;
-  v ^= v >> 33;
-  v *= 0xc4ceb9fe1a85ec53ULL;
-  v ^= v >> 33;
+uint64_t Load32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+constexpr uint64_t kSecret1 = 0xa0761d6478bd642fULL;
+constexpr uint64_t kSecret2 = 0xe7037ed1a0b428dbULL;
+
+// The product of a and b in 128 bits, its halves xored: every input bit reaches the upper half,
+// which gives the tag and the home slot.
+uint64_t Fold(uint64_t a, uint64_t b) {
+  __extension__ using Wide = unsigned __int128;  // a gcc and clang type, beyond ISO C++
+  const Wide product = static_cast<Wide>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// Whether the n bytes at a and b are equal, read in words as the hash reads them; keys are short,
+// and the call of memcmp would cost more than the comparison.
+bool EqualBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (Load64(a + i) != Load64(b + i)) return false;
+    }
+    return Load64(a + n - 8) == Load64(b + n - 8);
+  }
+  if (n >= 4) return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // Room for `size` bytes, left uninitialised: every byte is written before it is read, and pages
 // that are never written are not made resident (C++20's make_unique_for_overwrite).
@@ -89,19 +111,36 @@ size_t RecordPool::Capacity() const noexcept {
 }
 
 uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
-  uint64_t h = (n * kMultiplier) ^ (wide ? 0x5bd1e995ULL : 0);
-  while (n >= 8) {  // one multiply a word; Finish mixes the result
-    h = (h ^ Load64(p)) * kMultiplier;
-    h = (h << 31) | (h >> 33);
-    p += 8;
-    n -= 8;
+  // Whole words and, for the rest, loads that overlap what was read before, so that a key of any
+  // length is read without a loop over single bytes; each multiply folds 128 bits into 64.
+  uint64_t seed = (n * kMultiplier) ^ (wide ? 0x5bd1e995ULL : 0);
+  uint64_t a;
+  uint64_t b;
+  if (n <= 16) {
+    if (n >= 8) {
+      a = Load64(p);
+      b = Load64(p + n - 8);
+    } else if (n >= 4) {
+      a = Load32(p);
+      b = Load32(p + n - 4);
+    } else if (n > 0) {
+      a = (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+          (static_cast<uint64_t>(static_cast<unsigned char>(p[n >> 1])) << 8) |
+          static_cast<unsigned char>(p[n - 1]);
+      b = 0;
+    } else {
+      a = b = 0;
+    }
+  } else {
+    const char* end = p + n;
+    while (end - p > 16) {
+      seed = Fold(Load64(p) ^ kSecret1, Load64(p + 8) ^ seed);
+      p += 16;
+    }
+    a = Load64(end - 16);
+    b = Load64(end - 8);
   }
-  if (n > 0) {
-    uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
-    h = (h ^ tail) * kMultiplier;
-  }
-  return Finish(h);
+  return Fold(a ^ kSecret1 ^ seed, b ^ kSecret2 ^ n);
 }
 
 TextMap::Header TextMap::HeaderAt(uint32_t offset) const noexcept {
@@ -124,7 +163,7 @@ size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
     auto offset = static_cast<uint32_t>(slot) - 1;
     Header h = HeaderAt(offset);
     if (h.keyBytes == key.size && (h.flags & 1u) == keyFlags &&
-        std::memcmp(KeyAt(offset), key.data, key.size) == 0) {
+        EqualBytes(KeyAt(offset), key.data, key.size)) {
       return i;
     }
   }

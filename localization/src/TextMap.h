@@ -68,6 +68,21 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
+
+  // For a Set of a key of `count` Latin-1 bytes a little later: gives the key's hash, and starts
+  // to bring the index slot where the key belongs into the cache, so that the Set does not wait
+  // for it. Changes nothing. The parser calls it when a key is complete, and reads the text
+  // meanwhile.
+  uint64_t PrepareSet(const char* latin1, size_t count) const noexcept {
+    const uint64_t hash = Hash(latin1, count, false);
+    if (!mSlots.empty()) __builtin_prefetch(&mSlots[Tag(hash) & (mSlots.size() - 1)]);
+    return hash;
+  }
+  // Set of a key and a text both given as Latin-1 bytes, for a key whose PrepareSet gave `hash`.
+  void SetLatin1(const char* key, size_t keyCount, uint64_t hash, const char* text,
+                 size_t textCount) {
+    SetBytes({key, keyCount, false}, Tag(hash), {text, textCount, false});
+  }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
 
@@ -102,6 +117,7 @@ class TextMap {
   };
 
   static uint64_t Hash(const char* bytes, size_t count, bool wide) noexcept;
+  static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
   static uint64_t HashOf(const KQ_TString& key) noexcept {
     return Hash(key.StorageBytes(), key.StorageSize(), key.IsWide());
   }

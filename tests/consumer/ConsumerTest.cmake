@@ -4,6 +4,8 @@
 set(LOC_CONSUMER_FLAGS "")
 if(LOC_SANITIZE)
   set(LOC_CONSUMER_FLAGS "-fsanitize=address,undefined")
+elseif(LOC_SANITIZE_THREAD)
+  set(LOC_CONSUMER_FLAGS "-fsanitize=thread")
 endif()
 set(LOC_CONSUMER_MODES subdirectory)
 if(LOC_INSTALL)  # the installed-package test installs this build

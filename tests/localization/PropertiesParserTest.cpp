@@ -206,6 +206,25 @@ TEST(PropertiesParserTest, EndOfTextWhereverItComes) {
   });
 }
 
+// Keys and texts far longer than usual, which the parser gathers in pieces: cut by escapes, by
+// the end of the text and by a text that becomes UTF-16 partway.
+TEST(PropertiesParserTest, LongKeysAndTexts) {
+  const std::string k(700, 'k');
+  const std::string x(1000, 'x');
+  const std::u16string k16(700, u'k');
+  const std::u16string x16(1000, u'x');
+  ExpectRows({
+      {"long key and text", k + "=" + x + "\n", {{k16, x16}}},
+      {"escapes between long runs",
+       "a=" + x + "\\t" + x + "\\\n  " + x + "\n",
+       {{u"a", x16 + u"\t" + x16 + x16}}},
+      {"a long run after a UTF-16 unit", "a=\\u20AC" + x + "\n", {{u"a", u"\x20AC" + x16}}},
+      {"the end of the text in a long text", "a=" + x, {{u"a", x16}}},
+      {"the end of the text in a long key", "b=1\n" + k, {{u"b", u"1"}}},
+      {"a high byte after a long key", k + "\xE9=1\nb=2\n", {{k16, u""}, {u"b", u"2"}}},
+  });
+}
+
 // The end of the text inside a continuation adds nothing; inside a \u escape it adds the unit of
 // the digits read so far, U+0000 when there are none.
 TEST(PropertiesParserTest, EndOfTextInsideAnEscape) {

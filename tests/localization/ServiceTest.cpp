@@ -1,12 +1,15 @@
 // The service object: default properties, settings, diagnostics settings and copies.
 #include <gtest/gtest.h>
+#include <kqtypes/KQ_TFile.h>
 #include <localization/Loc.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PropertiesParser.h"
 #include "TestSupport.h"
+#include "TextMap.h"
 
 namespace {
 
@@ -194,6 +197,70 @@ TEST(ServiceTest, ConcurrentLookupsAgree) {
   }
   for (auto& reader : readers) reader.join();
   EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+// The keys of a sample database's base file.
+std::vector<KQ_TString> SampleKeys(const char* database) {
+  const std::string path = std::string(LOC_EXAMPLES) + "/" + database + ".properties";
+  KQ_TFile file(KQ_TURL::LocalToURL(KQ_TString(path.c_str())), KQ_TFile::ReadOnly);
+  localization::detail::TextMap texts;
+  localization::detail::ParseProperties(file.Stream(), texts);
+  std::vector<KQ_TString> keys;
+  texts.ForEachInOrder([&keys](const KQ_TString& key, const KQ_TString&) { keys.push_back(key); });
+  return keys;
+}
+
+// Readers that mix plain and formatted lookups get, in every sample locale, what one thread gets.
+// The default locale is set before the readers start and not changed while they run.
+TEST(ServiceTest, ConcurrentPlainAndFormattedLookupsAgreeInEverySampleLocale) {
+  std::vector<KQ_TString> keys = SampleKeys("applications");
+  for (const KQ_TString& key : SampleKeys("demo")) keys.push_back(key);
+  keys.push_back("no.such.key");
+  ASSERT_GT(keys.size(), 5u);
+  KQ_TAny value;
+  KQ_TArray count;
+  value.SetInt32(3);
+  count.Append(value);
+  KQ_TArray saved;
+  value.SetObject(KQ_TTime(2024, 3, 9, 14, 5, 0));
+  saved.Append(value);
+
+  Loc loc = FreshLoc();
+  loc.SetContextProperties(Properties({{"dev.dat.locale", LOC_EXAMPLES}}));
+  for (const char* locale : {"en_US", "de", "fr", "fr_CA", "ja", "pl", "pt_BR"}) {
+    SCOPED_TRACE(locale);
+    LocaleScope scope(locale);
+    Capture([&] { loc.AddDatabase("demo"); });
+    struct Expected {
+      KQ_TString plain, withCount, withTime;
+    };
+    std::vector<Expected> expected;
+    for (const KQ_TString& key : keys) {
+      expected.push_back(
+          {loc.Translate(key), loc.Translate(key, count), loc.Translate(key, saved)});
+    }
+    // The file's texts are loaded (a translated title), not the keys.
+    EXPECT_NE(Text(expected[0].plain), Text(keys[0]));
+
+    constexpr int kReaders = 8;
+    std::vector<int> wrong(kReaders, 0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t) {
+      readers.emplace_back([&, t] {
+        for (int round = 0; round < 10; ++round) {
+          for (size_t i = 0; i < keys.size(); ++i) {
+            // Each reader starts at another key, so that different calls overlap.
+            const size_t k = (i + static_cast<size_t>(t)) % keys.size();
+            if (!(loc.Translate(keys[k]) == expected[k].plain)) ++wrong[t];
+            if (!(loc.Translate(keys[k], count) == expected[k].withCount)) ++wrong[t];
+            if (!(loc.Translate(keys[k], saved) == expected[k].withTime)) ++wrong[t];
+          }
+        }
+      });
+    }
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(kReaders, 0));
+  }
 }
 
 }  // namespace

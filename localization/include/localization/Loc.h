@@ -19,6 +19,11 @@ struct TranslationTable;  // internal: locale name -> key/text map
 // before a second thread can use the service. Concurrent Translate calls are safe while no
 // thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
 // every call of those two must be serialised with all other calls on the same object.
+// Several threads are safe, not faster: every lookup reads ICU's default locale, which ICU
+// guards with one process-wide mutex, so concurrent lookups queue there. Measured on 15 cores
+// (Release, a hot set of 1,000 keys): one thread about 11 million lookups a second, 4 threads
+// about 6 million together, 15 threads about 4 million together. A host that needs more looks
+// its texts up once and keeps them.
 //
 // Failures: std::bad_alloc, when memory cannot be allocated, passes to the caller of every
 // operation. No other failure does: a database that cannot be found, read or parsed, and a
