@@ -13,8 +13,48 @@ namespace localization::detail {
 
 KQ_TString CurrentLocaleName() { return KQ_TString(icu::Locale::getDefault().getName()); }
 
+TranslationTable& TranslationTable::operator=(const TranslationTable& other) {
+  if (this != &other) {
+    mLocales = other.mLocales;
+    Reindex();
+  }
+  return *this;
+}
+
+TextMap* TranslationTable::Existing(const KQ_TString& locale) {
+  auto found = mLocales.find(locale);
+  return found == mLocales.end() ? nullptr : &found->second;
+}
+
+TextMap& TranslationTable::MapFor(const KQ_TString& locale) {
+  auto [found, inserted] = mLocales.try_emplace(locale);
+  if (inserted) Reindex();
+  return found->second;
+}
+
+const TextMap* TranslationTable::FindUnindexed(const char* name) const {
+  // An ASCII name missing from the index is in no table: the map's key equal to it would be
+  // ASCII too, and indexed. Others are searched as KQ_TString orders them.
+  for (const char* p = name; *p != 0; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x80) {
+      auto found = mLocales.find(name);
+      return found == mLocales.end() ? nullptr : &found->second;
+    }
+  }
+  return nullptr;
+}
+
+void TranslationTable::Reindex() {
+  mIndex.clear();
+  for (const auto& [locale, texts] : mLocales) {
+    bool ascii = !locale.IsWide();
+    for (int32_t i = 0; ascii && i < locale.Length(); ++i) ascii = locale.UnitAt(i) < 0x80;
+    if (ascii) mIndex.push_back({std::string(locale.StorageBytes(), locale.StorageSize()), &texts});
+  }
+}
+
 void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts) {
-  table.locales[locale].Merge(texts);
+  table.MapFor(locale).Merge(texts);
 }
 
 }  // namespace localization::detail
