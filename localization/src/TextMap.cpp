@@ -135,6 +135,8 @@ size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
     if (slot == 0) return i;
     if (static_cast<uint32_t>(slot >> 32) != tag) continue;
     auto offset = static_cast<uint32_t>(slot) - 1;
+    // A record usually spans two cache lines: the second comes in while the first is compared.
+    __builtin_prefetch(mPool.At(offset) + 64);
     Header h = HeaderAt(offset);
     if (h.keyBytes == key.size && (h.flags & 1u) == keyFlags &&
         EqualBytes(KeyAt(offset), key.data, key.size)) {

@@ -11,6 +11,11 @@
 #include "MessageFormatting.h"
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
+  // The key's object (its inline bytes included) starts to come into the cache while ICU's lock
+  // is taken: a prefetch, which the lock does not wait for as it waits for loads.
+  const char* object = reinterpret_cast<const char*>(&key);
+  for (size_t at = 0; at < sizeof key; at += 64) __builtin_prefetch(object + at);
+  __builtin_prefetch(object + sizeof key - 1);
   // The table is searched with the name as ICU gives it, without building a string of it on
   // every lookup.
   const localization::detail::TextMap* texts =
