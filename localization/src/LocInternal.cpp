@@ -15,8 +15,11 @@ KQ_TString CurrentLocaleName() { return KQ_TString(icu::Locale::getDefault().get
 
 TranslationTable& TranslationTable::operator=(const TranslationTable& other) {
   if (this != &other) {
-    mLocales = other.mLocales;
-    Reindex();
+    // Made aside and swapped in, so that a copy that fails leaves this table as it was. The
+    // maps' nodes change owners without moving, so the index stays valid.
+    TranslationTable copy(other);
+    mLocales.swap(copy.mLocales);
+    mIndex.swap(copy.mIndex);
   }
   return *this;
 }
@@ -28,7 +31,14 @@ TextMap* TranslationTable::Existing(const KQ_TString& locale) {
 
 TextMap& TranslationTable::MapFor(const KQ_TString& locale) {
   auto [found, inserted] = mLocales.try_emplace(locale);
-  if (inserted) Reindex();
+  if (inserted) {
+    try {
+      Reindex();
+    } catch (...) {
+      mLocales.erase(found);  // no map the index does not show
+      throw;
+    }
+  }
   return found->second;
 }
 
@@ -45,12 +55,13 @@ const TextMap* TranslationTable::FindUnindexed(const char* name) const {
 }
 
 void TranslationTable::Reindex() {
-  mIndex.clear();
+  std::vector<Entry> index;  // built aside: a failure leaves the index as it was
   for (const auto& [locale, texts] : mLocales) {
     bool ascii = !locale.IsWide();
     for (int32_t i = 0; ascii && i < locale.Length(); ++i) ascii = locale.UnitAt(i) < 0x80;
-    if (ascii) mIndex.push_back({std::string(locale.StorageBytes(), locale.StorageSize()), &texts});
+    if (ascii) index.push_back({std::string(locale.StorageBytes(), locale.StorageSize()), &texts});
   }
+  mIndex.swap(index);
 }
 
 void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts) {

@@ -11,8 +11,8 @@
 #include "MessageFormatting.h"
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
-  // The key's object (its inline bytes included) starts to come into the cache while ICU's lock
-  // is taken: a prefetch, which the lock does not wait for as it waits for loads.
+  // The key's object (its inline bytes included) is asked into the cache before ICU's locale is
+  // read, so that it comes in meanwhile instead of after.
   const char* object = reinterpret_cast<const char*>(&key);
   for (size_t at = 0; at < sizeof key; at += 64) __builtin_prefetch(object + at);
   __builtin_prefetch(object + sizeof key - 1);
