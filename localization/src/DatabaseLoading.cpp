@@ -66,22 +66,21 @@ void Loc::AddDatabase(const KQ_TString& name) {
   // recorded, and every call loads it again) only adds the keys that the table lacks: it is
   // loaded with the table's texts set aside, which then come back with its new keys added.
   auto load = [&](const KQ_TString& database) {
-    auto& locales = mTranslations->locales;
-    auto table = locales.find(locale);
-    if (database != applications || table == locales.end() || table->second.Empty()) {
+    TextMap* table = mTranslations->Existing(locale);
+    if (database != applications || table == nullptr || table->Empty()) {
       return LoadDatabase(database, locale);
     }
     TextMap loaded;
-    std::swap(loaded, table->second);  // the earlier texts, set aside
+    std::swap(loaded, *table);  // the earlier texts, set aside
     bool found = false;
     try {
       found = LoadDatabase(database, locale);
     } catch (...) {
-      std::swap(loaded, table->second);
+      std::swap(loaded, *table);
       throw;
     }
-    std::swap(loaded, table->second);  // the earlier texts back; `loaded` holds the new ones
-    TextMap& texts = table->second;
+    std::swap(loaded, *table);  // the earlier texts back; `loaded` holds the new ones
+    TextMap& texts = *table;
     KQ_TString earlier;
     loaded.ForEachInOrder([&texts, &earlier](const KQ_TString& key, const KQ_TString& text) {
       if (!texts.Find(key, earlier)) texts.Set(key, text);

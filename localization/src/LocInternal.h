@@ -4,11 +4,15 @@
 
 #include <kqtypes/kqtypes.h>
 
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "ByteCompare.h"
 #include "TextMap.h"
 
 // Writes a printable object (a KQ_TString: its text alone) to a character stream.
@@ -17,9 +21,43 @@ std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object);
 namespace localization::detail {
 
 // The translation table that a Loc owns: locale name -> key/text map, searched with the
-// locale's name as ICU gives it.
-struct TranslationTable {
-  std::map<KQ_TString, TextMap, std::less<>> locales;
+// locale's name as ICU gives it. Beside the map, a flat index of the locales whose names are
+// ASCII (every name ICU makes) holds their name bytes, so that the search on every lookup is a
+// comparison of a few words per locale instead of a walk of the map comparing characters.
+class TranslationTable {
+ public:
+  TranslationTable() = default;
+  TranslationTable(const TranslationTable& other) : mLocales(other.mLocales) { Reindex(); }
+  TranslationTable& operator=(const TranslationTable& other);
+  TranslationTable(TranslationTable&&) = delete;
+  TranslationTable& operator=(TranslationTable&&) = delete;
+  ~TranslationTable() = default;
+
+  // The map of the locale named `name` (zero-terminated UTF-8, as ICU gives it), or null.
+  const TextMap* Find(const char* name) const {
+    const size_t size = std::strlen(name);
+    for (const Entry& entry : mIndex) {
+      if (entry.name.size() == size && EqualBytes(entry.name.data(), name, size)) {
+        return entry.map;
+      }
+    }
+    return FindUnindexed(name);
+  }
+  // The map of `locale`, or null.
+  TextMap* Existing(const KQ_TString& locale);
+  // The map of `locale`, created empty when the table has none.
+  TextMap& MapFor(const KQ_TString& locale);
+
+ private:
+  struct Entry {
+    std::string name;
+    const TextMap* map;  // a node of mLocales: nodes stay where they are while the map grows
+  };
+  const TextMap* FindUnindexed(const char* name) const;
+  void Reindex();
+
+  std::map<KQ_TString, TextMap, std::less<>> mLocales;
+  std::vector<Entry> mIndex;
 };
 
 // The full name of ICU's default locale ("en_US"), read anew at every call.

@@ -6,23 +6,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ByteCompare.h"
+
 namespace localization::detail {
 
 namespace {
 
 constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-
-uint64_t Load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-uint64_t Load32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 constexpr uint64_t kSecret1 = 0xa0761d6478bd642fULL;
 constexpr uint64_t kSecret2 = 0xe7037ed1a0b428dbULL;
@@ -33,22 +23,6 @@ uint64_t Fold(uint64_t a, uint64_t b) {
   __extension__ using Wide = unsigned __int128;  // a gcc and clang type, beyond ISO C++
   const Wide product = static_cast<Wide>(a) * b;
   return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
-// Whether the n bytes at a and b are equal, read in words as the hash reads them; keys are short,
-// and the call of memcmp would cost more than the comparison.
-bool EqualBytes(const char* a, const char* b, size_t n) {
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) {
-      if (Load64(a + i) != Load64(b + i)) return false;
-    }
-    return Load64(a + n - 8) == Load64(b + n - 8);
-  }
-  if (n >= 4) return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
 }
 
 // Room for `size` bytes, left uninitialised: every byte is written before it is read, and pages
@@ -161,6 +135,8 @@ size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
     if (slot == 0) return i;
     if (static_cast<uint32_t>(slot >> 32) != tag) continue;
     auto offset = static_cast<uint32_t>(slot) - 1;
+    // A record usually spans two cache lines: the second comes in while the first is compared.
+    __builtin_prefetch(mPool.At(offset) + 64);
     Header h = HeaderAt(offset);
     if (h.keyBytes == key.size && (h.flags & 1u) == keyFlags &&
         EqualBytes(KeyAt(offset), key.data, key.size)) {

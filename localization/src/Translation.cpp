@@ -11,18 +11,24 @@
 #include "MessageFormatting.h"
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
-  // The table is searched with the name as ICU gives it, which orders exactly as the KQ_TString
-  // made from it, without building that string on every lookup.
-  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
-  if (locale == mTranslations->locales.end()) return false;
-  return locale->second.Find(key, text);
+  // The key's object (its inline bytes included) is asked into the cache before ICU's locale is
+  // read, so that it comes in meanwhile instead of after.
+  const char* object = reinterpret_cast<const char*>(&key);
+  for (size_t at = 0; at < sizeof key; at += 64) __builtin_prefetch(object + at);
+  __builtin_prefetch(object + sizeof key - 1);
+  // The table is searched with the name as ICU gives it, without building a string of it on
+  // every lookup.
+  const localization::detail::TextMap* texts =
+      mTranslations->Find(icu::Locale::getDefault().getName());
+  return texts != nullptr && texts->Find(key, text);
 }
 
 KQ_TDict Loc::GetTexts() const {
   KQ_TDict texts;
-  auto locale = mTranslations->locales.find(icu::Locale::getDefault().getName());
-  if (locale == mTranslations->locales.end()) return texts;
-  locale->second.ForEachInOrder(
+  const localization::detail::TextMap* table =
+      mTranslations->Find(icu::Locale::getDefault().getName());
+  if (table == nullptr) return texts;
+  table->ForEachInOrder(
       [&texts](const KQ_TString& key, const KQ_TString& text) { texts[key].SetObject(text); });
   return texts;
 }

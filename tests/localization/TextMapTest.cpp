@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "LocInternal.h"
 #include "TestSupport.h"
 #include "TextMap.h"
 
 namespace {
 
 using localization::detail::TextMap;
+using localization::detail::TranslationTable;
 
 using loctest::Units;
 KQ_TString Str(const std::u16string& u) { return loctest::FromUnits(u); }
@@ -186,6 +188,59 @@ TEST(TextMapTest, KeysBuiltFromEitherStorageFormAreOneKey) {
   EXPECT_EQ(map.Size(), 1u);
   EXPECT_TRUE(map.Find(Str(units), text));
   EXPECT_EQ(Units(text), u"replaced");
+}
+
+// The table's search by the name ICU gives: exact names only, names beyond ASCII too, and a copy
+// or an assignment searched in its own maps.
+TEST(TranslationTableTest, FindsTheMapOfExactlyTheNameGiven) {
+  TranslationTable table;
+  auto fill = [&table](const KQ_TString& locale, const char* text) {
+    TextMap texts;
+    texts.Set("k", text);
+    table.MapFor(locale).Merge(texts);
+  };
+  fill("en_US", "en_US");
+  fill("en", "en");
+  fill(Str(u"x\u00e9"), "latin");  // held as Latin-1, searched with its UTF-8 name
+  fill(Str(u"x\u20ac"), "wide");
+  fill("de_DE@collation=phonebook", "long");
+  auto textIn = [&table](const char* name) -> std::string {
+    const TextMap* texts = table.Find(name);
+    if (texts == nullptr) return "none";
+    KQ_TString text;
+    return texts->Find("k", text) ? text.CharData() : "no key";
+  };
+  const std::pair<const char*, const char*> rows[] = {
+      {"en_US", "en_US"},
+      {"en", "en"},
+      {"en_U", "none"},
+      {"en_US_X", "none"},
+      {"", "none"},
+      {"x\xc3\xa9", "latin"},
+      {"x\xe2\x82\xac", "wide"},
+      {"x\xc3\xa8", "none"},
+      {"de_DE@collation=phonebook", "long"},
+      {"de_DE@collation=phonebooK", "none"},
+  };
+  for (const auto& [name, expected] : rows) EXPECT_EQ(textIn(name), expected) << name;
+
+  // A map added later leaves the earlier ones where they were.
+  const TextMap* before = table.Find("en_US");
+  for (int i = 0; i < 50; ++i) fill(("zz_" + std::to_string(i)).c_str(), "more");
+  EXPECT_EQ(table.Find("en_US"), before);
+  EXPECT_EQ(textIn("zz_49"), "more");
+
+  TranslationTable copy(table);
+  EXPECT_NE(copy.Find("en_US"), table.Find("en_US"));
+  TranslationTable assigned;
+  assigned = copy;
+  EXPECT_NE(assigned.Find("zz_7"), copy.Find("zz_7"));
+  ASSERT_NE(assigned.Find("x\xc3\xa9"), nullptr);
+  KQ_TString text;
+  EXPECT_TRUE(assigned.Find("en_US")->Find("k", text));
+  EXPECT_EQ(text, "en_US");
+  EXPECT_EQ(assigned.Existing("en"), assigned.Find("en"));
+  EXPECT_EQ(assigned.Existing("fr"), nullptr);
 }
 
 }  // namespace
