@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace localization::detail {
-struct TranslationTable;  // internal: locale name -> key/text map
+class TranslationTable;  // internal: locale name -> key/text map
 }
 
 // The localization service.
