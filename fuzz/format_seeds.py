@@ -76,7 +76,7 @@ SEEDS = {
     "spellout": seed("{0,spellout} / {0,ordinal} / {0,duration}", [("int32", 3725)], "de"),
     "spellout_ru": seed("{0,spellout,%spellout-cardinal-feminine} {1,spellout}",
                         [("int32", 21), ("double", math.inf)], "ru"),
-    "special_doubles": seed("{0} {1,number} {2,spellout} {3,number,percent}",
+    "extreme_doubles": seed("{0} {1,number} {2,spellout} {3,number,percent}",
                             [("double", math.nan), ("double", -math.inf), ("double", 5e-324),
                              ("double", 1.7976931348623157e308)]),
     "wide_japanese": seed("{0,plural,other{# 個のファイル}}、{1}", [("int32", 3), ("string", "報告")],

@@ -15,9 +15,9 @@ fail() {
 
 # shellcheck source=/dev/null
 source "$script"
-spec=$(complete -p loc 2>/dev/null) || { echo "FAIL: $script registers no completion for loc" >&2; exit 1; }
-function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$spec")
-[[ -n $function ]] || { echo "FAIL: no completion function in: $spec" >&2; exit 1; }
+registration=$(complete -p loc 2>/dev/null) || { echo "FAIL: $script registers no completion for loc" >&2; exit 1; }
+function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$registration")
+[[ -n $function ]] || { echo "FAIL: no completion function in: $registration" >&2; exit 1; }
 
 # complete WORD...: the candidates for the last WORD (the one being completed), one a line.
 complete_words() {
@@ -37,28 +37,24 @@ words_of() {
   [[ -z $1 || $1 == *" " ]] && list+=("")
   printf '%s\0' "${list[@]}"
 }
-# expect "WORDS" EXPECTED...: the candidates are exactly EXPECTED, in this order.
-expect() {
-  local words=$1
-  shift
+# candidates_are ORDER "WORDS" EXPECTED...: the candidates are exactly EXPECTED, in this order
+# (ORDER "as-given") or in any order (ORDER "any").
+candidates_are() {
+  local order=$1 words=$2
+  shift 2
   local got want
   local -a w
   mapfile -d '' -t w < <(words_of "$words")
   got=$(complete_words "${w[@]}")
   want=$( (($# == 0)) || printf '%s\n' "$@")
+  if [[ $order == any ]]; then
+    got=$(sort <<<"$got")
+    want=$(sort <<<"$want")
+  fi
   [[ $got == "$want" ]] || fail "loc $words<TAB>: got [${got//$'\n'/ }], want [${want//$'\n'/ }]"
 }
-# expect_sorted "WORDS" EXPECTED...: the same candidates in any order.
-expect_sorted() {
-  local words=$1
-  shift
-  local got want
-  local -a w
-  mapfile -d '' -t w < <(words_of "$words")
-  got=$(complete_words "${w[@]}" | sort)
-  want=$(printf '%s\n' "$@" | sort)
-  [[ $got == "$want" ]] || fail "loc $words<TAB>: got [${got//$'\n'/ }], want [${want//$'\n'/ }]"
-}
+expect() { candidates_are as-given "$@"; }
+expect_sorted() { candidates_are any "$@"; }
 
 section_of() { awk -v heading="$2" '$0 == heading { on = 1; next } on && /^$/ { exit } on' <<<"$1"; }
 options_of() { section_of "$1" "Options:" | sed -n 's/^ *\(-[^ ]*\).*/\1/p' | tr ',' '\n' | grep -- '^--'; }
