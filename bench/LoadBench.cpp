@@ -259,8 +259,6 @@ class SmallDatabaseDirectory {
 
  private:
   SmallDatabaseDirectory() {
-    char pattern[] = "/tmp/loc-bench-small-XXXXXX";
-    mPath = mkdtemp(pattern);
     bench::WriteTempFile(mPath, "applications.properties",
                          "app.name=Sample application\n"
                          "app.version=Version {0}\n"
@@ -272,9 +270,9 @@ class SmallDatabaseDirectory {
                          "file.count={0,plural,one{# file} other{# files}}\n"
                          "help.about=About this application\n");
   }
-  ~SmallDatabaseDirectory() { std::system(("rm -rf '" + mPath + "'").c_str()); }
 
-  std::string mPath;
+  loctest::TempDir mDirectory;
+  const std::string mPath = mDirectory.Path();
 };
 
 // Resident memory per locale of the small database: the growth of the process when one service

@@ -7,11 +7,8 @@ set -uo pipefail
 loc=$1
 script=$2
 examples=$3
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=help-checks.sh
+source "${BASH_SOURCE[0]%/*}/help-checks.sh"
 
 # shellcheck source=/dev/null
 source "$script"
@@ -56,19 +53,19 @@ candidates_are() {
 expect() { candidates_are as-given "$@"; }
 expect_sorted() { candidates_are any "$@"; }
 
-section_of() { awk -v heading="$2" '$0 == heading { on = 1; next } on && /^$/ { exit } on' <<<"$1"; }
-options_of() { section_of "$1" "Options:" | sed -n 's/^ *\(-[^ ]*\).*/\1/p' | tr ',' '\n' | grep -- '^--'; }
+# The long options of help TEXT: the completion offers no short ones.
+long_options_of() { options_of "$1" | grep -- '^--'; }
 
 help=$("$loc" --help)
-mapfile -t commands < <( (section_of "$help" "Subcommands:"; section_of "$help" "Commands:") | awk '{ print $1 }')
-mapfile -t options < <(options_of "$help")
+mapfile -t commands < <(commands_of "$help")
+mapfile -t options < <(long_options_of "$help")
 ((${#commands[@]} > 0 && ${#options[@]} > 0)) || fail "loc --help lists no commands or options"
 
 # Commands and options as the live help gives them; a command's options join the tool's.
 expect_sorted "" "${commands[@]}"
 expect_sorted "--" "${options[@]}"
 for command in "${commands[@]}"; do
-  mapfile -t own < <(options_of "$("$loc" "$command" --help)")
+  mapfile -t own < <(long_options_of "$("$loc" "$command" --help)")
   mapfile -t all < <(printf '%s\n' "${options[@]}" "${own[@]}" | sort -u)
   expect_sorted "$command --" "${all[@]}"
 done
@@ -108,8 +105,4 @@ expect "--dir ${examples%/*}/loc" "${examples%/*}/locale"
 expect_sorted "parse $examples/demo_p" "$examples/demo_pl.properties" "$examples/demo_pt_BR.properties"
 expect "translate $examples/demo_p"
 
-if ((failures > 0)); then
-  echo "$failures completion check(s) failed" >&2
-  exit 1
-fi
-echo "completion agrees with the help of ${#commands[@]} commands"
+finish "completion check(s)" "completion agrees with the help of ${#commands[@]} commands"

@@ -7,11 +7,8 @@
 set -euo pipefail
 loc=$1
 page=$2
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=help-checks.sh
+source "${BASH_SOURCE[0]%/*}/help-checks.sh"
 
 if [[ $page == *.gz ]]; then roff=$(gzip -dc "$page"); else roff=$(cat "$page"); fi
 
@@ -32,13 +29,8 @@ entries=$(printf '%s\n' "$roff" | awk '
   }')
 has_entry() { grep -qxF -- "$1|$2|$3" <<<"$entries"; }
 
-# The lines of help TEXT under HEADING, up to a blank line.
-section_of() { awk -v heading="$2" '$0 == heading { on = 1; next } on && /^$/ { exit } on' <<<"$1"; }
-# The option names of help TEXT ("-h,--help" gives -h and --help).
-options_of() { section_of "$1" "Options:" | sed -n 's/^ *\(-[^ ]*\).*/\1/p' | tr ',' '\n'; }
-
 help=$("$loc" --help)
-commands=$( (section_of "$help" "Subcommands:"; section_of "$help" "Commands:") | awk '{ print $1 }')
+commands=$(commands_of "$help")
 [[ -n $commands ]] || fail "loc --help lists no commands"
 [[ -n $(options_of "$help") ]] || fail "loc --help lists no options"
 
@@ -68,8 +60,4 @@ done
 warnings=$(printf '%s\n' "$roff" | groff -man -ww -z 2>&1) || true
 [[ -z $warnings ]] || fail "groff warns about the page: $warnings"
 
-if ((failures > 0)); then
-  echo "$failures check(s) of the manual page failed" >&2
-  exit 1
-fi
-echo "manual page agrees with the help of $(wc -w <<<"$commands") commands"
+finish "check(s) of the manual page" "manual page agrees with the help of $(wc -w <<<"$commands") commands"

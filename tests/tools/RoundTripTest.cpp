@@ -19,6 +19,13 @@ using tooltest::RunLoc;
 using tooltest::ScratchDir;
 using tooltest::WriteFile;
 
+// A file that a command turns into another, named for the trace.
+struct Conversion {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
 class RoundTripTest : public ::testing::Test {
  protected:
   Result Loc(const std::vector<std::string>& args) { return RunLoc(args, mDir.Path()); }
@@ -28,6 +35,18 @@ class RoundTripTest : public ::testing::Test {
     const std::string file = mDir / "input.properties";
     WriteFile(file, content);
     return Loc({command, file});
+  }
+
+  // Runs `command` on the `in` of each conversion: it succeeds, silently, and writes `out`.
+  template <size_t N>
+  void ExpectConversions(const std::string& command, const Conversion (&cases)[N]) {
+    for (const Conversion& c : cases) {
+      SCOPED_TRACE(c.name);
+      Result r = Convert(command, c.in);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, "");
+    }
   }
 
   // The entries of `content` as the library's parser reads them, as JSON (exact, ASCII).
@@ -48,12 +67,7 @@ bool IsAscii(const std::string& text) {
 }
 
 TEST_F(RoundTripTest, EscapeTurnsCharactersOfTextsAndCommentsIntoEscapes) {
-  struct Case {
-    const char* name;
-    std::string in;
-    std::string out;
-  };
-  const Case cases[] = {
+  const Conversion cases[] = {
       {"text", "k = caf\xC3\xA9\n", "k = caf\\u00e9\n"},
       {"above U+FFFF", "k = \xF0\x9F\x98\x80!\n", "k = \\ud83d\\ude00!\n"},
       {"three-byte", "k=\xE6\x97\xA5\xE6\x9C\xAC", "k=\\u65e5\\u672c"},
@@ -73,22 +87,11 @@ TEST_F(RoundTripTest, EscapeTurnsCharactersOfTextsAndCommentsIntoEscapes) {
       {"ASCII untouched", "a\\u0041=1\n\\#a=\\u0000\n\f=x", "a\\u0041=1\n\\#a=\\u0000\n\f=x"},
       {"empty", "", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Result r = Convert("escape", c.in);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  ExpectConversions("escape", cases);
 }
 
 TEST_F(RoundTripTest, UnescapeBringsBackWhatEscapeCanTurnBackExactly) {
-  struct Case {
-    const char* name;
-    std::string in;
-    std::string out;
-  };
-  const Case cases[] = {
+  const Conversion cases[] = {
       {"text", "k = caf\\u00e9\n", "k = caf\xC3\xA9\n"},
       {"upper-case digits and extra u", "k = \\u00E9\\uuu00e9\n", "k = \xC3\xA9\xC3\xA9\n"},
       {"a surrogate pair", "k = \\ud83d\\ude00\n", "k = \xF0\x9F\x98\x80\n"},
@@ -106,13 +109,7 @@ TEST_F(RoundTripTest, UnescapeBringsBackWhatEscapeCanTurnBackExactly) {
       {"CR LF kept", "a = \\u00e9\r\nb = 2\r\n", "a = \xC3\xA9\r\nb = 2\r\n"},
       {"UTF-8 already there", "k = \xC3\xA9\n", "k = \xC3\xA9\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Result r = Convert("unescape", c.in);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  ExpectConversions("unescape", cases);
 }
 
 TEST_F(RoundTripTest, UnescapeOfEscapeGivesTheUtf8FileBack) {

@@ -22,9 +22,7 @@ using tooltest::Result;
 using tooltest::RunProgram;
 using tooltest::WriteFile;
 
-// The UTF-16 units of each key and text of a JSON object, decoded by Python's json module
-// (which keeps lone surrogates), in the order of the object.
-using UnitTable = std::vector<std::pair<std::u16string, std::u16string>>;
+using tooltest::UnitTable;
 
 std::u16string FromHexUtf16(const std::string& hex) {
   std::u16string units;
@@ -77,10 +75,8 @@ class ToolTest : public ::testing::Test {
 
   static std::string Db() { return (sRoot / "db").string(); }
 
-  // Runs loc; time arguments are read in a pinned zone without daylight saving time.
   static Result Loc(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
-    env.push_back("TZ=Asia/Tokyo");
-    return RunProgram(LOC_TOOL, args, sRoot / "scratch", env);
+    return tooltest::RunLoc(args, sRoot / "scratch", std::move(env));
   }
 
   // Loc with the fixture directory, a pinned locale and the fixture database loaded.
@@ -90,6 +86,8 @@ class ToolTest : public ::testing::Test {
     return Loc(all);
   }
 
+  // The UTF-16 units of each key and text of a JSON object, decoded by Python's json module
+  // (which keeps lone surrogates) rather than the tests' own decoder, in the order of the object.
   static UnitTable DecodeJson(const std::string& json) {
     const fs::path input = sRoot / "scratch" / "input.json";
     const fs::path script = sRoot / "scratch" / "decode.py";
