@@ -64,7 +64,7 @@ void Loc::AddDatabase(const KQ_TString& name) {
   // Loads `database`. "applications" gives way to every database loaded after it, so a load of
   // it into a table that holds texts already (where the locale has no file of its own nothing is
   // recorded, and every call loads it again) only adds the keys that the table lacks: it is
-  // loaded with the table's texts set aside, which are then merged over what it loaded.
+  // loaded with the table's texts set aside, which then come back with its new keys added.
   auto load = [&](const KQ_TString& database) {
     TextMap* table = mTranslations->Existing(locale);
     if (database != applications || table == nullptr || table->Empty()) {
@@ -80,8 +80,11 @@ void Loc::AddDatabase(const KQ_TString& name) {
       throw;
     }
     std::swap(loaded, *table);  // the earlier texts back; `loaded` holds the new ones
-    loaded.Merge(*table);       // a merge that fails leaves the table as it was
-    std::swap(loaded, *table);
+    TextMap& texts = *table;
+    KQ_TString earlier;
+    loaded.ForEachInOrder([&texts, &earlier](const KQ_TString& key, const KQ_TString& text) {
+      if (!texts.Find(key, earlier)) texts.Set(key, text);
+    });
     return found;
   };
   if (mDatabases.find(locale) == mDatabases.end()) {
