@@ -10,9 +10,6 @@
 
 namespace {
 
-// The system takes a path up to its first NUL, so a path holding one would name another file.
-bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
-
 // Why a file of this kind is not read; null for a regular file.
 const char* RefusalReason(mode_t mode) {
   if (S_ISREG(mode)) return nullptr;
@@ -26,11 +23,12 @@ const char* RefusalReason(mode_t mode) {
 
 }  // namespace
 
+// A KQ_TURL never holds a NUL (a path with one gives the empty URL), so its path reaches the
+// system whole.
 bool KQ_TFileInfo::Exists(const KQ_TURL& url) {
-  const std::string& path = url.LocalPath();
-  if (path.empty() || HoldsNul(path)) return false;
+  if (url.IsEmpty()) return false;
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  return ::stat(url.LocalPath().c_str(), &info) == 0;
 }
 
 KQ_TCharStream::~KQ_TCharStream() = default;
@@ -83,7 +81,6 @@ class KQ_TFile::FileStream final : public KQ_TCharStream {
 KQ_TFile::KQ_TFile(const KQ_TURL& url, Mode /*mode*/) {
   const std::string& path = url.LocalPath();
   if (path.empty()) throw KQ_EIOError("cannot open a file at the empty URL");
-  if (HoldsNul(path)) throw KQ_EIOError("cannot open a path holding a NUL character");
   // Without waiting: a FIFO would block the open until a writer comes. What was opened is
   // checked before anything is read from it.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

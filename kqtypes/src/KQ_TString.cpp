@@ -232,36 +232,17 @@ void KQ_TString::AssignWideStorage(bool wide, const char* bytes, size_t byteCoun
     return;
   }
   DropDerived();
-  const size_t units = wide ? byteCount / sizeof(char16_t) : byteCount;
-  bool narrow = !wide;
-  if (wide) {
-    // Canonical form: Latin-1 when every unit fits in 8 bits. The bytes need not be aligned.
-    narrow = true;
-    for (size_t i = 0; i < units && narrow; ++i) {
-      char16_t u;
-      std::memcpy(&u, bytes + i * sizeof(char16_t), sizeof u);
-      narrow = u <= 0xFF;
-    }
-  }
-  if (narrow) {
-    if (wide) {
-      mNarrow.resize(units);
-      for (size_t i = 0; i < units; ++i) {
-        char16_t u;
-        std::memcpy(&u, bytes + i * sizeof(char16_t), sizeof u);
-        mNarrow[i] = static_cast<char>(u);
-      }
-    } else {
-      mNarrow.assign(bytes, byteCount);
-    }
+  if (!wide) {
+    mNarrow.assign(bytes, byteCount);
     mWide.clear();
     mIsWide = false;
-  } else {
-    mWide.resize(units);
-    std::memcpy(mWide.data(), bytes, units * sizeof(char16_t));
-    mNarrow.clear();
-    mIsWide = true;
+    return;
   }
+  mWide.resize(byteCount / sizeof(char16_t));  // copied bytewise: they need not be aligned
+  std::memcpy(mWide.data(), bytes, mWide.size() * sizeof(char16_t));
+  mNarrow.clear();
+  mIsWide = true;
+  NarrowIfPossible();  // canonical form: Latin-1 when every unit fits in 8 bits
 }
 
 const char* KQ_TString::CharData() const {

@@ -154,7 +154,8 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
   TextMap texts;
   // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
   // that nothing else reports. Below it the parser runs without an observer, at full speed.
-  const bool findCuts = GetLogLevel() >= 6;
+  const int32_t level = GetLogLevel();
+  const bool findCuts = level >= 6;
   FirstCutFinder cut;
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
@@ -169,7 +170,7 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
                  url.LocalPath(), "\" at line ", cut.Line(), ", key \"", cut.Key(),
                  "\": write such characters as \\uXXXX escapes");
   }
-  if (GetLogLevel() >= 10) DumpProperties(std::cout, texts);
+  if (level >= 10) DumpProperties(std::cout, texts);
   localization::detail::MergeTexts(*mTranslations, locale, texts);
   return true;
 }

@@ -1,5 +1,5 @@
-// Helpers shared by the service's sources: diagnostic lines, the current locale name, the
-// stream output of printable objects and the merge of texts into the translation table.
+// What the service's sources share: the translation table and the merge of texts into it, the
+// current locale name, diagnostic lines and the stream output of printable objects.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
