@@ -26,6 +26,7 @@
 #include "PropertiesParser.h"
 #include "TableOutput.h"
 #include "TextMap.h"
+#include "Utf8.h"
 
 namespace loc_tool {
 
@@ -40,12 +41,8 @@ constexpr char kSuffix[] = ".properties";
 // The units [from, Length()) of a key or text as one line of UTF-8 for a message: DisplayText.
 std::string Shown(const KQ_TString& text, int32_t from = 0) {
   if (from == 0) return DisplayText(text);
-  std::u16string units;
-  for (int32_t i = from; i < text.Length(); ++i) units.push_back(text.UnitAt(i));
-  return DisplayText(KQ_TString(units.data(), static_cast<int32_t>(units.size())));
+  return DisplayText(KQ_TString(text.WideData() + from, text.Length() - from));
 }
-
-std::string Utf8(const KQ_TString& text) { return Shown(text); }
 
 // `text` in double quotes, cut to its last `keep` characters (after "...") when longer.
 std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
@@ -61,8 +58,9 @@ std::string Hex(uint32_t value, int digits) {
 
 // The \uXXXX escapes that write the code point `c`: one, or two for a surrogate pair.
 std::string EscapesOf(UChar32 c) {
-  if (c <= 0xFFFF) return "\\u" + Hex(static_cast<uint32_t>(c), 4);
-  return "\\u" + Hex(U16_LEAD(c), 4) + "\\u" + Hex(U16_TRAIL(c), 4);
+  std::string escapes;
+  AppendCharEscape(escapes, static_cast<char32_t>(c));
+  return escapes;
 }
 
 // "U+00E9 LATIN SMALL LETTER E WITH ACUTE", the name left out where ICU has none.
@@ -227,7 +225,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     }
     if (mKeyBackslash) {
       Add(*mKeyBackslash, Severity::kWarning, "key-backslash", key,
-          "the key \"" + Utf8(key) + "\" keeps this backslash: keys take no escapes and end at " +
+          "the key \"" + Shown(key) + "\" keeps this backslash: keys take no escapes and end at " +
               "the first '=', ':' or blank, so the text of this entry is " + Quoted(text) +
               "; write the key without a backslash");
       mKeyBackslash.reset();
@@ -236,7 +234,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     if (!inserted) {
       const Entry& earlier = mFile.entries[it->second];
       Add(at, Severity::kWarning, "duplicate-key", key,
-          "\"" + Utf8(key) + "\" is given a text again (before at line " +
+          "\"" + Shown(key) + "\" is given a text again (before at line " +
               std::to_string(earlier.at.line) +
               "): the library keeps only this later text; remove one of them");
       it->second = mFile.entries.size();
@@ -325,7 +323,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
     Add(at, Severity::kError, "lost-entry", key,
-        "the file ends in the key \"" + Utf8(key) +
+        "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
             "key then gets the empty text) or give it a text");
   }
@@ -355,13 +353,13 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
     if (cut.place == HighBytePlace::kKey) {
       Add(cut.at, Severity::kError, "high-byte", key,
-          "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Utf8(key) +
+          "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Shown(key) +
               "\" here: the library stores that key with the empty text and skips the rest of "
               "the entry; keys take ASCII only (" +
               describe + " in a text)");
     } else {
       Add(cut.at, Severity::kError, "high-byte", key,
-          "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Utf8(key) +
+          "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Shown(key) +
               "\" here: the library keeps " + Quoted(text, 20) +
               " and skips the rest of the entry; " + describe);
     }
@@ -704,14 +702,14 @@ class DatabaseChecker {
         auto baseEntry = base->lastEntry.find(key);
         if (baseEntry == base->lastEntry.end()) {
           Add(*file, entry, Severity::kWarning, "stale-key",
-              "\"" + Utf8(key) + "\" is not in the base file " + baseName +
+              "\"" + Shown(key) + "\" is not in the base file " + baseName +
                   ": no base text leads to it; remove it, or add it to the base file");
           continue;
         }
         const Entry& baseText = base->entries[baseEntry->second];
         if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
           Add(*file, entry, Severity::kWarning, "empty-translation",
-              "the translation of \"" + Utf8(key) +
+              "the translation of \"" + Shown(key) +
                   "\" is empty: the user sees an empty text, not the base text " +
                   Quoted(baseText.text) +
                   "; translate it, or remove the line to fall back to "
