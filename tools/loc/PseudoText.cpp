@@ -87,8 +87,7 @@ class Transformer {
 }  // namespace
 
 KQ_TString PseudoText(const KQ_TString& text, PseudoLocale locale, int32_t expandPercent) {
-  icu::UnicodeString source;
-  for (int32_t i = 0; i < text.Length(); ++i) source.append(text.UnitAt(i));
+  const icu::UnicodeString source(text.WideData(), text.Length());
   Transformer transformer(source, locale);
   UErrorCode status = U_ZERO_ERROR;
   UParseError where;
