@@ -613,25 +613,6 @@ class TextChecker {
 // ---------------------------------------------------------------------------------------------
 // A database: its files for the locales asked for, their checks and the coverage.
 
-// The file names that loading reads for `locale` besides the base file, without duplicates, in
-// the order of loading: none for en_US; otherwise language, language and country, full name.
-std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
-  std::vector<std::string> names;
-  if (locale == "en_US") return names;
-  const icu::Locale icuLocale(locale.c_str());
-  auto add = [&](const std::string& part1, const std::string& part2) {
-    std::string name = database;
-    if (!part1.empty()) name += "_" + part1;
-    if (!part2.empty()) name += "_" + part2;
-    name += kSuffix;
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  };
-  add(icuLocale.getLanguage(), "");
-  add(icuLocale.getLanguage(), icuLocale.getCountry());
-  add(icuLocale.getName(), "");
-  return names;
-}
-
 // The locale name that ICU makes of `name`; throws UsageError for one that it refuses.
 std::string CanonicalLocale(const std::string& name) {
   const icu::Locale locale(name.c_str());
@@ -788,6 +769,23 @@ class DatabaseChecker {
 };
 
 }  // namespace
+
+std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
+  std::vector<std::string> names;
+  if (locale == "en_US") return names;
+  const icu::Locale icuLocale(locale.c_str());
+  auto add = [&](const std::string& part1, const std::string& part2) {
+    std::string name = database;
+    if (!part1.empty()) name += "_" + part1;
+    if (!part2.empty()) name += "_" + part2;
+    name += kSuffix;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  add(icuLocale.getLanguage(), "");
+  add(icuLocale.getLanguage(), icuLocale.getCountry());
+  add(icuLocale.getName(), "");
+  return names;
+}
 
 int64_t CheckReport::Errors() const {
   return std::count_if(diagnostics.begin(), diagnostics.end(),
