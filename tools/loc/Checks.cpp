@@ -50,9 +50,10 @@ std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
   return "\"..." + Shown(text, text.Length() - keep) + "\"";
 }
 
+// `value` in upper-case hex, at least `digits` long: as code points and bytes are named.
 std::string Hex(uint32_t value, int digits) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*x", digits, value);
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
   return buffer;
 }
 
@@ -66,7 +67,6 @@ std::string EscapesOf(UChar32 c) {
 // "U+00E9 LATIN SMALL LETTER E WITH ACUTE", the name left out where ICU has none.
 std::string CodePointName(UChar32 c) {
   std::string text = "U+" + Hex(static_cast<uint32_t>(c), 4);
-  for (char& h : text) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
   char name[128];
   UErrorCode status = U_ZERO_ERROR;
   const int32_t length = u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
@@ -88,7 +88,6 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
     if (!spelled.empty()) spelled += ' ';
     spelled += Hex(data[i], 2);
   }
-  for (char& h : spelled) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
   if (c >= 0) {
     return "the bytes " + spelled + " spell \"" + bytes.substr(offset, index - offset) + "\" (" +
            CodePointName(c) + ") in UTF-8: write " + EscapesOf(c);
@@ -101,9 +100,7 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
 }
 
 std::string ByteAt(const std::string& bytes, int64_t offset) {
-  std::string text = Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]), 2);
-  for (char& h : text) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
-  return "0x" + text;
+  return "0x" + Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
