@@ -633,13 +633,13 @@ class DatabaseChecker {
     }
 
     // The translation files to check: all of them, or those that the locales asked for read.
+    std::set<std::string> read;
+    for (const std::string& locale : locales) {
+      for (std::string& name : OwnFileNames(database.name, locale)) read.insert(std::move(name));
+    }
     std::vector<std::pair<std::string, std::string>> files;  // (suffix, file name)
     for (const auto& [suffix, file] : database.translations) {
-      bool wanted = mOptions.locales.empty();
-      for (const std::string& locale : locales) {
-        const std::vector<std::string> own = OwnFileNames(database.name, locale);
-        wanted = wanted || std::find(own.begin(), own.end(), file) != own.end();
-      }
+      bool wanted = mOptions.locales.empty() || read.count(file) > 0;
       if (suffix == "en" || suffix == "en_US") {
         wanted = wanted || std::find(locales.begin(), locales.end(), suffix) != locales.end();
       }
