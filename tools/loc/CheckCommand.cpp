@@ -52,21 +52,10 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
 }
 
 std::string CheckDirectory(const Options& options) {
-  namespace fs = std::filesystem;
-  std::error_code error;
   // Choice: --dir wins when both are given; the tool refuses a --dir that does not exist.
-  std::string directory;
-  if (options.hasDir) {
-    directory = options.dir;
-  } else if (options.hasRoot) {
-    directory = (fs::path(options.root) / "dat" / "locale").string();
-  } else {
-    throw UsageError("check needs --dir or --root");
-  }
-  if (!fs::is_directory(directory, error)) {
-    throw UsageError(directory + ": no such directory", false);
-  }
-  return directory;
+  if (options.hasDir) return options.dir;
+  if (options.hasRoot) return (std::filesystem::path(options.root) / "dat" / "locale").string();
+  throw UsageError("check needs --dir or --root");
 }
 
 int RunCheck(const Options& options, std::ostream& out) {

@@ -15,7 +15,7 @@ namespace loc_tool {
 CLI::App* AddCheckCommand(CLI::App& app, Options& options);
 
 // The database directory of the command: --dir when given, otherwise --root's dat/locale/.
-// Throws UsageError when neither is given, or when the directory does not exist.
+// Throws UsageError when neither is given; ReadDatabaseFiles refuses one that does not exist.
 std::string CheckDirectory(const Options& options);
 
 // Checks the databases of the directory (every one, or the --db ones) and writes the report to

@@ -26,6 +26,7 @@
 #include "PropertiesParser.h"
 #include "TableOutput.h"
 #include "TextMap.h"
+#include "Utf8.h"
 
 namespace loc_tool {
 
@@ -40,12 +41,8 @@ constexpr char kSuffix[] = ".properties";
 // The units [from, Length()) of a key or text as one line of UTF-8 for a message: DisplayText.
 std::string Shown(const KQ_TString& text, int32_t from = 0) {
   if (from == 0) return DisplayText(text);
-  std::u16string units;
-  for (int32_t i = from; i < text.Length(); ++i) units.push_back(text.UnitAt(i));
-  return DisplayText(KQ_TString(units.data(), static_cast<int32_t>(units.size())));
+  return DisplayText(KQ_TString(text.WideData() + from, text.Length() - from));
 }
-
-std::string Utf8(const KQ_TString& text) { return Shown(text); }
 
 // `text` in double quotes, cut to its last `keep` characters (after "...") when longer.
 std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
@@ -53,22 +50,23 @@ std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
   return "\"..." + Shown(text, text.Length() - keep) + "\"";
 }
 
+// `value` in upper-case hex, at least `digits` long: as code points and bytes are named.
 std::string Hex(uint32_t value, int digits) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*x", digits, value);
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
   return buffer;
 }
 
 // The \uXXXX escapes that write the code point `c`: one, or two for a surrogate pair.
 std::string EscapesOf(UChar32 c) {
-  if (c <= 0xFFFF) return "\\u" + Hex(static_cast<uint32_t>(c), 4);
-  return "\\u" + Hex(U16_LEAD(c), 4) + "\\u" + Hex(U16_TRAIL(c), 4);
+  std::string escapes;
+  AppendCharEscape(escapes, static_cast<char32_t>(c));
+  return escapes;
 }
 
 // "U+00E9 LATIN SMALL LETTER E WITH ACUTE", the name left out where ICU has none.
 std::string CodePointName(UChar32 c) {
   std::string text = "U+" + Hex(static_cast<uint32_t>(c), 4);
-  for (char& h : text) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
   char name[128];
   UErrorCode status = U_ZERO_ERROR;
   const int32_t length = u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
@@ -90,7 +88,6 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
     if (!spelled.empty()) spelled += ' ';
     spelled += Hex(data[i], 2);
   }
-  for (char& h : spelled) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
   if (c >= 0) {
     return "the bytes " + spelled + " spell \"" + bytes.substr(offset, index - offset) + "\" (" +
            CodePointName(c) + ") in UTF-8: write " + EscapesOf(c);
@@ -103,9 +100,7 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
 }
 
 std::string ByteAt(const std::string& bytes, int64_t offset) {
-  std::string text = Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]), 2);
-  for (char& h : text) h = static_cast<char>(std::toupper(static_cast<unsigned char>(h)));
-  return "0x" + text;
+  return "0x" + Hex(static_cast<uint8_t>(bytes[static_cast<size_t>(offset)]), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +222,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     }
     if (mKeyBackslash) {
       Add(*mKeyBackslash, Severity::kWarning, "key-backslash", key,
-          "the key \"" + Utf8(key) + "\" keeps this backslash: keys take no escapes and end at " +
+          "the key \"" + Shown(key) + "\" keeps this backslash: keys take no escapes and end at " +
               "the first '=', ':' or blank, so the text of this entry is " + Quoted(text) +
               "; write the key without a backslash");
       mKeyBackslash.reset();
@@ -236,7 +231,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     if (!inserted) {
       const Entry& earlier = mFile.entries[it->second];
       Add(at, Severity::kWarning, "duplicate-key", key,
-          "\"" + Utf8(key) + "\" is given a text again (before at line " +
+          "\"" + Shown(key) + "\" is given a text again (before at line " +
               std::to_string(earlier.at.line) +
               "): the library keeps only this later text; remove one of them");
       it->second = mFile.entries.size();
@@ -325,7 +320,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
     Add(at, Severity::kError, "lost-entry", key,
-        "the file ends in the key \"" + Utf8(key) +
+        "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
             "key then gets the empty text) or give it a text");
   }
@@ -355,13 +350,13 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
     if (cut.place == HighBytePlace::kKey) {
       Add(cut.at, Severity::kError, "high-byte", key,
-          "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Utf8(key) +
+          "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Shown(key) +
               "\" here: the library stores that key with the empty text and skips the rest of "
               "the entry; keys take ASCII only (" +
               describe + " in a text)");
     } else {
       Add(cut.at, Severity::kError, "high-byte", key,
-          "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Utf8(key) +
+          "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Shown(key) +
               "\" here: the library keeps " + Quoted(text, 20) +
               " and skips the rest of the entry; " + describe);
     }
@@ -615,25 +610,6 @@ class TextChecker {
 // ---------------------------------------------------------------------------------------------
 // A database: its files for the locales asked for, their checks and the coverage.
 
-// The file names that loading reads for `locale` besides the base file, without duplicates, in
-// the order of loading: none for en_US; otherwise language, language and country, full name.
-std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
-  std::vector<std::string> names;
-  if (locale == "en_US") return names;
-  const icu::Locale icuLocale(locale.c_str());
-  auto add = [&](const std::string& part1, const std::string& part2) {
-    std::string name = database;
-    if (!part1.empty()) name += "_" + part1;
-    if (!part2.empty()) name += "_" + part2;
-    name += kSuffix;
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  };
-  add(icuLocale.getLanguage(), "");
-  add(icuLocale.getLanguage(), icuLocale.getCountry());
-  add(icuLocale.getName(), "");
-  return names;
-}
-
 // The locale name that ICU makes of `name`; throws UsageError for one that it refuses.
 std::string CanonicalLocale(const std::string& name) {
   const icu::Locale locale(name.c_str());
@@ -657,13 +633,13 @@ class DatabaseChecker {
     }
 
     // The translation files to check: all of them, or those that the locales asked for read.
+    std::set<std::string> read;
+    for (const std::string& locale : locales) {
+      for (std::string& name : OwnFileNames(database.name, locale)) read.insert(std::move(name));
+    }
     std::vector<std::pair<std::string, std::string>> files;  // (suffix, file name)
     for (const auto& [suffix, file] : database.translations) {
-      bool wanted = mOptions.locales.empty();
-      for (const std::string& locale : locales) {
-        const std::vector<std::string> own = OwnFileNames(database.name, locale);
-        wanted = wanted || std::find(own.begin(), own.end(), file) != own.end();
-      }
+      bool wanted = mOptions.locales.empty() || read.count(file) > 0;
       if (suffix == "en" || suffix == "en_US") {
         wanted = wanted || std::find(locales.begin(), locales.end(), suffix) != locales.end();
       }
@@ -704,14 +680,14 @@ class DatabaseChecker {
         auto baseEntry = base->lastEntry.find(key);
         if (baseEntry == base->lastEntry.end()) {
           Add(*file, entry, Severity::kWarning, "stale-key",
-              "\"" + Utf8(key) + "\" is not in the base file " + baseName +
+              "\"" + Shown(key) + "\" is not in the base file " + baseName +
                   ": no base text leads to it; remove it, or add it to the base file");
           continue;
         }
         const Entry& baseText = base->entries[baseEntry->second];
         if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
           Add(*file, entry, Severity::kWarning, "empty-translation",
-              "the translation of \"" + Utf8(key) +
+              "the translation of \"" + Shown(key) +
                   "\" is empty: the user sees an empty text, not the base text " +
                   Quoted(baseText.text) +
                   "; translate it, or remove the line to fall back to "
@@ -790,6 +766,23 @@ class DatabaseChecker {
 };
 
 }  // namespace
+
+std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
+  std::vector<std::string> names;
+  if (locale == "en_US") return names;
+  const icu::Locale icuLocale(locale.c_str());
+  auto add = [&](const std::string& part1, const std::string& part2) {
+    std::string name = database;
+    if (!part1.empty()) name += "_" + part1;
+    if (!part2.empty()) name += "_" + part2;
+    name += kSuffix;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  add(icuLocale.getLanguage(), "");
+  add(icuLocale.getLanguage(), icuLocale.getCountry());
+  add(icuLocale.getName(), "");
+  return names;
+}
 
 int64_t CheckReport::Errors() const {
   return std::count_if(diagnostics.begin(), diagnostics.end(),

@@ -52,6 +52,10 @@ struct CheckReport {
   int64_t Warnings() const;
 };
 
+// The file names that loading reads for `locale` besides the base file, without duplicates, in
+// the order of loading: none for en_US; otherwise language, language and country, full name.
+std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale);
+
 // A database directory's files: (file name, content as bytes).
 using FileSet = std::vector<std::pair<std::string, std::string>>;
 

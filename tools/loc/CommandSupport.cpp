@@ -10,8 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-
-#include "Utf8.h"
+#include <sstream>
 
 namespace loc_tool {
 
@@ -36,18 +35,9 @@ KQ_TString FromUtf8(const std::string& text) {
 }
 
 std::string ToUtf8(const KQ_TString& text) {
-  std::string utf8;
-  for (int32_t i = 0; i < text.Length(); ++i) {
-    char32_t c = text.UnitAt(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.Length() && text.UnitAt(i + 1) >= 0xDC00 &&
-        text.UnitAt(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text.UnitAt(++i) - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(utf8, c);
-  }
-  return utf8;
+  std::ostringstream utf8;
+  text.Print(utf8);  // the whole text, a U+0000 inside included
+  return utf8.str();
 }
 
 bool ReplaceFile(const std::string& path, const std::string& content, std::string& error) {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "MessageFormatting.h"
+
 namespace loc_tool {
 
 namespace {
@@ -87,8 +89,7 @@ class Transformer {
 }  // namespace
 
 KQ_TString PseudoText(const KQ_TString& text, PseudoLocale locale, int32_t expandPercent) {
-  icu::UnicodeString source;
-  for (int32_t i = 0; i < text.Length(); ++i) source.append(text.UnitAt(i));
+  const icu::UnicodeString source(text.WideData(), text.Length());
   Transformer transformer(source, locale);
   UErrorCode status = U_ZERO_ERROR;
   UParseError where;
@@ -134,8 +135,7 @@ KQ_TString PseudoText(const KQ_TString& text, PseudoLocale locale, int32_t expan
     }
     if (previous < source.length()) transformer.Syntax(previous, source.length());
   }
-  const icu::UnicodeString result = transformer.Finish(expandPercent);
-  return KQ_TString(reinterpret_cast<const char16_t*>(result.getBuffer()), result.length());
+  return localization::detail::FromUnicodeString(transformer.Finish(expandPercent));
 }
 
 }  // namespace loc_tool

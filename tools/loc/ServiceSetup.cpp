@@ -8,6 +8,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "Checks.h"
 #include "CommandSupport.h"
 
 namespace loc_tool {
@@ -63,18 +64,9 @@ std::string LoadProblem(const fs::path& directory, const std::string& name,
   if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
     return what + "a database name may hold no path separator";
   }
-  std::vector<std::string> candidates;
-  if (locale == "en_US") {
-    candidates.push_back(name + ".properties");
-  } else {
-    const icu::Locale parts(locale.c_str());
-    const std::string language = parts.getLanguage();
-    const std::string country = parts.getCountry();
-    const auto file = [&name](const std::string& a, const std::string& b) {
-      return name + (a.empty() ? "" : "_" + a) + (b.empty() ? "" : "_" + b) + ".properties";
-    };
-    candidates = {file(language, ""), file(language, country), file(locale, "")};
-  }
+  const std::vector<std::string> candidates = locale == "en_US"
+                                                  ? std::vector<std::string>{name + ".properties"}
+                                                  : OwnFileNames(name, locale);
   bool found = false;
   for (const std::string& candidate : candidates) {
     const fs::path file = directory / candidate;

@@ -36,7 +36,6 @@ void WriteText(std::ostream& out, const Table& table) {
 }
 
 std::string JsonString(const KQ_TString& text) {
-  static const char kHex[] = "0123456789abcdef";  // escapes are written in lower-case hex
   std::string json = "\"";
   for (int32_t i = 0; i < text.Length(); ++i) {
     const char16_t unit = text.UnitAt(i);
@@ -44,8 +43,7 @@ std::string JsonString(const KQ_TString& text) {
       if (unit == u'"' || unit == u'\\') json.push_back('\\');
       json.push_back(static_cast<char>(unit));
     } else {
-      json += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) json.push_back(kHex[(unit >> shift) & 0xF]);
+      AppendUnitEscape(json, unit);
     }
   }
   json.push_back('"');
