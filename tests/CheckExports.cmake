@@ -1,4 +1,5 @@
-# Fails unless the shared library exports exactly the public members of Loc and the module hook.
+# Fails unless the shared library exports exactly the public members of Loc, the module hook and
+# the observed AddDatabase that the library's own tool uses.
 set(expected
   "Loc::AddDatabase(KQ_TString const&)"
   "Loc::GetTexts() const"
@@ -9,7 +10,8 @@ set(expected
   "Loc::Translate(KQ_TString const&, KQ_TArray const&) const"
   "Loc::operator=(Loc const&)"
   "Loc::~Loc()"
-  "__KQ_INITIALIZATION_FUNCTION_Loc__")
+  "__KQ_INITIALIZATION_FUNCTION_Loc__"
+  "localization::detail::AddDatabaseObserved(Loc&, KQ_TString const&, localization::detail::LoadObserver&)")
 
 execute_process(COMMAND nm -D --defined-only -C ${LIBRARY}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out)

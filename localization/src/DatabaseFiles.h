@@ -1,13 +1,36 @@
-// The files of a translation database: the URL of each file and the debug listing.
+// The rules of a translation database's files, in one place for the service and the tool: where
+// the files lie as the context properties say, which files a load reads for a locale (in order,
+// duplicates included), the confinement of names to the directory, the record of what one load
+// did, and the debug listing of what a file held.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
+#include <localization/Loc.h>
+#include <localization/localization_export.h>
 
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "TextMap.h"
 
 namespace localization::detail {
+
+// The database directory that the context properties name: the location of "dev.dat.locale"
+// when something exists there, otherwise "dat/locale/" under "kq.client.root" when that exists;
+// nothing when neither does. Reads "kq.client.root" only when the first location does not exist.
+// Raises KQ_EException for a property that is missing or not a KQ_TString.
+std::optional<KQ_TURL> DatabaseDirectory(const KQ_TDict& properties);
+
+// The name parts of the candidate files that a load reads for `locale` beside the base file, in
+// the order of loading and with duplicates: none for "en_US"; otherwise the language, the
+// language and country, and the full name, as ICU makes them of the name ("fr", "fr_FR",
+// "fr_FR"). The language and country parts are joined with an underscore.
+std::vector<std::string> CandidateParts(const std::string& locale);
+
+// The file name of a database file: name.properties, or name_PART.properties.
+std::string DatabaseFileName(const std::string& name, const std::string& part);
 
 // The URL of the file name[_part1][_part2].properties in the directory `base`; an empty part
 // adds nothing, not even its underscore. Raises KQ_EException for a name or part that holds a
@@ -15,7 +38,41 @@ namespace localization::detail {
 KQ_TURL MakePropertiesURL(const KQ_TURL& base, const KQ_TString& name, const KQ_TString& part1,
                           const KQ_TString& part2);
 
+// The files that a load of database `name` for `locale` reads, in order: the base file, then the
+// candidate files of CandidateParts (a file named twice stands twice). Raises KQ_EException as
+// MakePropertiesURL does.
+std::vector<KQ_TURL> DatabaseFileURLs(const KQ_TURL& directory, const KQ_TString& name,
+                                      const KQ_TString& locale);
+
 // Writes every entry as key, " = ", text and a line end with a flush, in key order.
 void DumpProperties(std::ostream& out, const TextMap& map);
+
+// What one load of a database for a locale did, file by file.
+struct DatabaseLoad {
+  enum class FileResult { kRead, kMissing, kFailed };
+  struct File {
+    KQ_TURL url;
+    FileResult result = FileResult::kMissing;
+  };
+  KQ_TString database;
+  KQ_TString locale;
+  bool directoryFound = false;  // false: no database directory, and no file was tried
+  std::vector<File> files;      // the files tried, in order, up to the one that failed
+  bool found = false;           // the load counts as found (and is recorded)
+  std::string failure;          // why the load failed, empty when it did not
+};
+
+// Told the outcome of every database load that the service makes while it is observed.
+class LoadObserver {
+ public:
+  virtual ~LoadObserver() = default;
+  virtual void OnLoad(const DatabaseLoad& load) = 0;
+};
+
+// Loc::AddDatabase(name) on `service`, telling `observer` the outcome of each database load that
+// the call makes ("applications" first, where it is loaded, then `name` unless it was loaded
+// before for the locale). For the tool and the tests; a host uses AddDatabase.
+LOCALIZATION_API void AddDatabaseObserved(Loc& service, const KQ_TString& name,
+                                          LoadObserver& observer);
 
 }  // namespace localization::detail

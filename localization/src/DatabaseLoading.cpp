@@ -1,15 +1,21 @@
-// Loading translation databases: the database directory, the base and candidate files of a
-// locale, the registry of loaded databases and the diagnostic lines.
+// Loading translation databases: reading the files of a database for a locale (which files they
+// are is DatabaseFiles' rule), the registry of loaded databases, the diagnostic lines, and the
+// record of each load for an observer.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 
+#include <exception>
 #include <iostream>
+#include <new>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "DatabaseFiles.h"
-#include "LocInternal.h"
+#include "LogLine.h"
 #include "PropertiesParser.h"
+#include "TranslationTable.h"
 
 namespace localization::detail {
 
@@ -46,15 +52,51 @@ class FirstCutFinder final : public PropertiesObserver {
   KQ_TString mKey;
 };
 
+// Why the load under way failed, from the exception being handled.
+std::string DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const KQ_EException& e) {
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown error";
+  }
+}
+
+// Tells the table's observer, if any, what a load did.
+void Report(const TranslationTable& table, const DatabaseLoad& load) {
+  if (LoadObserver* observer = table.Observer()) observer->OnLoad(load);
+}
+
 }  // namespace
+
+void AddDatabaseObserved(Loc& service, const KQ_TString& name, LoadObserver& observer) {
+  // Set for this call only, and taken away however it ends.
+  struct Observing {
+    TranslationTable& table;
+    explicit Observing(TranslationTable& t, LoadObserver& o) : table(t) { table.SetObserver(&o); }
+    ~Observing() { table.SetObserver(nullptr); }
+    Observing(const Observing&) = delete;
+    Observing& operator=(const Observing&) = delete;
+  } observing(*service.mTranslations, observer);
+  service.AddDatabase(name);
+}
 
 }  // namespace localization::detail
 
+using localization::detail::DatabaseDirectory;
+using localization::detail::DatabaseFileURLs;
+using localization::detail::DatabaseLoad;
+using localization::detail::DescribeCurrentException;
 using localization::detail::DumpProperties;
 using localization::detail::FirstCutFinder;
 using localization::detail::kApplications;
 using localization::detail::kUnableToLocate;
-using localization::detail::MakePropertiesURL;
+using localization::detail::Report;
 using localization::detail::TextMap;
 using localization::detail::WriteLogLine;
 
@@ -98,44 +140,40 @@ void Loc::AddDatabase(const KQ_TString& name) {
 }
 
 bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
+  // What the load did, for an observer of the loads; kept whether or not one is there, since it
+  // costs a few URLs per load.
+  DatabaseLoad load;
+  load.database = name;
+  load.locale = locale;
   try {
-    KQ_TURL directory =
-        KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("dev.dat.locale")));
-    if (!KQ_TFileInfo::Exists(directory)) {
-      directory =
-          KQ_TURL::LocalToURL(KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get("kq.client.root")))
-              .Resolve("dat/locale/");
-      if (!KQ_TFileInfo::Exists(directory)) {
-        WriteLogLine(GetLogPrefix(), kUnableToLocate);
-        return false;
-      }
+    const std::optional<KQ_TURL> directory = DatabaseDirectory(mProperties);
+    if (!directory) {
+      WriteLogLine(GetLogPrefix(), kUnableToLocate);
+      Report(*mTranslations, load);
+      return false;
     }
+    load.directoryFound = true;
 
-    const KQ_TString& none = KQ_TString::sEmpty;
-    bool found = LoadPropertiesFile(MakePropertiesURL(directory, name, none, none), locale);
-    if (locale != "en_US") {
-      const icu::Locale icuLocale(locale.CharData());
-      const KQ_TString language(icuLocale.getLanguage());
-      const KQ_TString country(icuLocale.getCountry());
-      const KQ_TString fullName(icuLocale.getName());
-      // Duplicates stay: a file named twice is read, listed and merged twice, and counts twice.
-      const std::vector<KQ_TString> candidates = {
-          MakePropertiesURL(directory, name, language, none).ToString(),
-          MakePropertiesURL(directory, name, language, country).ToString(),
-          MakePropertiesURL(directory, name, fullName, none).ToString(),
-      };
-      int loaded = 0;
-      for (const KQ_TString& candidate : candidates) {
-        if (LoadPropertiesFile(KQ_TURL(candidate), locale)) ++loaded;
-      }
-      found = loaded >= 1;
+    // The base file, then for a locale other than en_US the candidate files, counted: the
+    // database is found for en_US when its base file was read, for any other locale when at
+    // least one candidate file was (a file named twice counts twice).
+    const std::vector<KQ_TURL> files = DatabaseFileURLs(*directory, name, locale);
+    int read = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+      load.files.push_back({files[i], DatabaseLoad::FileResult::kFailed});
+      const bool loaded = LoadPropertiesFile(files[i], locale);
+      load.files.back().result =
+          loaded ? DatabaseLoad::FileResult::kRead : DatabaseLoad::FileResult::kMissing;
+      if (loaded && (i > 0 || files.size() == 1)) ++read;
     }
+    load.found = read >= 1;
 
-    if (!found && GetLogLevel() >= 6) {
+    if (!load.found && GetLogLevel() >= 6) {
       WriteLogLine(GetLogPrefix(), "No properties file for database \"", name.CharData(),
                    "\" and locale \"", locale, "\"");
     }
-    return found;
+    Report(*mTranslations, load);
+    return load.found;
   } catch (...) {
     // The prefix itself may be what failed (a value of the wrong class); the line is still
     // written, without it, rather than letting the failure reach the host.
@@ -145,6 +183,13 @@ bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
     } catch (const KQ_EException&) {
     }
     WriteLogLine(prefix, "Failed to load localization database \"", name.CharData(), "\"");
+    load.found = false;
+    try {
+      load.failure = DescribeCurrentException();
+      Report(*mTranslations, load);
+    } catch (...) {
+      // The record could not be made or taken (no memory): the diagnostic line stands alone.
+    }
     return false;
   }
 }

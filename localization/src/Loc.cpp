@@ -2,8 +2,9 @@
 #include <localization/Loc.h>
 
 #include <memory>
+#include <utility>
 
-#include "LocInternal.h"
+#include "TranslationTable.h"
 
 using localization::detail::TranslationTable;
 
@@ -29,9 +30,12 @@ Loc::Loc(const Loc& other)
       mTranslations(std::make_unique<TranslationTable>(*other.mTranslations)) {}
 
 Loc& Loc::operator=(const Loc& other) {
-  mProperties = other.mProperties;
-  mDatabases = other.mDatabases;
-  *mTranslations = *other.mTranslations;
+  // The copy is made whole before anything changes: a failure to allocate leaves this object as
+  // it was, never a registry that records databases whose texts are missing.
+  Loc copy(other);
+  std::swap(mProperties, copy.mProperties);
+  mDatabases.swap(copy.mDatabases);
+  mTranslations.swap(copy.mTranslations);
   return *this;
 }
 

@@ -1,8 +1,11 @@
-// Message formatting: the conversion of dynamic values into ICU Formattables, the text
-// conversions between KQ_TString and UnicodeString, and the nesting guard.
+// Message formatting: the formatting of a pattern with its arguments, the conversion of dynamic
+// values into ICU Formattables, the text conversions between KQ_TString and UnicodeString, and
+// the nesting guard.
 #include "MessageFormatting.h"
 
+#include <unicode/fieldpos.h>
 #include <unicode/gregocal.h>
+#include <unicode/msgfmt.h>
 #include <unicode/stringpiece.h>
 #include <unicode/timezone.h>
 
@@ -133,6 +136,39 @@ int32_t SkipMessageApostrophe(const char16_t* units, int32_t length, int32_t i, 
 }
 
 }  // namespace
+
+KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
+                         const icu::Locale& locale) {
+  const int32_t count = args.Count();
+  if (count <= 0) return pattern;
+
+  // Entries that cannot be allocated raise std::bad_alloc, as any failure to allocate does.
+  std::unique_ptr<icu::Formattable[]> entries =
+      std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
+  if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+  int32_t index = 0;  // a KQ_TArray iterates exactly its Count() elements
+  for (KQ_TConstIterator element(args); !element.IsDone(); element.Next(), ++index) {
+    try {
+      ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
+    } catch (const KQ_EException&) {
+      // An element that cannot be read or converted keeps its default entry, the integer 0.
+    }
+  }
+
+  const icu::UnicodeString source = ToUnicodeString(pattern);
+  if (NestsDeeperThan(source, kMaxBraceDepth)) {
+    return pattern;  // deeper than ICU can safely recurse: treated as a pattern ICU cannot format
+  }
+  // What ICU's static MessageFormat::format does, for the locale given instead of the default.
+  UErrorCode status = U_ZERO_ERROR;
+  icu::MessageFormat format(source, locale, status);
+  if (U_FAILURE(status)) return pattern;  // warnings are success
+  icu::UnicodeString result;
+  icu::FieldPosition ignored(icu::FieldPosition::DONT_CARE);
+  format.format(entries.get(), count, result, ignored, status);
+  if (U_FAILURE(status)) return pattern;
+  return FromUnicodeString(result);
+}
 
 bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
   const char* name = value.ClassObject().Name();

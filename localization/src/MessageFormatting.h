@@ -1,9 +1,11 @@
-// Conversions between the type library and ICU for message formatting, and the nesting guard
-// that keeps hostile patterns away from ICU's recursive parser.
+// Message formatting: a pattern and an array of dynamic values made into the final text by ICU,
+// the conversions between the type library and ICU that it takes, and the nesting guard that
+// keeps hostile patterns away from ICU's recursive parser.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
 #include <unicode/fmtable.h>
+#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <cstdint>
@@ -14,6 +16,14 @@ namespace localization::detail {
 // nested arguments recursively, and a few thousand levels overflow the stack; real patterns nest
 // a handful of levels.
 inline constexpr int32_t kMaxBraceDepth = 100;
+
+// `pattern` formatted by ICU's MessageFormat for `locale` with `args`, every element converted by
+// ConvertArgument (one that cannot be converted or read counts as the integer 0). Without
+// arguments, or when ICU cannot format it (a pattern that nests deeper than kMaxBraceDepth
+// included), the pattern comes back unchanged. Raises std::bad_alloc when the arguments' room
+// cannot be allocated.
+KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
+                         const icu::Locale& locale);
 
 // Sets `entry` to the ICU value of one formatting argument, chosen by the name of its class:
 // true with `entry` set, or false with `entry` untouched for a class without conversion.

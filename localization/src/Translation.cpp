@@ -1,14 +1,21 @@
-// Translate: the lookup in the translation table, and the formatting of the text with ICU's
-// MessageFormat; GetTexts: the copy of a locale's texts.
+// Translate: the lookup of a key in the translation table for the current locale, and the text
+// formatted for that same locale; GetTexts: the copy of a locale's texts.
 #include <localization/Loc.h>
 #include <unicode/locid.h>
-#include <unicode/msgfmt.h>
 
-#include <memory>
-#include <new>
-
-#include "LocInternal.h"
 #include "MessageFormatting.h"
+#include "TranslationTable.h"
+
+namespace {
+
+// The text of `key` in the table of the locale named `locale`: true with `text` set, or false.
+bool FindText(const localization::detail::TranslationTable& table, const char* locale,
+              const KQ_TString& key, KQ_TString& text) {
+  const localization::detail::TextMap* texts = table.Find(locale);
+  return texts != nullptr && texts->Find(key, text);
+}
+
+}  // namespace
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   // The key's object (its inline bytes included) is asked into the cache before ICU's locale is
@@ -18,9 +25,7 @@ bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
   __builtin_prefetch(object + sizeof key - 1);
   // The table is searched with the name as ICU gives it, without building a string of it on
   // every lookup.
-  const localization::detail::TextMap* texts =
-      mTranslations->Find(icu::Locale::getDefault().getName());
-  return texts != nullptr && texts->Find(key, text);
+  return FindText(*mTranslations, icu::Locale::getDefault().getName(), key, text);
 }
 
 KQ_TDict Loc::GetTexts() const {
@@ -40,31 +45,10 @@ KQ_TString Loc::Translate(const KQ_TString& key) const {
 }
 
 KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
+  // The default locale is read once, and that copy chooses both the table and the formatting:
+  // another thread's setDefault meanwhile cannot give words of one locale and numbers of another.
+  const icu::Locale locale(icu::Locale::getDefault());
   KQ_TString pattern;
-  if (!Translate(key, pattern)) pattern.Assign(key);
-  const int32_t count = args.Count();
-  if (count <= 0) return pattern;
-
-  // Entries that cannot be allocated raise std::bad_alloc, as any failure to allocate does.
-  std::unique_ptr<icu::Formattable[]> entries =
-      std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
-  if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
-  int32_t index = 0;  // a KQ_TArray iterates exactly its Count() elements
-  for (KQ_TConstIterator element(args); !element.IsDone(); element.Next(), ++index) {
-    try {
-      localization::detail::ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
-    } catch (const KQ_EException&) {
-      // An element that cannot be read or converted keeps its default entry, the integer 0.
-    }
-  }
-
-  const icu::UnicodeString source = localization::detail::ToUnicodeString(pattern);
-  if (localization::detail::NestsDeeperThan(source, localization::detail::kMaxBraceDepth)) {
-    return pattern;  // deeper than ICU can safely recurse: treated as a pattern ICU cannot format
-  }
-  icu::UnicodeString result;
-  UErrorCode status = U_ZERO_ERROR;
-  icu::MessageFormat::format(source, entries.get(), count, result, status);
-  if (U_FAILURE(status)) return pattern;  // warnings are success
-  return localization::detail::FromUnicodeString(result);
+  if (!FindText(*mTranslations, locale.getName(), key, pattern)) pattern.Assign(key);
+  return localization::detail::FormatMessage(pattern, args, locale);
 }

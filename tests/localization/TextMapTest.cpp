@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LocInternal.h"
+#include "TranslationTable.h"
 #include "TestSupport.h"
 #include "TextMap.h"
 

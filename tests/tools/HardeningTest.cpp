@@ -104,7 +104,7 @@ TEST_F(HardeningTest, StrictFailsWhereTheAnswerWouldMislead) {
        "\"\n}\n"},
       {{"--dir", d, "--locale", "en_US", "--db", "a/b", "dump"},
        1,
-       "loc: --db a/b: a database name may hold no path separator\n",
+       "loc: --db a/b: database file name part \"a/b\" holds a path separator or a NUL\n",
        "Loc CPP - Failed to load localization database \"a/b\"\n",
        ""},
   };
@@ -120,6 +120,27 @@ TEST_F(HardeningTest, StrictFailsWhereTheAnswerWouldMislead) {
     EXPECT_EQ(strict.status, c.strictStatus);
     EXPECT_EQ(strict.out, c.strictStatus == 0 ? c.out : "");
     EXPECT_EQ(strict.err, c.libraryErr + c.strictErr);
+  }
+}
+
+// --strict judges a load by what the library's loading did, not by whether the tool could open
+// the files: a file that opens but cannot be read fails the load, and so fails --strict.
+TEST_F(HardeningTest, StrictFailsALoadWhoseReadFailed) {
+  WriteFile(mDir / "unreadable/u.properties", "k = base\n");
+  fs::create_symlink("/proc/self/mem",
+                     mDir / "unreadable/u_fr.properties");    // opens, fails to read
+  fs::create_directory(mDir / "unreadable/u_de.properties");  // does not open
+  for (const std::string locale : {"fr_FR", "de_DE"}) {
+    SCOPED_TRACE(locale);
+    const std::string file = (mDir / "unreadable") + "/u_" + locale.substr(0, 2) + ".properties";
+    Result r =
+        Loc({"--dir", mDir / "unreadable", "--locale", locale, "--db", "u", "dump", "--strict"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("Loc CPP - Failed to load localization database \"u\"\nloc: --db u: ", 0),
+              0u)
+        << r.err;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;  // the file that failed
   }
 }
 

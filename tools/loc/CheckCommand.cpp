@@ -51,20 +51,13 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
   return check;
 }
 
-std::string CheckDirectory(const Options& options) {
-  // Choice: --dir wins when both are given; the tool refuses a --dir that does not exist.
-  if (options.hasDir) return options.dir;
-  if (options.hasRoot) return (std::filesystem::path(options.root) / "dat" / "locale").string();
-  throw UsageError("check needs --dir or --root");
-}
-
-int RunCheck(const Options& options, std::ostream& out) {
+int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   CheckOptions checkOptions;
-  checkOptions.databases = options.databases;
-  checkOptions.locales = options.locales;
-  if (options.hasLocale) checkOptions.locales.insert(checkOptions.locales.begin(), options.locale);
+  checkOptions.databases = setup.databases;
+  checkOptions.locales = setup.locales;
   checkOptions.baseLocale = options.baseLocale;
-  const CheckReport report = CheckFiles(ReadDatabaseFiles(CheckDirectory(options)), checkOptions);
+  const CheckReport report =
+      CheckFiles(ReadDatabaseFiles(RequireDirectory(setup, "check")), checkOptions);
   if (options.format == "json") {
     WriteCheckJson(out, report, options.listMissing);
   } else {

@@ -8,20 +8,17 @@
 
 #include "Checks.h"
 #include "Options.h"
+#include "Setup.h"
 
 namespace loc_tool {
 
 // Adds the check command and its own options to `app`; they are written to `options`.
 CLI::App* AddCheckCommand(CLI::App& app, Options& options);
 
-// The database directory of the command: --dir when given, otherwise --root's dat/locale/.
-// Throws UsageError when neither is given; ReadDatabaseFiles refuses one that does not exist.
-std::string CheckDirectory(const Options& options);
-
 // Checks the databases of the directory (every one, or the --db ones) and writes the report to
 // `out`. Returns the exit status: 1 when an error was found, or a warning with --werror; 0
 // otherwise. Throws UsageError for a request that cannot be checked.
-int RunCheck(const Options& options, std::ostream& out);
+int RunCheck(const Setup& setup, const Options& options, std::ostream& out);
 
 // The report as text: one "FILE:LINE:COLUMN: error|warning: MESSAGE [CHECK]" line per
 // diagnostic, the coverage table, the missing keys when `listMissing`, and the counts.

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "DatabaseFiles.h"
 #include "MessageFormatting.h"
 #include "PropertiesParser.h"
 #include "TableOutput.h"
@@ -768,19 +769,12 @@ class DatabaseChecker {
 }  // namespace
 
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
+  // The candidate files as loading names them, each once.
   std::vector<std::string> names;
-  if (locale == "en_US") return names;
-  const icu::Locale icuLocale(locale.c_str());
-  auto add = [&](const std::string& part1, const std::string& part2) {
-    std::string name = database;
-    if (!part1.empty()) name += "_" + part1;
-    if (!part2.empty()) name += "_" + part2;
-    name += kSuffix;
+  for (const std::string& part : localization::detail::CandidateParts(locale)) {
+    std::string name = localization::detail::DatabaseFileName(database, part);
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  };
-  add(icuLocale.getLanguage(), "");
-  add(icuLocale.getLanguage(), icuLocale.getCountry());
-  add(icuLocale.getName(), "");
+  }
   return names;
 }
 

@@ -21,9 +21,9 @@ CLI::App* AddDumpCommand(CLI::App& app, Options& options) {
   return dump;
 }
 
-int RunDump(const Options& options) {
-  if (options.hasLocale) SetDefaultLocale(options.locale);
-  const std::vector<std::string> problems = LoadDatabases(options);
+int RunDump(const Setup& setup, const Options& options) {
+  if (!setup.locales.empty()) SetDefaultLocale(setup.locales.front());
+  const std::vector<std::string> problems = LoadDatabases(setup);
   if (options.strict && !problems.empty()) {
     for (const std::string& problem : problems) WriteError(problem);
     return kFailure;

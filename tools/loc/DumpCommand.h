@@ -4,12 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include "Options.h"
+#include "Setup.h"
 
 namespace loc_tool {
 
 CLI::App* AddDumpCommand(CLI::App& app, Options& options);
 
 // Runs dump after the command line was parsed; returns the exit status.
-int RunDump(const Options& options);
+int RunDump(const Setup& setup, const Options& options);
 
 }  // namespace loc_tool

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "CommandSupport.h"
+#include "DatabaseFiles.h"
 #include "ParseCommand.h"
 #include "PseudoText.h"
 #include "Utf8.h"
@@ -12,6 +13,7 @@
 namespace loc_tool {
 
 namespace fs = std::filesystem;
+using localization::detail::MakePropertiesURL;
 
 namespace {
 
@@ -55,29 +57,26 @@ CLI::App* AddPseudoCommand(CLI::App& app, Options& options) {
   return pseudo;
 }
 
-int RunPseudo(const Options& options) {
-  const std::string locale = options.hasLocale ? options.locale : "en_XA";
+int RunPseudo(const Setup& setup, const Options& options) {
+  const std::string locale = setup.locales.empty() ? "en_XA" : setup.locales.front();
   if (locale != "en_XA" && locale != "ar_XB") {
     throw UsageError("pseudo writes en_XA or ar_XB, not " + locale);
   }
   if (options.hasExpand && locale != "en_XA") throw UsageError("--expand applies to en_XA only");
-  if (options.databases.size() != 1) throw UsageError("pseudo takes one --db NAME");
-  const std::string& name = options.databases.front();
-  if (name.empty() || name.find('/') != std::string::npos) {
+  if (setup.databases.size() != 1) throw UsageError("pseudo takes one --db NAME");
+  const std::string& name = setup.databases.front();
+  // The files by the library's rules: its directory, its file names, its confinement of names.
+  if (name.empty()) throw UsageError("--db " + name + ": not a database name");
+  const fs::path directory = RequireDirectory(setup, "pseudo");
+  fs::path base;
+  fs::path target;
+  try {
+    const KQ_TURL url = KQ_TURL::LocalToURL(FromUtf8(directory.string()));
+    base = MakePropertiesURL(url, FromUtf8(name), KQ_TString(), KQ_TString()).LocalPath();
+    target = MakePropertiesURL(url, FromUtf8(name), FromUtf8(locale), KQ_TString()).LocalPath();
+  } catch (const KQ_EException&) {
     throw UsageError("--db " + name + ": not a database name");
   }
-  // The directory by the library's rule: --dir when given (it was checked to exist), otherwise
-  // dat/locale/ under --root.
-  fs::path directory;
-  if (options.hasDir) {
-    directory = options.dir;
-  } else if (options.hasRoot) {
-    directory = fs::path(options.root) / "dat" / "locale";
-  } else {
-    throw UsageError("pseudo needs --dir or --root");
-  }
-  const fs::path base = directory / (name + ".properties");
-  const fs::path target = directory / (name + "_" + locale + ".properties");
 
   Table table;
   if (!ReadPropertiesFile(base.string(), table)) return kFailure;

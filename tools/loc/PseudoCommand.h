@@ -4,12 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include "Options.h"
+#include "Setup.h"
 
 namespace loc_tool {
 
 CLI::App* AddPseudoCommand(CLI::App& app, Options& options);
 
 // Runs pseudo after the command line was parsed; returns the exit status.
-int RunPseudo(const Options& options);
+int RunPseudo(const Setup& setup, const Options& options);
 
 }  // namespace loc_tool

@@ -1,21 +1,22 @@
-// Setting up the service for translate and dump, and judging the loads for --strict.
+// Setting up the service from the command line's set-up, and judging its loads by what the
+// library's loading reports.
 #include "ServiceSetup.h"
 
 #include <unicode/locid.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <stdexcept>
 
-#include "Checks.h"
 #include "CommandSupport.h"
+#include "DatabaseFiles.h"
 
 namespace loc_tool {
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using localization::detail::DatabaseLoad;
 
 // Points a stream at another buffer for its lifetime.
 class StreamRedirect {
@@ -31,66 +32,38 @@ class StreamRedirect {
   std::streambuf* mSaved;
 };
 
-KQ_TDict ContextProperties(const Options& options) {
-  KQ_TDict properties;
-  if (options.hasDir) properties["dev.dat.locale"].SetObject(FromUtf8(options.dir));
-  if (options.hasRoot) properties["kq.client.root"].SetObject(FromUtf8(options.root));
-  if (options.hasDebug) properties["loc.debug"].SetInt32(options.debug);
-  if (options.hasLogPrefix) properties["loc.log.prefix"].SetObject(FromUtf8(options.logPrefix));
-  return properties;
-}
-
-// The directory that the library reads the databases from, by its documented rule: --dir when
-// it names a directory, otherwise dat/locale/ under --root; empty when neither does.
-fs::path DatabaseDirectory(const Options& options) {
-  std::error_code ec;
-  if (options.hasDir && fs::is_directory(options.dir, ec)) return options.dir;
-  if (options.hasRoot) {
-    const fs::path under = fs::path(options.root) / "dat" / "locale";
-    if (fs::is_directory(under, ec)) return under;
+// Keeps the last load of each database, as the library reports it.
+class LastLoads final : public localization::detail::LoadObserver {
+ public:
+  void OnLoad(const DatabaseLoad& load) override { mLoads[ToUtf8(load.database)] = load; }
+  const DatabaseLoad* Of(const std::string& database) const {
+    auto found = mLoads.find(database);
+    return found == mLoads.end() ? nullptr : &found->second;
   }
+
+ private:
+  std::map<std::string, DatabaseLoad> mLoads;
+};
+
+// Why a load found no file for its locale or failed, or empty when it found one.
+std::string LoadProblem(const DatabaseLoad& load) {
+  const std::string what = "--db " + ToUtf8(load.database) + ": ";
+  if (!load.directoryFound && load.failure.empty()) {
+    return what + "no database directory (--dir or --root names none that exists)";
+  }
+  if (!load.failure.empty()) {
+    // The type library's reasons name the file; others get its name here.
+    const bool atFile =
+        !load.files.empty() && load.files.back().result == DatabaseLoad::FileResult::kFailed;
+    const std::string path = atFile ? load.files.back().url.LocalPath() : std::string();
+    const bool named = !atFile || load.failure.find(path) != std::string::npos;
+    return what + (named ? "" : "cannot read " + path + ": ") + load.failure;
+  }
+  if (!load.found) return what + "no properties file for locale " + ToUtf8(load.locale);
   return {};
 }
 
-// Why the load of `name` for `locale` found no file or failed, or empty when it found one: the
-// files it looks for are the base file for en_US, and the language, language and country and
-// full-name files for every other locale, as the library names them.
-std::string LoadProblem(const fs::path& directory, const std::string& name,
-                        const std::string& locale) {
-  const std::string what = "--db " + name + ": ";
-  if (directory.empty()) {
-    return what + "no database directory (--dir or --root names none that exists)";
-  }
-  if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-    return what + "a database name may hold no path separator";
-  }
-  const std::vector<std::string> candidates = locale == "en_US"
-                                                  ? std::vector<std::string>{name + ".properties"}
-                                                  : OwnFileNames(name, locale);
-  bool found = false;
-  for (const std::string& candidate : candidates) {
-    const fs::path file = directory / candidate;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) continue;
-    if (!fs::is_regular_file(file, ec) || !std::ifstream(file, std::ios::binary)) {
-      return what + "cannot read " + file.string();
-    }
-    found = true;
-  }
-  return found ? std::string() : what + "no properties file for locale " + locale;
-}
-
 }  // namespace
-
-void CheckDirectories(const Options& options) {
-  std::error_code ec;
-  if (options.hasDir && !fs::is_directory(options.dir, ec)) {
-    throw UsageError("--dir " + options.dir + ": no such directory", false);
-  }
-  if (options.hasRoot && !fs::is_directory(options.root, ec)) {
-    throw UsageError("--root " + options.root + ": no such directory", false);
-  }
-}
 
 void SetDefaultLocale(const std::string& name) {
   icu::Locale locale(name.c_str());
@@ -103,19 +76,25 @@ void SetDefaultLocale(const std::string& name) {
   }
 }
 
-std::vector<std::string> LoadDatabases(const Options& options) {
+std::vector<std::string> LoadDatabases(const Setup& setup) {
   Loc& service = Loc::Instance();
-  service.SetContextProperties(ContextProperties(options));
+  service.SetContextProperties(setup.properties);
+  LastLoads loads;
   {
     std::cout.flush();
     StreamRedirect listing(std::cout, std::cerr.rdbuf());
-    for (const std::string& name : options.databases) service.AddDatabase(FromUtf8(name));
+    for (const std::string& name : setup.databases) {
+      localization::detail::AddDatabaseObserved(service, FromUtf8(name), loads);
+    }
   }
+  // A database that the service had loaded before for the locale is not loaded again, and has
+  // nothing to report.
   std::vector<std::string> problems;
-  const fs::path directory = DatabaseDirectory(options);
-  const std::string locale = icu::Locale::getDefault().getName();
-  for (const std::string& name : options.databases) {
-    std::string problem = LoadProblem(directory, name, locale);
+  std::set<std::string> judged;
+  for (const std::string& name : setup.databases) {
+    const DatabaseLoad* load = loads.Of(name);
+    if (load == nullptr || !judged.insert(name).second) continue;
+    std::string problem = LoadProblem(*load);
     if (!problem.empty()) problems.push_back(std::move(problem));
   }
   return problems;

@@ -1,5 +1,5 @@
-// The service as translate and dump use it: set up from the options the way a host would, with
-// the databases loaded.
+// The service as translate and dump use it: set up from the command line's set-up the way a host
+// would, with the databases loaded, and the loads judged by what the library reports of them.
 #pragma once
 
 #include <localization/Loc.h>
@@ -7,22 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Options.h"
+#include "Setup.h"
 
 namespace loc_tool {
-
-// Throws UsageError when --dir or --root names nothing that exists, or a file:
-// "--dir PATH: no such directory". Called before anything is loaded.
-void CheckDirectories(const Options& options);
 
 // Makes `name` ICU's default locale; throws UsageError for a name that ICU refuses.
 void SetDefaultLocale(const std::string& name);
 
-// Sets up the process-wide service from the options (the locale must be set already) and loads
-// every --db database in order. The library's debug listing, which it writes on the standard
-// output, is sent to the standard error stream, so that the standard output holds only the
-// command's result. Returns one reason for people per --db database whose load found no file for
-// the current locale or failed (what --strict reports).
-std::vector<std::string> LoadDatabases(const Options& options);
+// Sets up the process-wide service from `setup` (the locale must be set already) and loads every
+// database in order. The library's debug listing, which it writes on the standard output, is
+// sent to the standard error stream, so that the standard output holds only the command's
+// result. Returns one reason for people per database whose load found no file for the current
+// locale or failed, as the library's loading reports it (what --strict reports).
+std::vector<std::string> LoadDatabases(const Setup& setup);
 
 }  // namespace loc_tool

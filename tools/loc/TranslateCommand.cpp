@@ -58,11 +58,11 @@ CLI::App* AddTranslateCommand(CLI::App& app, Options& options) {
   return translate;
 }
 
-int RunTranslate(const Options& options) {
+int RunTranslate(const Setup& setup, const Options& options) {
   const KQ_TArray arguments = ParseArguments(options.arguments);
-  if (options.hasLocale) SetDefaultLocale(options.locale);
+  if (!setup.locales.empty()) SetDefaultLocale(setup.locales.front());
   if (options.gmt) KQ_TTime::SetTimeZone(1);
-  const std::vector<std::string> problems = LoadDatabases(options);
+  const std::vector<std::string> problems = LoadDatabases(setup);
 
   const Loc& service = Loc::Instance();
   const KQ_TString key = FromUtf8(options.key);

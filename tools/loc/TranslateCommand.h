@@ -4,12 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include "Options.h"
+#include "Setup.h"
 
 namespace loc_tool {
 
 CLI::App* AddTranslateCommand(CLI::App& app, Options& options);
 
 // Runs translate after the command line was parsed; returns the exit status.
-int RunTranslate(const Options& options);
+int RunTranslate(const Setup& setup, const Options& options);
 
 }  // namespace loc_tool

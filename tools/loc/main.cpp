@@ -110,15 +110,16 @@ int Run(int argc, char** argv) {
   options.hasExpand = pseudo->count("--expand") > 0;
 
   try {
-    // Everything that can be refused is checked before anything is loaded or written.
-    loc_tool::CheckDirectories(options);
-    if (translate->parsed()) return loc_tool::RunTranslate(options);
-    if (dump->parsed()) return loc_tool::RunDump(options);
+    // Everything that can be refused is checked before anything is loaded or written; the set-up
+    // is resolved once, for every command that takes it.
+    const loc_tool::Setup setup = loc_tool::ResolveSetup(options);
+    if (translate->parsed()) return loc_tool::RunTranslate(setup, options);
+    if (dump->parsed()) return loc_tool::RunDump(setup, options);
     if (parse->parsed()) return loc_tool::RunParse(options);
     if (escape->parsed()) return loc_tool::RunEscape(options);
     if (unescape->parsed()) return loc_tool::RunUnescape(options);
-    if (pseudo->parsed()) return loc_tool::RunPseudo(options);
-    if (check->parsed()) return loc_tool::RunCheck(options, std::cout);
+    if (pseudo->parsed()) return loc_tool::RunPseudo(setup, options);
+    if (check->parsed()) return loc_tool::RunCheck(setup, options, std::cout);
   } catch (const UsageError& e) {
     loc_tool::WriteError(std::string(e.what()) + (e.PointToHelp() ? kHelpPointer : ""));
     return kUsage;

@@ -9,9 +9,15 @@
 #include <map>
 #include <memory>
 
+class Loc;
+
 namespace localization::detail {
 class TranslationTable;  // internal: locale name -> key/text map
-}
+class LoadObserver;      // internal: told what each load of a database read
+// Internal, for the library's own tool and tests: AddDatabase, observed.
+LOCALIZATION_API void AddDatabaseObserved(Loc& service, const KQ_TString& name,
+                                          LoadObserver& observer);
+}  // namespace localization::detail
 
 // The localization service.
 //
@@ -20,16 +26,25 @@ class TranslationTable;  // internal: locale name -> key/text map
 // thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
 // every call of those two must be serialised with all other calls on the same object.
 // Several threads are safe, not faster: every lookup reads ICU's default locale, which ICU
-// guards with one process-wide mutex, so concurrent lookups queue there. Measured on 15 cores
-// (Release, a hot set of 1,000 keys): one thread about 11 million lookups a second, 4 threads
-// about 6 million together, 15 threads about 4 million together. A host that needs more looks
-// its texts up once and keeps them.
+// guards with one process-wide mutex, so concurrent lookups queue there. A host that needs
+// more looks its texts up once and keeps them.
 //
-// Failures: std::bad_alloc, when memory cannot be allocated, passes to the caller of every
-// operation. No other failure does: a database that cannot be found, read or parsed, and a
-// context property of the wrong class, are diagnostic lines of AddDatabase; an argument that
-// cannot be converted, and a text that ICU cannot format, are handled by Translate as said
-// there.
+// The locale: every call reads ICU's default locale once, at its start, and uses that locale
+// throughout (for the table and, in Translate with arguments, for the formatting). A host that
+// wants each text in one locale must not call icu::Locale::setDefault while another thread
+// translates; a call that starts before such a change and ends after it gets the one locale or
+// the other, never words of one and numbers of the other.
+//
+// Failures: no operation reports an error other than by an exception that escapes, and only
+// std::bad_alloc, when memory cannot be allocated, escapes: from Instance(), the copy
+// constructor and assignment (which then leaves the target as it was), SetContextProperties,
+// Translate, GetTexts, and from AddDatabase where it records a database or sets the texts of
+// "applications" aside. While AddDatabase reads a database's files, a failure to allocate is
+// handled as every other failure of that load: the "Failed to load localization database" line,
+// the texts merged before it stay, and the database is not recorded, so a later AddDatabase
+// loads it again. A database that cannot be found, read or parsed, and a context property of
+// the wrong class, are diagnostic lines of AddDatabase; an argument that cannot be converted,
+// and a text that ICU cannot format, are handled by Translate as said there.
 //
 // Only the public members are exported; the private ones stay inside the shared library.
 class Loc {
@@ -68,8 +83,8 @@ class Loc {
   // full name of a locale without script or variant ("fr_FR") is its language and country, and
   // for a language alone ("fr") all three candidates name the same file. The texts come out the
   // same; at debug level 10 the file is listed each time it is read.
-  // Failures other than std::bad_alloc are reported only as diagnostic lines on the standard
-  // error stream; what was loaded before stays.
+  // Failures of a load are reported only as diagnostic lines on the standard error stream (see
+  // "Failures" above for std::bad_alloc); what was loaded before stays.
   LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
   // The text of `key` for ICU's default locale, or a copy of the key when there is none.
@@ -88,6 +103,9 @@ class Loc {
   LOCALIZATION_API KQ_TDict GetTexts() const;
 
  private:
+  friend void localization::detail::AddDatabaseObserved(Loc&, const KQ_TString&,
+                                                        localization::detail::LoadObserver&);
+
   Loc();
 
   int32_t GetLogLevel() const;

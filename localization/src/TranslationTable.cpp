@@ -1,13 +1,8 @@
-// Helpers shared by the service's sources: the stream output of printable objects, the current
-// locale name and the merge of texts into the translation table.
-#include "LocInternal.h"
+// The translation table: its index of locale names, the merge of texts into it and the current
+// locale name.
+#include "TranslationTable.h"
 
 #include <unicode/locid.h>
-
-std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object) {
-  object.Print(stream);
-  return stream;
-}
 
 namespace localization::detail {
 

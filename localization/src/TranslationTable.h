@@ -1,24 +1,21 @@
-// What the service's sources share: the translation table and the merge of texts into it, the
-// current locale name, diagnostic lines and the stream output of printable objects.
+// The translation table that a Loc owns: locale name -> key/text map, the merge of a file's texts
+// into it, and the locale name by which lookups and loads reach it.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
 
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ByteCompare.h"
 #include "TextMap.h"
 
-// Writes a printable object (a KQ_TString: its text alone) to a character stream.
-std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object);
-
 namespace localization::detail {
+
+class LoadObserver;
 
 // The translation table that a Loc owns: locale name -> key/text map, searched with the
 // locale's name as ICU gives it. Beside the map, a flat index of the locales whose names are
@@ -48,6 +45,11 @@ class TranslationTable {
   // The map of `locale`, created empty when the table has none.
   TextMap& MapFor(const KQ_TString& locale);
 
+  // The observer that the loads into this table report to, or null. The service keeps it here,
+  // beside its texts, for the length of one observed AddDatabase call; a copy has none.
+  LoadObserver* Observer() const { return mObserver; }
+  void SetObserver(LoadObserver* observer) { mObserver = observer; }
+
  private:
   struct Entry {
     std::string name;
@@ -58,6 +60,7 @@ class TranslationTable {
 
   std::map<KQ_TString, TextMap, std::less<>> mLocales;
   std::vector<Entry> mIndex;
+  LoadObserver* mObserver = nullptr;
 };
 
 // The full name of ICU's default locale ("en_US"), read anew at every call.
@@ -66,15 +69,5 @@ KQ_TString CurrentLocaleName();
 // Merges `texts` into the map of `locale`, creating that map (empty if `texts` is): every key of
 // `texts` gets its text there, the other keys keep theirs.
 void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts);
-
-// Writes one diagnostic line to the standard error stream: the prefix, the pieces with nothing
-// between them, a line end and a flush. Literal pieces are written as they stand, printable
-// ones through their Print.
-template <class... Pieces>
-void WriteLogLine(const KQ_TString& prefix, const Pieces&... pieces) {
-  std::cerr << prefix;
-  ((std::cerr << pieces), ...);
-  std::cerr << std::endl;
-}
 
 }  // namespace localization::detail
