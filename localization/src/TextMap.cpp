@@ -171,15 +171,16 @@ uint32_t TextMap::AppendRecord(const Bytes& key, const Bytes& text) {
 }
 
 void TextMap::GrowIndex() {
-  std::vector<uint64_t> old = std::move(mSlots);
-  mSlots.assign(std::max<size_t>(16, old.size() * 2), 0);
-  const size_t mask = mSlots.size() - 1;
-  for (uint64_t slot : old) {
+  // The new index is allocated before the old one is touched: a failure leaves the map whole.
+  std::vector<uint64_t> slots(std::max<size_t>(16, mSlots.size() * 2), 0);
+  const size_t mask = slots.size() - 1;
+  for (uint64_t slot : mSlots) {
     if (slot == 0) continue;
     size_t i = static_cast<uint32_t>(slot >> 32) & mask;
-    while (mSlots[i] != 0) i = (i + 1) & mask;
-    mSlots[i] = slot;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
   }
+  mSlots.swap(slots);
 }
 
 void TextMap::Set(const KQ_TString& key, const KQ_TString& text) {

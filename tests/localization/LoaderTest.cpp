@@ -52,6 +52,20 @@ class LoaderTest : public ::testing::Test {
   }
 };
 
+using localization::detail::DatabaseLoad;
+
+// The loads that an observed AddDatabase reports.
+class Loads final : public localization::detail::LoadObserver {
+ public:
+  void OnLoad(const DatabaseLoad& load) override { all.push_back(load); }
+  std::vector<DatabaseLoad> all;
+};
+
+std::string FileName(const KQ_TURL& url) {
+  const std::string path = url.LocalPath();
+  return path.substr(path.rfind('/') + 1);
+}
+
 TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
   // Every file says where it comes from; the listing at level 10 shows the order of reading.
   std::vector<std::pair<std::string, std::string>> files;
@@ -83,6 +97,86 @@ TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
     EXPECT_EQ(output.err, NoFile("applications", c.locale));
     EXPECT_EQ(Text(loc.Translate("from")), c.reads.back());
     EXPECT_EQ(Add(loc, "db").out, "");  // recorded: not read again
+
+    // What loading reports of its files, and the rule that the tool asks, agree with the reads.
+    Loc observed = MakeLoc(dir);
+    Loads loads;
+    Capture([&] { localization::detail::AddDatabaseObserved(observed, "db", loads); });
+    ASSERT_EQ(loads.all.size(), 2u);
+    EXPECT_EQ(Text(loads.all[0].database), "applications");
+    EXPECT_FALSE(loads.all[0].found);
+    const DatabaseLoad& db = loads.all[1];
+    EXPECT_TRUE(db.found);
+    EXPECT_TRUE(db.failure.empty());
+    std::vector<std::string> names;
+    for (const DatabaseLoad::File& file : db.files) {
+      EXPECT_EQ(file.result, DatabaseLoad::FileResult::kRead);
+      names.push_back(FileName(file.url));
+    }
+    std::vector<std::string> expected_names;
+    for (const auto& read : c.reads) expected_names.push_back(read + ".properties");
+    EXPECT_EQ(names, expected_names);
+    std::vector<std::string> fromParts = {"db.properties"};
+    for (const std::string& part : localization::detail::CandidateParts(c.locale)) {
+      fromParts.push_back(localization::detail::DatabaseFileName("db", part));
+    }
+    EXPECT_EQ(fromParts, expected_names);
+    Loads again;
+    localization::detail::AddDatabaseObserved(observed, "db", again);
+    EXPECT_TRUE(again.all.empty());  // recorded: no load, nothing to report
+  }
+}
+
+TEST_F(LoaderTest, ObservedLoadsSayWhatFailedAndWhy) {
+  TempDir dir({{"db.properties", "k=base\n"}, {"db_fr_FR.properties", "k=fr\n"}});
+  dir.MakeDir("db_de.properties");
+  struct Case {
+    const char* locale;
+    bool directory;
+    std::vector<DatabaseLoad::FileResult> results;
+    bool found;
+    const char* failure;  // a piece of the reason, or "" for none
+  } cases[] = {
+      {"fr_FR",
+       true,
+       {DatabaseLoad::FileResult::kRead, DatabaseLoad::FileResult::kMissing,
+        DatabaseLoad::FileResult::kRead, DatabaseLoad::FileResult::kRead},
+       true,
+       ""},
+      {"it_IT",
+       true,
+       {DatabaseLoad::FileResult::kRead, DatabaseLoad::FileResult::kMissing,
+        DatabaseLoad::FileResult::kMissing, DatabaseLoad::FileResult::kMissing},
+       false,
+       ""},
+      {"de_DE",
+       true,
+       {DatabaseLoad::FileResult::kRead, DatabaseLoad::FileResult::kFailed},
+       false,
+       "db_de.properties"},
+      {"fr_FR", false, {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + (c.directory ? "" : ", no directory"));
+    LocaleScope locale(c.locale);
+    Loc loc = c.directory ? MakeLoc(dir) : FreshLoc();
+    Loads loads;
+    Output output = Capture([&] { localization::detail::AddDatabaseObserved(loc, "db", loads); });
+    ASSERT_EQ(loads.all.size(), 2u);
+    const DatabaseLoad& db = loads.all[1];
+    EXPECT_EQ(Text(db.database), "db");
+    EXPECT_EQ(Text(db.locale), c.locale);
+    EXPECT_EQ(db.directoryFound, c.directory);
+    std::vector<DatabaseLoad::FileResult> results;
+    for (const DatabaseLoad::File& file : db.files) results.push_back(file.result);
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(db.found, c.found);
+    if (*c.failure == 0) {
+      EXPECT_TRUE(db.failure.empty()) << db.failure;
+    } else {
+      EXPECT_NE(db.failure.find(c.failure), std::string::npos) << db.failure;
+      EXPECT_EQ(output.err, Failed("db"));  // the diagnostic line is written too
+    }
   }
 }
 
