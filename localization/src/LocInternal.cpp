@@ -4,11 +4,6 @@
 
 #include <unicode/locid.h>
 
-std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object) {
-  object.Print(stream);
-  return stream;
-}
-
 namespace localization::detail {
 
 KQ_TString CurrentLocaleName() { return KQ_TString(icu::Locale::getDefault().getName()); }

@@ -15,9 +15,6 @@
 #include "ByteCompare.h"
 #include "TextMap.h"
 
-// Writes a printable object (a KQ_TString: its text alone) to a character stream.
-std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object);
-
 namespace localization::detail {
 
 // The translation table that a Loc owns: locale name -> key/text map, searched with the
