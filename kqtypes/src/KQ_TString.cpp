@@ -182,15 +182,16 @@ KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCoun
 
 void KQ_TString::Assign(const KQ_TString& other) {
   if (this == &other) return;
-  DropDerived();
-  mIsWide = other.mIsWide;
-  if (mIsWide) {
+  // The copy comes first (each form's assignment is strong); the flag follows it.
+  if (other.mIsWide) {
     mWide = other.mWide;
     mNarrow.clear();
   } else {
     mNarrow = other.mNarrow;
     mWide.clear();
   }
+  mIsWide = other.mIsWide;
+  DropDerived();
 }
 
 // The UTF-8 encoding of all units; a lone surrogate becomes U+FFFD.

@@ -85,6 +85,8 @@ const char* BytesOf(const std::u16string& u) { return reinterpret_cast<const cha
 // Texts beyond the inline room of the Latin-1 buffer, so that each form needs the heap.
 const std::u16string kLatin1 = Pattern16(100) + u"\u00E9";
 const std::u16string kWide = Pattern16(100) + u"\u0100";
+const KQ_TString kLatin1Text(kLatin1.data(), static_cast<int32_t>(kLatin1.size()));
+const KQ_TString kWideText(kWide.data(), static_cast<int32_t>(kWide.size()));
 
 TEST(AllocationFailureTest, StringChangesLeaveTheTextAsItWas) {
   struct Case {
@@ -107,6 +109,10 @@ TEST(AllocationFailureTest, StringChangesLeaveTheTextAsItWas) {
        [](KQ_TString& s) { s.AssignStorage(true, BytesOf(kLatin1), 2 * kLatin1.size()); }, kLatin1},
       {"assign Latin-1 storage to short text", u"old",
        [](KQ_TString& s) { s.AssignStorage(false, Pattern(100).c_str(), 100); }, Pattern16(100)},
+      {"copy-assign wide text to short Latin-1 text", u"old\u00E9",
+       [](KQ_TString& s) { s = kWideText; }, kWide},
+      {"copy-assign Latin-1 text to short wide text", u"old\u0100",
+       [](KQ_TString& s) { s.Assign(kLatin1Text); }, kLatin1},
       {"truncate wide text to its Latin-1 prefix", kWide, [](KQ_TString& s) { s.Truncate(100); },
        Pattern16(100)},
   };

@@ -47,8 +47,8 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // Makes this text a copy of `other`.
   void Assign(const KQ_TString& other);
   // Makes this text the one whose storage form is given (as for FromStorage), reusing this
-  // string's buffer. The bytes may come from this string itself (its storage or the forms that
-  // CharData and WideData gave).
+  // string's buffer when both are Latin-1; UTF-16 units are gathered in a new one. The bytes may
+  // come from this string itself (its storage or the forms that CharData and WideData gave).
   void AssignStorage(bool wide, const char* bytes, size_t byteCount) {
     if (wide || mIsWide) {
       AssignWideStorage(wide, bytes, byteCount);
