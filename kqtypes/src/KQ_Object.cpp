@@ -1,8 +1,10 @@
-// The object model, the exceptions and the boxed scalars of the type library.
+// The object model, the stream output of printable objects and the exceptions of the type
+// library.
 #include <kqtypes/KQ_Exceptions.h>
 #include <kqtypes/KQ_Object.h>
 
 #include <cstring>
+#include <ostream>
 
 bool KQ_TClass::IsKindOf(const char* name) const noexcept {
   for (const KQ_TClass* c = this; c != nullptr; c = c->mBase) {
@@ -14,6 +16,11 @@ bool KQ_TClass::IsKindOf(const char* name) const noexcept {
 KQ_TObject::~KQ_TObject() = default;
 KQ_IPackable::~KQ_IPackable() = default;
 KQ_IPrintable::~KQ_IPrintable() = default;
+
+std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object) {
+  object.Print(stream);
+  return stream;
+}
 
 KQ_EException::KQ_EException(std::string message) : mMessage(std::move(message)) {}
 KQ_EException::~KQ_EException() = default;

@@ -18,6 +18,18 @@ void KQ_TByteBuffer::GrowAndAppend(const char* bytes, size_t count, size_t capac
   mCapacity = target;
 }
 
+void KQ_TByteBuffer::GrowAndAssign(const char* bytes, size_t count) {
+  const size_t target = std::max(mCapacity * 2, count + 1);
+  auto block = std::make_unique<char[]>(target);
+  // `bytes` may lie in the old block, which is released only once they are copied.
+  std::memcpy(block.get(), bytes, count);
+  block[count] = 0;
+  Release();
+  mData = block.release();  // owned until Release()
+  mSize = count;
+  mCapacity = target;
+}
+
 void KQ_TByteBuffer::FreeHeap() noexcept {
   delete[] mData;
   mData = mInline;

@@ -82,6 +82,10 @@ void EncodeUtf8(uint32_t cp, std::string& out) {
   }
 }
 
+bool IsLatin1(const char16_t* units, size_t count) {
+  return std::all_of(units, units + count, [](char16_t u) { return u <= 0xFF; });
+}
+
 bool IsAscii(const KQ_TByteBuffer& s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -116,7 +120,7 @@ KQ_TString::KQ_TString(const char* text, int32_t length) {
 KQ_TString::KQ_TString(const char16_t* units, int32_t count) {
   if (units == nullptr || count <= 0) return;
   auto n = static_cast<size_t>(count);
-  if (std::all_of(units, units + n, [](char16_t u) { return u <= 0xFF; })) {
+  if (IsLatin1(units, n)) {
     mNarrow.resize(n);
     for (size_t i = 0; i < n; ++i) mNarrow[i] = static_cast<char>(units[i]);
   } else {
@@ -178,15 +182,16 @@ KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCoun
 
 void KQ_TString::Assign(const KQ_TString& other) {
   if (this == &other) return;
-  DropDerived();
-  mIsWide = other.mIsWide;
-  if (mIsWide) {
+  // The copy comes first (each form's assignment is strong); the flag follows it.
+  if (other.mIsWide) {
     mWide = other.mWide;
     mNarrow.clear();
   } else {
     mNarrow = other.mNarrow;
     mWide.clear();
   }
+  mIsWide = other.mIsWide;
+  DropDerived();
 }
 
 // The UTF-8 encoding of all units; a lone surrogate becomes U+FFFD.
@@ -231,18 +236,18 @@ void KQ_TString::AssignWideStorage(bool wide, const char* bytes, size_t byteCoun
     AssignWideStorage(wide, copy.data(), copy.size());
     return;
   }
-  DropDerived();
   if (!wide) {
+    // Reached while this string is wide, so mNarrow is empty, and stays so if the copy fails.
     mNarrow.assign(bytes, byteCount);
+    DropDerived();
     mWide.clear();
     mIsWide = false;
     return;
   }
-  mWide.resize(byteCount / sizeof(char16_t));  // copied bytewise: they need not be aligned
-  std::memcpy(mWide.data(), bytes, mWide.size() * sizeof(char16_t));
-  mNarrow.clear();
-  mIsWide = true;
-  NarrowIfPossible();  // canonical form: Latin-1 when every unit fits in 8 bits
+  // Built aside, so that the text changes only once every allocation has succeeded.
+  std::u16string units(byteCount / sizeof(char16_t), u'\0');
+  std::memcpy(units.data(), bytes, units.size() * sizeof(char16_t));  // need not be aligned
+  if (!NarrowIfPossible(units.data(), units.size())) AdoptWide(std::move(units));
 }
 
 const char* KQ_TString::CharData() const {
@@ -270,43 +275,69 @@ void KQ_TString::FreeDerived() noexcept {
   delete[] Take(mUtf16);
 }
 
-void KQ_TString::Widen() {
-  mWide.resize(mNarrow.size());
-  for (size_t i = 0; i < mNarrow.size(); ++i) mWide[i] = static_cast<unsigned char>(mNarrow[i]);
+// The Latin-1 storage as UTF-16 units, with room for `extra` more; leaves this string as it is.
+std::u16string KQ_TString::Widened(size_t extra) const {
+  std::u16string units;
+  units.reserve(mNarrow.size() + extra);
+  for (char c : mNarrow) units.push_back(static_cast<unsigned char>(c));
+  return units;
+}
+
+// Makes `units`, which hold some unit above U+00FF, the text. Moving needs no allocation.
+void KQ_TString::AdoptWide(std::u16string&& units) noexcept {
+  DropDerived();
+  mWide = std::move(units);
   mNarrow.clear();
   mIsWide = true;
 }
 
-void KQ_TString::NarrowIfPossible() {
-  if (!mIsWide) return;
-  if (!std::all_of(mWide.begin(), mWide.end(), [](char16_t u) { return u <= 0xFF; })) return;
-  mNarrow.resize(mWide.size());
-  for (size_t i = 0; i < mWide.size(); ++i) mNarrow[i] = static_cast<char>(mWide[i]);
+// When every one of the `count` units fits in 8 bits, makes them the text in Latin-1 storage,
+// the canonical form, and answers true; otherwise changes nothing. The units may be this
+// string's own wide storage: they are copied before it is cleared.
+bool KQ_TString::NarrowIfPossible(const char16_t* units, size_t count) {
+  if (!IsLatin1(units, count)) return false;
+  KQ_TByteBuffer narrow;
+  narrow.resize(count);  // the one allocation, made before anything changes
+  for (size_t i = 0; i < count; ++i) narrow[i] = static_cast<char>(units[i]);
+  DropDerived();
+  mNarrow = std::move(narrow);
   mWide.clear();
   mIsWide = false;
+  return true;
 }
 
 void KQ_TString::AppendUnit(char16_t unit) {
-  DropDerived();
-  if (!mIsWide) {
-    if (unit <= 0xFF) {
-      mNarrow.push_back(static_cast<char>(unit));
-      return;
-    }
-    Widen();
+  if (mIsWide) {
+    mWide.push_back(unit);  // strong: a failed growth leaves the units as they were
+  } else if (unit <= 0xFF) {
+    mNarrow.push_back(static_cast<char>(unit));
+  } else {
+    std::u16string units = Widened(1);
+    units.push_back(unit);
+    AdoptWide(std::move(units));
+    return;
   }
-  mWide.push_back(unit);
+  DropDerived();
 }
 
 void KQ_TString::AppendCString(const char* text) { Append(KQ_TString(text)); }
 
 void KQ_TString::Append(const KQ_TString& other) {
-  DropDerived();
   if (!mIsWide && !other.mIsWide) {
     mNarrow.append(other.mNarrow.data(), other.mNarrow.size());
+    DropDerived();
     return;
   }
-  if (!mIsWide) Widen();
+  if (!mIsWide) {
+    // `other` is wide, so not this string: the result is wide, built aside.
+    std::u16string units = Widened(other.mWide.size());
+    units.append(other.mWide);
+    AdoptWide(std::move(units));
+    return;
+  }
+  // The one allocation comes first; the appends below then fit. `other` may be this string.
+  mWide.reserve(mWide.size() + static_cast<size_t>(other.Length()));
+  DropDerived();
   if (other.mIsWide) {
     mWide.append(other.mWide);
   } else {
@@ -317,13 +348,14 @@ void KQ_TString::Append(const KQ_TString& other) {
 void KQ_TString::Truncate(int32_t length) {
   if (length < 0) length = 0;
   if (length >= Length()) return;
-  DropDerived();
+  const auto n = static_cast<size_t>(length);
   if (mIsWide) {
-    mWide.resize(static_cast<size_t>(length));
-    NarrowIfPossible();
+    if (NarrowIfPossible(mWide.data(), n)) return;
+    mWide.resize(n);  // shrinks: no allocation
   } else {
-    mNarrow.resize(static_cast<size_t>(length));
+    mNarrow.resize(n);
   }
+  DropDerived();
 }
 
 bool KQ_TString::operator==(const char* text) const { return *this == KQ_TString(text); }

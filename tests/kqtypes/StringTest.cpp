@@ -326,6 +326,29 @@ TEST(StringTest, IsPackableAndPrintable) {
             "e");
 }
 
+// operator<< writes the UTF-8 bytes of the whole text, a U+0000 inside included, and gives back
+// the stream, whether the text is ASCII, Latin-1 or wide.
+TEST(StringTest, StreamOutputGivesTheUtf8Bytes) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::u16string units;
+    std::string utf8;
+  } cases[] = {
+      {"ASCII", u"a\0b"s, "a\0b"s},
+      {"Latin-1", u"Gr\u00FC\0\u00DF"s, "Gr\xC3\xBC\0\xC3\x9F"s},
+      {"wide", u"\u65E5\0\u672C"s, "\xE6\x97\xA5\0\xE6\x9C\xAC"s},
+      {"beyond U+FFFF", u"\0\xD83D\xDE00"s, "\0\xF0\x9F\x98\x80"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KQ_TString text(c.units.data(), static_cast<int32_t>(c.units.size()));
+    std::ostringstream out;
+    out << text << '|' << text;
+    EXPECT_EQ(out.str(), c.utf8 + "|" + c.utf8);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,9 +1,11 @@
-// KQ_TAny, KQ_TDict, KQ_TArray and KQ_TTime: class names, checked casts, merge and iteration.
+// KQ_TAny, KQ_TDict, KQ_TArray and KQ_TTime: class names, checked casts, merge and iteration,
+// and the process-wide time-zone mode.
 #include <gtest/gtest.h>
 #include <kqtypes/kqtypes.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -276,12 +278,18 @@ TEST(ValuesTest, IteratorVisitsEveryElementInIndexOrder) {
   EXPECT_THROW(array.At(6), KQ_EException);
 }
 
+// A mode set on one thread is the mode another thread reads, both ways.
 TEST(ValuesTest, TimeZoneModeIsProcessWide) {
   EXPECT_EQ(KQ_TTime::TimeZone(), 0);
   KQ_TTime::SetTimeZone(1);
+  int32_t seen = -1;
+  std::thread([&seen] { seen = KQ_TTime::TimeZone(); }).join();
+  EXPECT_EQ(seen, 1);
+  std::thread([] { KQ_TTime::SetTimeZone(0); }).join();
+  EXPECT_EQ(KQ_TTime::TimeZone(), 0);
+  std::thread([] { KQ_TTime::SetTimeZone(1); }).join();
   EXPECT_EQ(KQ_TTime::TimeZone(), 1);
   KQ_TTime::SetTimeZone(0);
-  EXPECT_EQ(KQ_TTime::TimeZone(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The service object: default properties, settings, diagnostics settings and copies.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <kqtypes/KQ_TFile.h>
 #include <localization/Loc.h>
@@ -24,7 +25,36 @@ const std::string kUnable =
     "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
     "needs to be set.\n";
 
-TEST(ServiceTest, InstanceIsOneObject) { EXPECT_EQ(&Loc::Instance(), &Loc::Instance()); }
+// Instance() called here, from a second thread and through the shared library's own symbol
+// gives one object, and it is the object whose texts Translate gives back. A second copy of the
+// service (its members linked into this program too) would give a different address by dlsym.
+TEST(ServiceTest, InstanceIsOneObject) {
+  LocaleScope locale("en_US");
+  TempDir dir({{"db.properties", "one.object=from the instance\n"}});
+  Loc* const here = &Loc::Instance();
+
+  Loc* fromThread = nullptr;
+  std::thread([&fromThread] { fromThread = &Loc::Instance(); }).join();
+  EXPECT_EQ(fromThread, here);
+
+  // The copy this program was linked with: RTLD_NOLOAD gives it without loading another.
+  void* library = dlopen(LOC_SHARED_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr) << "the shared library is not loaded: " << dlerror();
+  auto instance = reinterpret_cast<Loc& (*)()>(dlsym(library, "_ZN3Loc8InstanceEv"));
+  ASSERT_NE(instance, nullptr) << dlerror();
+  Loc* const fromLibrary = &instance();
+  EXPECT_EQ(fromLibrary, here);
+
+  // Loaded through the second thread's pointer, read through the others.
+  const Loc saved(*here);
+  fromThread->SetContextProperties(Properties({{"dev.dat.locale", dir.Path()}}));
+  Capture([&] { fromThread->AddDatabase("db"); });
+  EXPECT_EQ(Text(Loc::Instance().Translate("one.object")), "from the instance");
+  EXPECT_EQ(Text(fromLibrary->Translate("one.object")), "from the instance");
+  *here = saved;  // the instance as the other tests expect it
+  EXPECT_EQ(Text(Loc::Instance().Translate("one.object")), "one.object");
+  dlclose(library);  // drops the reference RTLD_NOLOAD took; the link keeps the library loaded
+}
 
 TEST(ServiceTest, DefaultsShowInTheDiagnostics) {
   LocaleScope locale("en_US");

@@ -55,6 +55,10 @@ class KQTYPES_API KQ_IPrintable {
   KQ_IPrintable& operator=(const KQ_IPrintable&) = default;
 };
 
+// Writes a printable object to a character stream through its Print (a KQ_TString: its UTF-8
+// text alone, a U+0000 inside included) and gives back the stream.
+KQTYPES_API std::ostream& operator<<(std::ostream& stream, const KQ_IPrintable& object);
+
 // Declares the class object and the packable overrides of a concrete type.
 #define KQ_DECLARE_PACKABLE(Type)                \
  public:                                         \

@@ -68,8 +68,7 @@ class KQTYPES_API KQ_TByteBuffer {
   }
   void assign(const char* bytes, size_t count) {
     if (count + 1 > mCapacity) {
-      mSize = 0;
-      GrowAndAppend(bytes, count);
+      GrowAndAssign(bytes, count);
       return;
     }
     std::memmove(mData, bytes, count);  // the source may be a part of this buffer
@@ -97,6 +96,9 @@ class KQTYPES_API KQ_TByteBuffer {
   // Moves the contents to a block with room for them, `count` more bytes and the terminating
   // zero (at least `capacity` in all), and appends `bytes`, read before the old block is freed.
   void GrowAndAppend(const char* bytes, size_t count, size_t capacity = 0);
+  // Replaces the contents with `bytes` in a new block. The block is made before anything
+  // changes, so a failed allocation leaves the contents as they were.
+  void GrowAndAssign(const char* bytes, size_t count);
   void Release() noexcept {
     if (!IsInline()) FreeHeap();
   }

@@ -18,6 +18,9 @@
 // as UTF-16. The form is canonical, so equal texts have equal storage. The forms that CharData()
 // and WideData() build on demand are published atomically: const operations are safe for
 // concurrent readers; changing a string while another thread reads it is not.
+//
+// Every change makes its allocations before it alters anything: when one fails (std::bad_alloc),
+// the string is exactly as it was, in canonical form, and the forms given before stay valid.
 class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   KQ_DECLARE_PACKABLE(KQ_TString);
 
@@ -44,8 +47,8 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // Makes this text a copy of `other`.
   void Assign(const KQ_TString& other);
   // Makes this text the one whose storage form is given (as for FromStorage), reusing this
-  // string's buffer. The bytes may come from this string itself (its storage or the forms that
-  // CharData and WideData gave).
+  // string's buffer when both are Latin-1; UTF-16 units are gathered in a new one. The bytes may
+  // come from this string itself (its storage or the forms that CharData and WideData gave).
   void AssignStorage(bool wide, const char* bytes, size_t byteCount) {
     if (wide || mIsWide) {
       AssignWideStorage(wide, bytes, byteCount);
@@ -83,8 +86,8 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // Appends the unit U+00XX of the byte c (ISO-8859-1).
   void AppendChar(char c) {
     if (!mIsWide) {
-      DropDerived();
       mNarrow.push_back(c);
+      DropDerived();
     } else {
       AppendUnit(static_cast<char16_t>(static_cast<unsigned char>(c)));
     }
@@ -144,8 +147,9 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   void FreeDerived() noexcept;
   void AssignWideStorage(bool wide, const char* bytes, size_t byteCount);
   bool HoldsBytes(const char* bytes, size_t byteCount) const noexcept;
-  void Widen();
-  void NarrowIfPossible();
+  std::u16string Widened(size_t extra) const;
+  void AdoptWide(std::u16string&& units) noexcept;
+  bool NarrowIfPossible(const char16_t* units, size_t count);
 
   bool mIsWide = false;    // first, beside the start of the text: a lookup reads both
   KQ_TByteBuffer mNarrow;  // Latin-1 units, when !mIsWide
