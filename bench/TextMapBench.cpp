@@ -1,15 +1,15 @@
 // The key/text map against a flood of keys made to collide: a properties file of keys that all
 // had one hash under the map's former unseeded hash, parsed and then searched, beside a file of
-// ordinary keys of the same length and the same bytes but one.
+// ordinary keys of the same length, which differ from them in one byte.
 #include <benchmark/benchmark.h>
 #include <kqtypes/KQ_TFile.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "FormerHashFlood.h"
 #include "PropertiesParser.h"
 #include "TextMap.h"
 
@@ -20,30 +20,13 @@ using localization::detail::TextMap;
 
 constexpr size_t kEntries = 100000;
 
-// Keys of 32 Latin-1 characters: 8 fixed ones, 8 that count, 16 fixed ones. The former hash
-// folded a key longer than 16 bytes 16 bytes at a time as the 128-bit product of
-// (first word ^ 0xa0761d6478bd642f) and (second word ^ state): a first word equal to that
-// constant made the product zero whatever followed, and with the last 16 bytes alike every key
-// had the same hash. `colliding` takes that first word; otherwise its last byte differs by one.
+// A properties file of kEntries keys of 48 characters and short texts: keys that all had one
+// hash under the map's former hash, or, not `colliding`, the same keys but one byte.
 std::string KeyFile(bool colliding) {
-  const unsigned char head[8] = {0x2f, 0x64, 0xbd, 0x78, 0x64, 0x1d, 0x76,
-                                 static_cast<unsigned char>(colliding ? 0xa0 : 0xa1)};
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string escapedHead;
-  for (unsigned char c : head) {
-    if (c < 0x20 || c >= 0x7f) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      escapedHead += escape;
-    } else {
-      escapedHead += static_cast<char>(c);
-    }
-  }
   std::string text;
-  for (size_t i = 0; i < kEntries; ++i) {
-    std::string count(8, '0');
-    for (size_t n = i, at = 8; at-- > 0; n /= 62) count[at] = kDigits[n % 62];
-    text += escapedHead + count + "_same_last_bytes=Text of entry " + std::to_string(i) + "\n";
+  size_t i = 0;
+  for (const std::string& key : loctest::FormerHashFloodKeys(kEntries, colliding)) {
+    text += key + "=Text of entry " + std::to_string(i++) + "\n";
   }
   return text;
 }
