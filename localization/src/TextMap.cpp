@@ -1,7 +1,12 @@
 // TextMap: records in a byte pool and their hash index.
 #include "TextMap.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -12,17 +17,28 @@ namespace localization::detail {
 
 namespace {
 
-constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-
-constexpr uint64_t kSecret1 = 0xa0761d6478bd642fULL;
-constexpr uint64_t kSecret2 = 0xe7037ed1a0b428dbULL;
-
-// The product of a and b in 128 bits, its halves xored: every input bit reaches the upper half,
-// which gives the tag and the home slot.
-uint64_t Fold(uint64_t a, uint64_t b) {
-  __extension__ using Wide = unsigned __int128;  // a gcc and clang type, beyond ISO C++
-  const Wide product = static_cast<Wide>(a) * b;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+// 16 bytes from the kernel's random source, or, if it cannot give them, from the clock and the
+// addresses that address-space randomisation moves.
+HashSeed DrawSeed() noexcept {
+  HashSeed seed{};
+  auto* out = reinterpret_cast<unsigned char*>(&seed);
+  size_t have = 0;
+  while (have < sizeof seed) {
+    ssize_t got = getrandom(out + have, sizeof seed - have, 0);
+    if (got > 0) {
+      have += static_cast<size_t>(got);
+    } else if (got < 0 && errno != EINTR) {
+      break;
+    }
+  }
+  if (have == sizeof seed) return seed;
+  const auto now =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const int local = 0;
+  seed.k0 ^= now * 0x9E3779B97F4A7C15ULL ^ reinterpret_cast<uintptr_t>(&local);
+  seed.k1 ^= SipHash<2, 4>(seed, reinterpret_cast<const char*>(&now), sizeof now) ^
+             reinterpret_cast<uintptr_t>(&DrawSeed);
+  return seed;
 }
 
 // Room for `size` bytes, left uninitialised: every byte is written before it is read, and pages
@@ -32,6 +48,11 @@ std::unique_ptr<char[]> UninitialisedBytes(size_t size) {
 }
 
 }  // namespace
+
+HashSeed ProcessHashSeed() noexcept {
+  static const HashSeed sSeed = DrawSeed();  // initialised once, thread-safe (C++11)
+  return sSeed;
+}
 
 RecordPool::RecordPool(const RecordPool& other) {
   mBlocks.reserve(other.mBlocks.size());
@@ -65,6 +86,9 @@ void RecordPool::AddBlock(size_t minimum) {
   size_t spans = (size + kBlockSpan - 1) / kBlockSpan;
   size_t start = mBases.size() * kBlockSpan;
   if (start + spans * kBlockSpan > UINT32_MAX) throw std::length_error("text map exceeds 4 GiB");
+  // Room first, so that a failed allocation leaves no block without its bases.
+  mBases.reserve(mBases.size() + spans);
+  mBlocks.reserve(mBlocks.size() + 1);
   mBlocks.push_back(Block{UninitialisedBytes(size), start, size, 0});
   char* bytes = mBlocks.back().bytes.get();
   for (size_t i = 0; i < spans; ++i) mBases.push_back(bytes + i * kBlockSpan);
@@ -82,39 +106,6 @@ size_t RecordPool::Capacity() const noexcept {
   size_t total = 0;
   for (const Block& b : mBlocks) total += b.size;
   return total;
-}
-
-uint64_t TextMap::Hash(const char* p, size_t n, bool wide) noexcept {
-  // Whole words and, for the rest, loads that overlap what was read before, so that a key of any
-  // length is read without a loop over single bytes; each multiply folds 128 bits into 64.
-  uint64_t seed = (n * kMultiplier) ^ (wide ? 0x5bd1e995ULL : 0);
-  uint64_t a;
-  uint64_t b;
-  if (n <= 16) {
-    if (n >= 8) {
-      a = Load64(p);
-      b = Load64(p + n - 8);
-    } else if (n >= 4) {
-      a = Load32(p);
-      b = Load32(p + n - 4);
-    } else if (n > 0) {
-      a = (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
-          (static_cast<uint64_t>(static_cast<unsigned char>(p[n >> 1])) << 8) |
-          static_cast<unsigned char>(p[n - 1]);
-      b = 0;
-    } else {
-      a = b = 0;
-    }
-  } else {
-    const char* end = p + n;
-    while (end - p > 16) {
-      seed = Fold(Load64(p) ^ kSecret1, Load64(p + 8) ^ seed);
-      p += 16;
-    }
-    a = Load64(end - 16);
-    b = Load64(end - 8);
-  }
-  return Fold(a ^ kSecret1 ^ seed, b ^ kSecret2 ^ n);
 }
 
 TextMap::Header TextMap::HeaderAt(uint32_t offset) const noexcept {
@@ -171,7 +162,7 @@ uint32_t TextMap::AppendRecord(const Bytes& key, const Bytes& text) {
 }
 
 void TextMap::GrowIndex() {
-  // The new index is allocated before the old one is touched: a failure leaves the map whole.
+  // The new index is allocated before the old one is given up: a failure leaves the map as it was.
   std::vector<uint64_t> slots(std::max<size_t>(16, mSlots.size() * 2), 0);
   const size_t mask = slots.size() - 1;
   for (uint64_t slot : mSlots) {
@@ -219,12 +210,15 @@ void TextMap::Merge(const TextMap& other) {
     return;
   }
   // Keys are unique in `other`, so setting them in storage order gives the same map as in key
-  // order. Both maps hash alike, so the tag in the other's slot is this map's tag too.
+  // order. Maps of one seed hash alike, so the tag in the other's slot is this map's tag too.
+  const bool sameSeed = other.mSeed == mSeed;
   for (uint64_t slot : other.mSlots) {
     if (slot == 0) continue;
     auto offset = static_cast<uint32_t>(slot) - 1;
     Header h = other.HeaderAt(offset);
-    SetBytes({other.KeyAt(offset), h.keyBytes, h.keyWide()}, static_cast<uint32_t>(slot >> 32),
+    const char* key = other.KeyAt(offset);
+    SetBytes({key, h.keyBytes, h.keyWide()},
+             sameSeed ? static_cast<uint32_t>(slot >> 32) : Tag(Hash(key, h.keyBytes)),
              {other.TextAt(offset, h), h.textBytes, h.textWide()});
   }
 }

@@ -11,7 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "ByteCompare.h"
+
 namespace localization::detail {
+
+// The 128-bit key of a keyed hash.
+struct HashSeed {
+  uint64_t k0;
+  uint64_t k1;
+  bool operator==(const HashSeed& other) const noexcept { return k0 == other.k0 && k1 == other.k1; }
+  bool operator!=(const HashSeed& other) const noexcept { return !(*this == other); }
+};
+
+// The key that the maps of this process hash with: 16 random bytes from the kernel (getrandom),
+// drawn at the first call, once, however many threads call at once. Were getrandom to fail (a
+// kernel older than Linux 3.17, a sandbox that forbids it), a mix of the clock and addresses
+// stands in: weaker, but a map still works.
+HashSeed ProcessHashSeed() noexcept;
+
+// SipHash-c-d (Aumasson and Bernstein, 2012) of `count` bytes under `seed`: a pseudorandom
+// function of the bytes for whoever does not know the seed, so that keys that collide cannot be
+// made without it. The words are read in the machine's byte order, which is SipHash's
+// little-endian order on the machines we build for.
+template <int kCompressionRounds, int kFinalRounds>
+uint64_t SipHash(const HashSeed& seed, const char* bytes, size_t count) noexcept;
 
 // Bytes addressed by 32-bit offsets, held in blocks that never move, so the pool grows without
 // copying what it holds. A block starts at a multiple of 1 MiB of offsets; each new one is as
@@ -60,9 +83,19 @@ class RecordPool {
 // them: Latin-1 bytes or UTF-16 units), found through an open-addressing hash index, so that a
 // lookup touches the index slot and one record. The key order is produced when the map is
 // walked. Const operations write nothing and are safe for concurrent readers.
+//
+// Keys come from files that anyone may write (community translations), so the index hashes
+// them with SipHash-1-3 under the process's random seed: without the seed, keys that share a
+// slot cannot be built, and a file of them cannot turn the map's linear work into quadratic.
+// Choice: the map relies on that strength alone and sets no bound on probe lengths. At most
+// half full, the index keeps the expected probe short for keys the attacker cannot aim; a bound
+// would need a second structure for the keys beyond it, on the path of every lookup.
 class TextMap {
  public:
   TextMap() = default;
+  // A map that hashes with `seed` instead of the process's seed: for the tests, which fix it to
+  // build keys that collide under one seed and not under another.
+  explicit TextMap(const HashSeed& seed) noexcept : mSeed(seed) {}
 
   // Gives `key` the text `text`, replacing the text that it had; inserts the key when absent.
   void Set(const KQ_TString& key, const KQ_TString& text);
@@ -74,7 +107,7 @@ class TextMap {
   // for it. Changes nothing. The parser calls it when a key is complete, and reads the text
   // meanwhile.
   uint64_t PrepareSet(const char* latin1, size_t count) const noexcept {
-    const uint64_t hash = Hash(latin1, count, false);
+    const uint64_t hash = Hash(latin1, count);
     if (!mSlots.empty()) __builtin_prefetch(&mSlots[Tag(hash) & (mSlots.size() - 1)]);
     return hash;
   }
@@ -89,6 +122,11 @@ class TextMap {
   // Sets every entry of `other` into this map: keys of both get the text of `other`, keys only
   // here keep theirs, keys only in `other` are added.
   void Merge(const TextMap& other);
+
+  // The hash that this map gives `key`; its upper 32 bits (the tag) choose the key's slot.
+  uint64_t HashOf(const KQ_TString& key) const noexcept {
+    return Hash(key.StorageBytes(), key.StorageSize());
+  }
 
   // Calls visit(key, text) for every entry in ascending key order.
   template <class Visit>
@@ -116,11 +154,12 @@ class TextMap {
     bool textWide() const { return (flags & 2u) != 0; }
   };
 
-  static uint64_t Hash(const char* bytes, size_t count, bool wide) noexcept;
-  static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
-  static uint64_t HashOf(const KQ_TString& key) noexcept {
-    return Hash(key.StorageBytes(), key.StorageSize(), key.IsWide());
+  // Choice: the storage form is not hashed. A UTF-16 key and the Latin-1 key of the same bytes
+  // share a hash, which pairs keys at most; keys in canonical form never repeat across forms.
+  uint64_t Hash(const char* bytes, size_t count) const noexcept {
+    return SipHash<1, 3>(mSeed, bytes, count);
   }
+  static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
   Header HeaderAt(uint32_t offset) const noexcept;
   void StoreHeader(uint32_t offset, const Header& header) noexcept;
   const char* KeyAt(uint32_t offset) const noexcept { return mPool.At(offset) + sizeof(Header); }
@@ -153,6 +192,68 @@ class TextMap {
   // taken from the same high bits, so the index can grow without the keys being hashed again.
   std::vector<uint64_t> mSlots;
   size_t mSize = 0;
+  // A map made by copying or merging into an empty map takes the seed of its source with its
+  // slots; other maps hash alike unless a test gave one its own seed.
+  HashSeed mSeed = ProcessHashSeed();
 };
+
+namespace sip {
+
+inline uint64_t RotateLeft(uint64_t x, int bits) noexcept {
+  return (x << bits) | (x >> (64 - bits));
+}
+
+inline void Round(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) noexcept {
+  v0 += v1;
+  v1 = RotateLeft(v1, 13);
+  v1 ^= v0;
+  v0 = RotateLeft(v0, 32);
+  v2 += v3;
+  v3 = RotateLeft(v3, 16);
+  v3 ^= v2;
+  v0 += v3;
+  v3 = RotateLeft(v3, 21);
+  v3 ^= v0;
+  v2 += v1;
+  v1 = RotateLeft(v1, 17);
+  v1 ^= v2;
+  v2 = RotateLeft(v2, 32);
+}
+
+}  // namespace sip
+
+template <int kCompressionRounds, int kFinalRounds>
+uint64_t SipHash(const HashSeed& seed, const char* p, size_t n) noexcept {
+  uint64_t v0 = seed.k0 ^ 0x736f6d6570736575ULL;
+  uint64_t v1 = seed.k1 ^ 0x646f72616e646f6dULL;
+  uint64_t v2 = seed.k0 ^ 0x6c7967656e657261ULL;
+  uint64_t v3 = seed.k1 ^ 0x7465646279746573ULL;
+  auto compress = [&](uint64_t word) {
+    v3 ^= word;
+    for (int i = 0; i < kCompressionRounds; ++i) sip::Round(v0, v1, v2, v3);
+    v0 ^= word;
+  };
+  const size_t whole = n & ~size_t{7};
+  for (size_t at = 0; at < whole; at += 8) compress(Load64(p + at));
+  // The last 0 to 7 bytes in the low bytes of the last word, the length in its top byte. They are
+  // read in loads that overlap bytes read before, never beyond the key, and without a byte loop.
+  const size_t rest = n & 7;
+  uint64_t last = 0;
+  if (rest != 0) {
+    if (n >= 8) {
+      last = Load64(p + n - 8) >> (8 * (8 - rest));
+    } else if (rest >= 4) {
+      last = Load32(p) | (Load32(p + rest - 4) << (8 * (rest - 4)));
+    } else {
+      last = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+             (static_cast<uint64_t>(static_cast<unsigned char>(p[rest / 2])) << (8 * (rest / 2))) |
+             (static_cast<uint64_t>(static_cast<unsigned char>(p[rest - 1])) << (8 * (rest - 1)));
+    }
+  }
+  compress(last | (static_cast<uint64_t>(n) << 56));
+  v2 ^= 0xff;
+  for (int i = 0; i < kFinalRounds; ++i) sip::Round(v0, v1, v2, v3);
+  return v0 ^ v1 ^ v2 ^ v3;
+}
 
 }  // namespace localization::detail

@@ -2,18 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "TranslationTable.h"
+#include "FormerHashFlood.h"
 #include "TestSupport.h"
 #include "TextMap.h"
+#include "TranslationTable.h"
 
 namespace {
 
+using localization::detail::HashSeed;
+using localization::detail::SipHash;
 using localization::detail::TextMap;
 using localization::detail::TranslationTable;
 
@@ -188,6 +194,149 @@ TEST(TextMapTest, KeysBuiltFromEitherStorageFormAreOneKey) {
   EXPECT_EQ(map.Size(), 1u);
   EXPECT_TRUE(map.Find(Str(units), text));
   EXPECT_EQ(Units(text), u"replaced");
+}
+
+// SipHash as its authors' reference code computes it: a byte at a time into the last word.
+uint64_t ReferenceSipHash(int compressionRounds, int finalRounds, const HashSeed& seed,
+                          const std::string& message) {
+  auto rotate = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+  uint64_t v[4] = {seed.k0 ^ 0x736f6d6570736575ULL, seed.k1 ^ 0x646f72616e646f6dULL,
+                   seed.k0 ^ 0x6c7967656e657261ULL, seed.k1 ^ 0x7465646279746573ULL};
+  auto round = [&] {
+    v[0] += v[1], v[1] = rotate(v[1], 13), v[1] ^= v[0], v[0] = rotate(v[0], 32);
+    v[2] += v[3], v[3] = rotate(v[3], 16), v[3] ^= v[2];
+    v[0] += v[3], v[3] = rotate(v[3], 21), v[3] ^= v[0];
+    v[2] += v[1], v[1] = rotate(v[1], 17), v[1] ^= v[2], v[2] = rotate(v[2], 32);
+  };
+  auto compress = [&](uint64_t m) {
+    v[3] ^= m;
+    for (int i = 0; i < compressionRounds; ++i) round();
+    v[0] ^= m;
+  };
+  const size_t n = message.size();
+  for (size_t at = 0; at + 8 <= n; at += 8) {
+    uint64_t m = 0;
+    for (size_t i = 0; i < 8; ++i)
+      m |= uint64_t{static_cast<unsigned char>(message[at + i])} << (8 * i);
+    compress(m);
+  }
+  uint64_t last = uint64_t{n & 0xff} << 56;
+  for (size_t i = 0; i < n % 8; ++i) {
+    last |= uint64_t{static_cast<unsigned char>(message[n - n % 8 + i])} << (8 * i);
+  }
+  compress(last);
+  v[2] ^= 0xff;
+  for (int i = 0; i < finalRounds; ++i) round();
+  return v[0] ^ v[1] ^ v[2] ^ v[3];
+}
+
+TEST(TextMapHashTest, IsSipHash) {
+  if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) GTEST_SKIP() << "reads words in machine order";
+  // The values published with SipHash-2-4: key 00 01 .. 0f, message 00 01 .. (length - 1).
+  const HashSeed published{0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL};
+  const std::pair<size_t, uint64_t> vectors[] = {
+      {0, 0x726fdb47dd0e0e31ULL}, {1, 0x74f839c593dc67fdULL},  {2, 0x0d6c8009d9a94f5aULL},
+      {3, 0x85676696d7fb7e2dULL}, {15, 0xa129ca6149be45e5ULL},
+  };
+  std::string counting;
+  for (int i = 0; i < 64; ++i) counting.push_back(static_cast<char>(i));
+  for (const auto& [length, expected] : vectors) {
+    EXPECT_EQ((SipHash<2, 4>(published, counting.data(), length)), expected) << length;
+    EXPECT_EQ(ReferenceSipHash(2, 4, published, counting.substr(0, length)), expected) << length;
+  }
+  // The map's SipHash-1-3, whose word loads overlap, against the byte-at-a-time reference, for
+  // every length of tail and a few seeds.
+  std::mt19937_64 random(11);
+  for (int trial = 0; trial < 4; ++trial) {
+    const HashSeed seed{random(), random()};
+    std::string bytes;
+    for (size_t length = 0; length <= 72; ++length) {
+      SCOPED_TRACE(length);
+      EXPECT_EQ((SipHash<1, 3>(seed, bytes.data(), length)), ReferenceSipHash(1, 3, seed, bytes));
+      EXPECT_EQ((SipHash<2, 4>(seed, bytes.data(), length)), ReferenceSipHash(2, 4, seed, bytes));
+      bytes.push_back(static_cast<char>(random()));
+    }
+  }
+}
+
+// The low 12 bits of a key's tag: its home slot in an index of 4,096 slots, and where it starts in
+// a larger one.
+uint32_t HomeBits(const TextMap& map, const KQ_TString& key) {
+  return static_cast<uint32_t>(map.HashOf(key) >> 32) & 0xfff;
+}
+
+// Keys that share their home slot under one seed are scattered by another, and each map finds
+// every key wherever its seed puts it; a merge between maps of different seeds hashes again.
+TEST(TextMapHashTest, ASeedScattersKeysThatCollideUnderAnother) {
+  const TextMap seedA(HashSeed{0x0123456789abcdefULL, 0xfedcba9876543210ULL});
+  const TextMap seedB(HashSeed{0x5555aaaa5555aaaaULL, 0x0f0f0f0ff0f0f0f0ULL});
+  std::vector<KQ_TString> keys;
+  for (int i = 0; keys.size() < 24; ++i) {
+    KQ_TString key(("app.menu.item" + std::to_string(i)).c_str());
+    if (HomeBits(seedA, key) == 0x123) keys.push_back(key);
+  }
+  std::set<uint32_t> homesB;
+  for (const KQ_TString& key : keys) homesB.insert(HomeBits(seedB, key));
+  EXPECT_GE(homesB.size(), keys.size() - 1);  // 24 keys over 4,096 slots: a pair at most
+
+  TextMap a = seedA;
+  TextMap b = seedB;
+  TextMap processSeed;
+  processSeed.Set("already", "here");
+  for (size_t i = 0; i < keys.size(); ++i) {
+    a.Set(keys[i], KQ_TString(std::to_string(i).c_str()));
+    b.Set(keys[i], KQ_TString(std::to_string(i).c_str()));
+  }
+  processSeed.Merge(a);
+  for (const TextMap* map : {&a, &b, &processSeed}) {
+    EXPECT_EQ(Entries(*map).size(), map->Size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      KQ_TString text;
+      ASSERT_TRUE(map->Find(keys[i], text)) << keys[i].CharData();
+      EXPECT_EQ(text, KQ_TString(std::to_string(i).c_str()));
+    }
+  }
+  EXPECT_EQ(processSeed.Size(), keys.size() + 1);
+}
+
+// Keys built to share one hash under the map's former unseeded hash spread over the index
+// under the seeded one.
+TEST(TextMapHashTest, KeysMadeAgainstTheFormerHashDoNotCollide) {
+  const std::vector<std::string> flood = loctest::FormerHashFloodKeys(2000, true);
+  std::set<uint64_t> former;
+  for (const std::string& key : flood) former.insert(loctest::FormerHash(key));
+  ASSERT_EQ(former.size(), 1u);  // the flood as it was: one hash for all
+
+  const TextMap fixed(HashSeed{0x9e3779b97f4a7c15ULL, 0x243f6a8885a308d3ULL});
+  TextMap map;
+  std::set<uint32_t> tags;
+  std::vector<int> homes(4096);
+  for (const std::string& key : flood) {
+    const KQ_TString k(key.c_str());
+    tags.insert(static_cast<uint32_t>(fixed.HashOf(k) >> 32));
+    ++homes[HomeBits(fixed, k)];
+    map.Set(k, k);
+  }
+  EXPECT_GE(tags.size(), flood.size() - 1);
+  // 2,000 keys over 4,096 slots: the fullest holds a handful, not the flood.
+  EXPECT_LE(*std::max_element(homes.begin(), homes.end()), 8);
+  EXPECT_EQ(map.Size(), flood.size());
+  KQ_TString text;
+  EXPECT_TRUE(map.Find(flood.back().c_str(), text));
+}
+
+// The process's seed is drawn once: every call, from any thread, gives the same seed, and maps
+// made without one hash alike.
+TEST(TextMapHashTest, TheProcessSeedIsDrawnOnce) {
+  std::vector<HashSeed> seeds(8);
+  std::vector<std::thread> threads;
+  for (HashSeed& seed : seeds) {
+    threads.emplace_back([&seed] { seed = localization::detail::ProcessHashSeed(); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const HashSeed& seed : seeds) EXPECT_TRUE(seed == localization::detail::ProcessHashSeed());
+  EXPECT_FALSE(seeds[0] == (HashSeed{0, 0}));
+  EXPECT_EQ(TextMap().HashOf("key"), TextMap().HashOf("key"));
 }
 
 // The table's search by the name ICU gives: exact names only, names beyond ASCII too, and a copy
