@@ -538,6 +538,15 @@ TEST_F(ToolTest, VersionAndHelp) {
         "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
+  // The commands that name places in files say how they count columns.
+  for (const char* command : {"escape", "unescape", "check"}) {
+    Result commandHelp = Loc({command, "--help"});
+    EXPECT_EQ(commandHelp.status, 0);
+    EXPECT_NE(commandHelp.out.find("FILE:LINE:COLUMN: LINE and COLUMN count from 1, and COLUMN "
+                                   "counts bytes"),
+              std::string::npos)
+        << command;
+  }
   // Time arguments: their calendar is said where they are.
   Result translateHelp = Loc({"translate", "--help"});
   EXPECT_EQ(translateHelp.status, 0);

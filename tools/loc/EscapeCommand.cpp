@@ -4,6 +4,7 @@
 #include "CommandSupport.h"
 #include "FileRewrite.h"
 #include "PropertiesEscapes.h"
+#include "PropertiesScanner.h"
 
 namespace loc_tool {
 
@@ -11,6 +12,7 @@ CLI::App* AddEscapeCommand(CLI::App& app, Options& options) {
   CLI::App* escape = app.add_subcommand(
       "escape", "Turn UTF-8 properties files into the library's format (ASCII, \\u escapes)");
   AddRewriteOptions(*escape, options);
+  escape->footer(kPlaceHelp);
   return escape;
 }
 

@@ -37,6 +37,11 @@ size_t EscapeEnd(const std::string& text, size_t pos, size_t end);
 // bytes), as loc check counts them and gcc's -fdiagnostics-column-unit=byte does.
 void LineAndColumn(const std::string& text, size_t offset, size_t& line, size_t& column);
 
+// The line of help of the commands that name places in files (escape, unescape, check).
+constexpr char kPlaceHelp[] =
+    "A place in a file is written FILE:LINE:COLUMN: LINE and COLUMN count from 1, and COLUMN "
+    "counts bytes (a character outside ASCII takes as many columns as its UTF-8 bytes).";
+
 // "LINE:COLUMN: " of the byte at `offset`, to start an error.
 std::string LocationOf(const std::string& text, size_t offset);
 

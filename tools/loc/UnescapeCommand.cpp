@@ -3,6 +3,7 @@
 
 #include "FileRewrite.h"
 #include "PropertiesEscapes.h"
+#include "PropertiesScanner.h"
 
 namespace loc_tool {
 
@@ -10,6 +11,7 @@ CLI::App* AddUnescapeCommand(CLI::App& app, Options& options) {
   CLI::App* unescape = app.add_subcommand(
       "unescape", "Turn the \\u escapes of properties files into UTF-8, for reading and editing");
   AddRewriteOptions(*unescape, options);
+  unescape->footer(kPlaceHelp);
   return unescape;
 }
 
