@@ -1,5 +1,6 @@
 // Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
-// read and written whole, the tool's JSON decoded, and paths in a temporary directory.
+// read and written whole, the tool's JSON decoded, paths in a temporary directory, and the one
+// fixture of the suites that run the tool.
 #pragma once
 
 #include <fcntl.h>
