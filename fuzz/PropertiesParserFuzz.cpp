@@ -14,6 +14,7 @@
 
 #include "PropertiesParser.h"
 #include "TextMap.h"
+#include "Units.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ class CountingStream final : public KQ_TCharStream {
 
 using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
 
-std::u16string Units(const KQ_TString& s) {
-  std::u16string units;
-  for (int32_t i = 0; i < s.Length(); ++i) units.push_back(s.UnitAt(i));
-  return units;
-}
+using loctest::Units;
 
 Entries EntriesOf(const TextMap& map) {
   Entries entries;

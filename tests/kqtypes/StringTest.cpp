@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "Units.h"
+
 namespace {
 
-std::u16string Units(const KQ_TString& s) { return std::u16string(s.WideData(), s.Length()); }
+using loctest::Units;
+
 // UTF-16 units as the storage bytes of a wide string.
 const char* BytesOf(const char16_t* units) { return reinterpret_cast<const char*>(units); }
 const char* BytesOf(const std::u16string& u) { return BytesOf(u.data()); }

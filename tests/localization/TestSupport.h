@@ -1,5 +1,6 @@
 // Fixtures shared by the service's tests: a pinned ICU default locale, captured standard streams
-// and fresh service objects; the temporary directory comes from the support of all tests.
+// and fresh service objects; the temporary directory and the UTF-16 units come from the support
+// of all tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Units.h"
 
 namespace loctest {
 
@@ -74,15 +76,5 @@ inline KQ_TDict Properties(const std::vector<std::pair<const char*, std::string>
 }
 
 inline std::string Text(const KQ_TString& s) { return s.CharData(); }
-
-// The UTF-16 units of a string, and a string of UTF-16 units, for exact comparisons.
-inline std::u16string Units(const KQ_TString& s) {
-  std::u16string units;
-  for (int32_t i = 0; i < s.Length(); ++i) units.push_back(s.UnitAt(i));
-  return units;
-}
-inline KQ_TString FromUnits(const std::u16string& units) {
-  return KQ_TString(units.data(), static_cast<int32_t>(units.size()));
-}
 
 }  // namespace loctest

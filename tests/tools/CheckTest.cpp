@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Checks.h"
-#include "TempDir.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -287,33 +285,23 @@ TEST(CheckTest, RequestsThatCannotBeChecked) {
 
 namespace fs = std::filesystem;
 
-class CheckToolTest : public ::testing::Test {
+class CheckToolTest : public tooltest::ToolFixture {
  protected:
-  static void SetUpTestSuite() {
-    sTemp = std::make_unique<loctest::TempDir>();
-    sRoot = sTemp->Path();
-    tooltest::WriteFile(sRoot / "clean" / "x.properties", "a=1\nb={0}\n");
-    tooltest::WriteFile(sRoot / "clean" / "x_fr.properties", "a=un\nb={0}\n");
-    tooltest::WriteFile(sRoot / "warned" / "x.properties", "a=1\nb={0}\n");
-    tooltest::WriteFile(sRoot / "warned" / "x_fr.properties", "a=un\nold=vieux\n");
-    tooltest::WriteFile(sRoot / "root" / "dat" / "locale" / "x.properties", "a=1\nb=caf\xC3\xA9\n");
-    fs::create_directories(sRoot / "empty");
-    fs::create_directories(sRoot / "scratch");
+  void SetUp() override {
+    mDir.Write("clean/x.properties", "a=1\nb={0}\n");
+    mDir.Write("clean/x_fr.properties", "a=un\nb={0}\n");
+    mDir.Write("warned/x.properties", "a=1\nb={0}\n");
+    mDir.Write("warned/x_fr.properties", "a=un\nold=vieux\n");
+    mDir.Write("root/dat/locale/x.properties", "a=1\nb=caf\xC3\xA9\n");
+    fs::create_directories(mDir.Path() / "empty");
   }
-  static void TearDownTestSuite() { sTemp.reset(); }
 
-  static tooltest::Result Check(std::vector<std::string> args) {
+  tooltest::Result Check(std::vector<std::string> args) const {
     args.insert(args.begin(), "check");
-    return tooltest::RunProgram(LOC_TOOL, args, sRoot / "scratch");
+    return Run(LOC_TOOL, args);
   }
-  static std::string Dir(const char* name) { return (sRoot / name).string(); }
-
-  static std::unique_ptr<loctest::TempDir> sTemp;
-  static fs::path sRoot;
+  std::string Dir(const char* name) const { return mDir / name; }
 };
-
-std::unique_ptr<loctest::TempDir> CheckToolTest::sTemp;
-fs::path CheckToolTest::sRoot;
 
 TEST_F(CheckToolTest, ExitStatuses) {
   struct Case {

@@ -1,4 +1,5 @@
-// End-to-end tests of loc pseudo: the pseudo texts of a fixture, exactly; the sample databases,
+// End-to-end tests of loc pseudo (the texts themselves are tested in-process, in PseudoTextTest):
+// the pseudo file of a fixture, exactly; the sample databases,
 // whose pseudo texts must keep the message syntax of their base texts (checked with ICU's own
 // MessagePattern) and format with the same arguments; existing files; and usage errors.
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 using tooltest::DecodeToolJson;
 using tooltest::ReadFile;
 using tooltest::Result;
-using tooltest::RunLoc;
-using tooltest::ScratchDir;
 using tooltest::UnitTable;
 using tooltest::WriteFile;
 
@@ -29,6 +28,7 @@ const char kFixture[] =
     "quoted = l''app {0}\n"
     "brace = '{'x'}' {0}\n"
     "plural = {0,plural,one{# file} other{# files}}\n"
+    "exact = {0,plural,=1{one} other{#}}\n"
     "select = {0,select,a{A b} other{O}}\n"
     "number = {0,number,#,##0.00} kB\n"
     "choice = {0,choice,0#no|1#one}\n"
@@ -37,11 +37,9 @@ const char kFixture[] =
     "blank = \\ lead  \n"
     "ctrl = a\\tb\\\\\n";
 
-class PseudoTest : public ::testing::Test {
+class PseudoTest : public tooltest::ToolFixture {
  protected:
   void SetUp() override { WriteFile(mDir / "db/p.properties", kFixture); }
-
-  Result Loc(const std::vector<std::string>& args) { return RunLoc(args, mDir.Path()); }
 
   std::string Db() const { return mDir / "db"; }
 
@@ -51,8 +49,6 @@ class PseudoTest : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return DecodeToolJson(r.out);
   }
-
-  ScratchDir mDir;
 };
 
 // Everything of a pattern but its literal text: the parts that ICU's MessagePattern finds,
@@ -97,6 +93,8 @@ TEST_F(PseudoTest, AccentedAndBidiTextsOfTheFixture) {
        "[{0,plural,one{# \\u0192\\u00ee\\u013c\\u00e9} other{# "
        "\\u0192\\u00ee\\u013c\\u00e9\\u0161}} one ]",
        "{0,plural,one{#" + open + " file" + close + "} other{#" + open + " files" + close + "}}"},
+      {"exact", "[{0,plural,=1{\\u00f6\\u00f1\\u00e9} other{#}} o]",
+       "{0,plural,=1{" + open + "one" + close + "} other{#}}"},
       {"select", "[{0,select,a{\\u00c5 \\u0180} other{\\u00d6}} o]",
        "{0,select,a{" + open + "A b" + close + "} other{" + open + "O" + close + "}}"},
       {"number", "[{0,number,#,##0.00} \\u0137\\u0181 o]",
@@ -131,27 +129,15 @@ TEST_F(PseudoTest, AccentedAndBidiTextsOfTheFixture) {
             static_cast<long>(std::size(cases)) + 1);
 }
 
-TEST_F(PseudoTest, ExpansionGrowsTheLiteralText) {
-  struct Case {
-    const char* expand;
-    std::string plain;  // "Hello": five characters of literal text
-    std::string arg;    // "Hi {0}!": four
-  };
-  const std::string hello = "\\u0124\\u00e9\\u013c\\u013c\\u00f6";
-  const Case cases[] = {
-      {"0", "[" + hello + "]", "[\\u0124\\u00ee {0}!]"},
-      {"1", "[" + hello + " ]", "[\\u0124\\u00ee {0}! ]"},  // rounded up
-      {"100", "[" + hello + " one ]", "[\\u0124\\u00ee {0}! one]"},
-      {"300", "[" + hello + " one two three ]", "[\\u0124\\u00ee {0}! one two thr]"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expand);
-    Result r = Loc({"--dir", Db(), "--db", "p", "pseudo", "--force", "--expand", c.expand});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string file = ReadFile(mDir / "db/p_en_XA.properties");
-    EXPECT_NE(file.find("\nplain = " + c.plain + "\n"), std::string::npos) << file;
-    EXPECT_NE(file.find("\narg = " + c.arg + "\n"), std::string::npos) << file;
-  }
+// The expansion itself is tested in-process (PseudoTextTest); here --expand reaches it.
+TEST_F(PseudoTest, ExpandReachesTheTexts) {
+  Result r = Loc({"--dir", Db(), "--db", "p", "pseudo", "--expand", "300"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = ReadFile(mDir / "db/p_en_XA.properties");
+  EXPECT_NE(file.find("\nplain = [\\u0124\\u00e9\\u013c\\u013c\\u00f6 one two three ]\n"),
+            std::string::npos)
+      << file;
+  EXPECT_NE(file.find("\narg = [\\u0124\\u00ee {0}! one two thr]\n"), std::string::npos) << file;
 }
 
 TEST_F(PseudoTest, SampleDatabasesKeepTheirSyntaxAndFormat) {

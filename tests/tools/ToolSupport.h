@@ -1,5 +1,6 @@
 // Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
-// read and written whole, the tool's JSON decoded, and paths in a temporary directory.
+// read and written whole, the tool's JSON decoded, paths in a temporary directory, and the one
+// fixture of the suites that run the tool.
 #pragma once
 
 #include <fcntl.h>
@@ -125,6 +126,10 @@ class ScratchDir {
  public:
   fs::path Path() const { return mTemp.Path(); }
   std::string operator/(const std::string& name) const { return (Path() / name).string(); }
+  // Writes `content` to the file `name` in the directory and returns its path.
+  std::string Write(const std::string& name, const std::string& content) const {
+    return mTemp.Write(name, content);
+  }
 
  private:
   loctest::TempDir mTemp;
@@ -137,5 +142,20 @@ inline Result RunLoc(const std::vector<std::string>& args, const fs::path& scrat
   env.push_back("TZ=Asia/Tokyo");
   return RunProgram(LOC_TOOL, args, scratch, env);
 }
+
+// The fixture of the tool's end-to-end tests: a fresh temporary directory for each test, which a
+// suite fills with its files (in SetUp or in the test), and the runs of loc and of other
+// programs with their streams captured in it (in the files "stdout" and "stderr").
+class ToolFixture : public ::testing::Test {
+ protected:
+  Result Loc(const std::vector<std::string>& args, std::vector<std::string> env = {}) const {
+    return RunLoc(args, mDir.Path(), std::move(env));
+  }
+  Result Run(const std::string& program, const std::vector<std::string>& args) const {
+    return RunProgram(program, args, mDir.Path());
+  }
+
+  ScratchDir mDir;
+};
 
 }  // namespace tooltest

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "TempDir.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -19,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using tooltest::ReadFile;
 using tooltest::Result;
-using tooltest::RunProgram;
 using tooltest::WriteFile;
 
 using tooltest::UnitTable;
@@ -34,12 +31,10 @@ std::u16string FromHexUtf16(const std::string& hex) {
   return units;
 }
 
-class ToolTest : public ::testing::Test {
+class ToolTest : public tooltest::ToolFixture {
  protected:
-  static void SetUpTestSuite() {
-    sTemp = std::make_unique<loctest::TempDir>();
-    sRoot = sTemp->Path();
-    const fs::path db = sRoot / "db";
+  void SetUp() override {
+    const fs::path db = Root() / "db";
     // Every kind of text that the JSON form must carry exactly.
     WriteFile(db / "fixture.properties",
               "# texts of every kind\n"
@@ -67,20 +62,14 @@ class ToolTest : public ::testing::Test {
               "plain = from applications\napp.only = only in applications\n");
     WriteFile(db / "one.properties", "shared = one\n");
     WriteFile(db / "two.properties", "shared = two\n");
-    WriteFile(sRoot / "root" / "dat" / "locale" / "rooted.properties", "where = under the root\n");
-    fs::create_directories(sRoot / "scratch");
+    WriteFile(Root() / "root" / "dat" / "locale" / "rooted.properties", "where = under the root\n");
   }
 
-  static void TearDownTestSuite() { sTemp.reset(); }
-
-  static std::string Db() { return (sRoot / "db").string(); }
-
-  static Result Loc(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
-    return tooltest::RunLoc(args, sRoot / "scratch", std::move(env));
-  }
+  fs::path Root() const { return mDir.Path(); }
+  std::string Db() const { return mDir / "db"; }
 
   // Loc with the fixture directory, a pinned locale and the fixture database loaded.
-  static Result Fixture(const char* locale, std::vector<std::string> args) {
+  Result Fixture(const char* locale, std::vector<std::string> args) {
     std::vector<std::string> all = {"--dir", Db(), "--locale", locale, "--db", "fixture"};
     all.insert(all.end(), args.begin(), args.end());
     return Loc(all);
@@ -88,9 +77,9 @@ class ToolTest : public ::testing::Test {
 
   // The UTF-16 units of each key and text of a JSON object, decoded by Python's json module
   // (which keeps lone surrogates) rather than the tests' own decoder, in the order of the object.
-  static UnitTable DecodeJson(const std::string& json) {
-    const fs::path input = sRoot / "scratch" / "input.json";
-    const fs::path script = sRoot / "scratch" / "decode.py";
+  UnitTable DecodeJson(const std::string& json) const {
+    const fs::path input = Root() / "input.json";
+    const fs::path script = Root() / "decode.py";
     WriteFile(input, json);
     WriteFile(script,
               "import json, sys\n"
@@ -98,7 +87,7 @@ class ToolTest : public ::testing::Test {
               "for k, v in pairs:\n"
               "    print(k.encode('utf-16-le', 'surrogatepass').hex() + ',' +\n"
               "          v.encode('utf-16-le', 'surrogatepass').hex())\n");
-    Result decoded = RunProgram(LOC_PYTHON, {script.string(), input.string()}, sRoot / "scratch");
+    Result decoded = Run(LOC_PYTHON, {script.string(), input.string()});
     EXPECT_EQ(decoded.status, 0) << decoded.err;
     UnitTable table;
     std::istringstream lines(decoded.out);
@@ -108,13 +97,7 @@ class ToolTest : public ::testing::Test {
     }
     return table;
   }
-
-  static std::unique_ptr<loctest::TempDir> sTemp;
-  static fs::path sRoot;
 };
-
-std::unique_ptr<loctest::TempDir> ToolTest::sTemp;
-fs::path ToolTest::sRoot;
 
 // The merged table of the fixture database over "applications", in key order.
 const UnitTable kFixtureTable = {
@@ -201,9 +184,9 @@ TEST_F(ToolTest, DumpOrdersKeysByCodeUnitsWhateverTheFileOrder) {
                 (i + 1 < sorted.size() ? ",\n" : "\n");
   }
   expected += "}\n";
-  WriteFile(sRoot / "order" / "order.properties", file);
-  Result r = Loc({"--dir", (sRoot / "order").string(), "--locale", "en_US", "--db", "order", "dump",
-                  "--format", "json"});
+  WriteFile(Root() / "order" / "order.properties", file);
+  Result r = Loc(
+      {"--dir", mDir / "order", "--locale", "en_US", "--db", "order", "dump", "--format", "json"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, expected);
 }
@@ -325,9 +308,8 @@ TEST_F(ToolTest, ParseJsonRoundTripsThroughAJsonParser) {
 }
 
 TEST_F(ToolTest, ParseOfAnEmptyFileIsAnEmptyTable) {
-  WriteFile(sRoot / "scratch" / "empty.properties", "");
-  Result json =
-      Loc({"parse", (sRoot / "scratch" / "empty.properties").string(), "--format", "json"});
+  WriteFile(Root() / "empty.properties", "");
+  Result json = Loc({"parse", mDir / "empty.properties", "--format", "json"});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out, "{}\n");
 }
@@ -556,6 +538,15 @@ TEST_F(ToolTest, VersionAndHelp) {
         "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
+  // The commands that name places in files say how they count columns.
+  for (const char* command : {"escape", "unescape", "check"}) {
+    Result commandHelp = Loc({command, "--help"});
+    EXPECT_EQ(commandHelp.status, 0);
+    EXPECT_NE(commandHelp.out.find("FILE:LINE:COLUMN: LINE and COLUMN count from 1, and COLUMN "
+                                   "counts bytes"),
+              std::string::npos)
+        << command;
+  }
   // Time arguments: their calendar is said where they are.
   Result translateHelp = Loc({"translate", "--help"});
   EXPECT_EQ(translateHelp.status, 0);
@@ -585,20 +576,20 @@ TEST_F(ToolTest, LibraryDiagnosticsGoToStandardError) {
 }
 
 TEST_F(ToolTest, RootHoldsTheDatabasesInDatLocale) {
-  Result r = Loc({"--root", (sRoot / "root").string(), "--locale", "en_US", "--db", "rooted",
-                  "translate", "where"});
+  Result r =
+      Loc({"--root", mDir / "root", "--locale", "en_US", "--db", "rooted", "translate", "where"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "under the root\n");
   // dev.dat.locale wins while it names a directory that exists.
-  Result both = Loc({"--dir", Db(), "--root", (sRoot / "root").string(), "--locale", "en_US",
-                     "--db", "rooted", "translate", "where"});
+  Result both = Loc({"--dir", Db(), "--root", mDir / "root", "--locale", "en_US", "--db", "rooted",
+                     "translate", "where"});
   EXPECT_EQ(both.out, "where\n");
 }
 
 TEST_F(ToolTest, TranslateAndDumpRunTheSharedLibrarysCode) {
   // The tool takes the parser from the internal library; every member of Loc must come from
   // the shared library, so the executable may define none.
-  Result nm = RunProgram("/usr/bin/nm", {"-C", "--defined-only", LOC_TOOL}, sRoot / "scratch");
+  Result nm = Run("/usr/bin/nm", {"-C", "--defined-only", LOC_TOOL});
   ASSERT_EQ(nm.status, 0) << "nm cannot read the tool: " << nm.err;
   EXPECT_NE(nm.out.find("localization::detail::ParseProperties"), std::string::npos);
   std::istringstream lines(nm.out);
@@ -671,8 +662,8 @@ TEST_F(ToolTest, EverySampleMessageFormats) {
 }
 
 TEST_F(ToolTest, SampleFilesAreAsciiAndTranslateOnlyKeysOfTheirBaseFile) {
-  auto keysOf = [](const fs::path& file) {
-    Result r = RunProgram(LOC_TOOL, {"parse", file.string()}, sRoot / "scratch");
+  auto keysOf = [this](const fs::path& file) {
+    Result r = Run(LOC_TOOL, {"parse", file.string()});
     EXPECT_EQ(r.status, 0) << file;
     std::vector<std::string> keys;
     std::istringstream lines(r.out);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "PropertiesScanner.h"
 #include "TableOutput.h"
 
 namespace loc_tool {
@@ -48,6 +49,7 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       ->check(CLI::IsMember({"text", "json"}));
   check->add_flag("--werror", options.werror, "Exit with 1 for warnings too");
   check->add_flag("--list-missing", options.listMissing, "List the keys each locale lacks");
+  check->footer(kPlaceHelp);
   return check;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <string>
 
 #include "Options.h"
 
@@ -13,10 +12,5 @@ CLI::App* AddEscapeCommand(CLI::App& app, Options& options);
 
 // Runs escape after the command line was parsed; returns the exit status.
 int RunEscape(const Options& options);
-
-// The escaped form of `in`: a leading byte-order mark dropped, every character U+0080 and above
-// of a text or comment as \uXXXX (a surrogate pair above U+FFFF), every other byte as it was.
-// Returns false with `error` ("LINE:COLUMN: reason") for invalid UTF-8 or a key outside ASCII.
-bool EscapeProperties(const std::string& in, std::string& out, std::string& error);
 
 }  // namespace loc_tool

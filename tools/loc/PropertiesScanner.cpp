@@ -1,6 +1,8 @@
 // The regions of a properties text, by the rules of the library's parser.
 #include "PropertiesScanner.h"
 
+#include <algorithm>
+
 #include "Utf8.h"
 
 namespace loc_tool {
@@ -43,17 +45,22 @@ std::vector<Segment> ScanProperties(const std::string& text) {
     add(Region::kLayout, start, pos);
     start = pos;
     while (pos < n && !IsLineEnd(text[pos])) {
-      if (text[pos] != '\\') {
-        ++pos;
-      } else if (pos + 2 < n && text[pos + 1] == '\r' && text[pos + 2] == '\n') {
-        pos += 3;  // a continuation by CR LF
-      } else {
-        pos += pos + 1 < n ? 2 : 1;  // an escape, or a continuation by LF or CR
-      }
+      pos = text[pos] == '\\' ? EscapeEnd(text, pos, n) : pos + 1;
     }
     add(Region::kText, start, pos);
   }
   return segments;
+}
+
+size_t EscapeEnd(const std::string& text, size_t pos, size_t end) {
+  if (pos + 1 >= end) return end;  // a backslash at the end
+  if (text[pos + 1] == 'u') {
+    size_t digits = pos + 2;
+    while (digits < end && text[digits] == 'u') ++digits;
+    return std::min(digits + 4, end);
+  }
+  if (text[pos + 1] == '\r' && pos + 2 < end && text[pos + 2] == '\n') return pos + 3;
+  return pos + 2;  // an escape, or a continuation by LF or CR
 }
 
 void LineAndColumn(const std::string& text, size_t offset, size_t& line, size_t& column) {
@@ -65,10 +72,7 @@ void LineAndColumn(const std::string& text, size_t offset, size_t& line, size_t&
       lineStart = i + 1;
     }
   }
-  column = 1;
-  for (size_t i = lineStart; i < offset && i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-  }
+  column = std::min(offset, text.size()) - lineStart + 1;
 }
 
 std::string LocationOf(const std::string& text, size_t offset) {

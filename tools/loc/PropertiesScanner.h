@@ -26,9 +26,21 @@ struct Segment {
 // characters), where the library's parser would end them.
 std::vector<Segment> ScanProperties(const std::string& text);
 
+// The end of the escape whose backslash stands at text[pos], by the parser's rules, at most
+// `end`: a backslash before CR LF continues the line with both; "\u" and any further 'u' take the
+// four positions after them, whatever they hold (after the first that is no hex digit the parser
+// reads them as text, line ends and backslashes included); any other takes the byte after it.
+size_t EscapeEnd(const std::string& text, size_t pos, size_t end);
+
 // The 1-based line and column of the byte at `offset`: LF, CR LF and CR each end a line, and a
-// column counts UTF-8 characters, as editors show them.
+// column counts bytes from 1 (a character outside ASCII counts as many columns as its UTF-8
+// bytes), as loc check counts them and gcc's -fdiagnostics-column-unit=byte does.
 void LineAndColumn(const std::string& text, size_t offset, size_t& line, size_t& column);
+
+// The line of help of the commands that name places in files (escape, unescape, check).
+constexpr char kPlaceHelp[] =
+    "A place in a file is written FILE:LINE:COLUMN: LINE and COLUMN count from 1, and COLUMN "
+    "counts bytes (a character outside ASCII takes as many columns as its UTF-8 bytes).";
 
 // "LINE:COLUMN: " of the byte at `offset`, to start an error.
 std::string LocationOf(const std::string& text, size_t offset);

@@ -4,6 +4,7 @@
 #include <unicode/messagepattern.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MessageFormatting.h"
@@ -103,8 +104,10 @@ KQ_TString PseudoText(const KQ_TString& text, PseudoLocale locale, int32_t expan
     int32_t previous = 0;
     for (int32_t i = 0; i < pattern.countParts(); ++i) {
       const icu::MessagePattern::Part& part = pattern.getPart(i);
-      const int32_t index = part.getIndex();
-      const int32_t limit = part.getLimit();
+      // A part may lie inside the one before it: the value (ARG_INT, ARG_DOUBLE) of an explicit
+      // selector "=1" stands within the selector's text, which was copied already.
+      const int32_t index = std::max(part.getIndex(), previous);
+      const int32_t limit = std::max(part.getLimit(), previous);
       if (!inMessage.empty() && inMessage.back()) {
         transformer.Literal(previous, index);
       } else if (index > previous) {
