@@ -615,11 +615,12 @@ TEST_F(FileRewriteTest, TheDirectoryIsSyncedAfterTheRename) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   const std::string file = mDir / "f.properties";
   WriteFile(file, kUtf8);
+  // LeakSanitizer, in a sanitizer build, stops a process that is traced.
   Result r = RunProgram("/usr/bin/strace",
                         {"-qq", "-e", "trace=rename,renameat,renameat2,openat,fsync", LOC_TOOL,
                          "escape", "--in-place", file},
-                        mDir.Path());
-  if (r.err.find("PTRACE") != std::string::npos || r.err.find("ptrace") != std::string::npos) {
+                        mDir.Path(), {"ASAN_OPTIONS=detect_leaks=0"});
+  if (r.err.rfind("strace: ", 0) == 0 || r.err.find("\nstrace: ") != std::string::npos) {
     GTEST_SKIP() << "strace cannot trace here: " << r.err;
   }
   EXPECT_EQ(r.status, 0) << r.err;
