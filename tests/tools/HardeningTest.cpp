@@ -1,9 +1,22 @@
 // End-to-end tests of what keeps loc's answers honest: --strict, a standard output that holds
 // only the result, one line per entry, refused directories, usage errors that say what was
-// wrong, and warnings for arguments and texts that do not do what they seem to.
+// wrong, warnings for arguments and texts that do not do what they seem to, and files that
+// escape and unescape read and replace without harm to devices, owners or interrupted rewrites.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,8 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tooltest::ReadFile;
 using tooltest::Result;
 using tooltest::RunLoc;
+using tooltest::RunProgram;
 using tooltest::ScratchDir;
 using tooltest::WriteFile;
 
@@ -22,7 +37,7 @@ const std::string kUnable =
     "Loc CPP - Unable to locate localization properties file: \"dev.dat.locale\" or "
     "\"kq.client.root\" needs to be set.\n";
 
-class HardeningTest : public ::testing::Test {
+class HardeningTest : public tooltest::ToolFixture {
  protected:
   void SetUp() override {
     WriteFile(mDir / "db/h.properties",
@@ -39,10 +54,7 @@ class HardeningTest : public ::testing::Test {
     WriteFile(mDir / "root/dat/locale/h.properties", "k = under the root\n");
   }
 
-  Result Loc(const std::vector<std::string>& args) { return RunLoc(args, mDir.Path()); }
   std::string Db() const { return mDir / "db"; }
-
-  ScratchDir mDir;
 };
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -303,6 +315,340 @@ TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// escape and unescape on the files they read and write: what is not a regular file, files
+// owned by others, long names, failures and interrupted rewrites.
+class FileRewriteTest : public tooltest::ToolFixture {
+ protected:
+  // The names in `directory`, sorted.
+  static std::vector<std::string> Names(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// A file of UTF-8 text and what escape and unescape give for it.
+const std::string kUtf8 = "a = caf\xC3\xA9\n";
+const std::string kEscaped = "a = caf\\u00e9\n";
+
+bool IsRoot() { return geteuid() == 0; }
+
+TEST_F(FileRewriteTest, OutputIntoADeviceOrAFifoWritesIntoIt) {
+  const std::string input = mDir / "in.properties";
+  const std::string escaped = mDir / "escaped.properties";
+  WriteFile(input, kUtf8);
+  WriteFile(escaped, kEscaped);
+  struct Case {
+    const char* command;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {{"escape", input, kEscaped}, {"unescape", escaped, kUtf8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // A FIFO: its reader, opened first so that the tool's open does not wait, gets the result.
+    const std::string fifo = mDir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Result r = Loc({c.command, c.input, "-o", fifo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    char buffer[256];
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), c.expected);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::remove(fifo);
+  }
+  // A character device: a node of the null device of its own, so that /dev/null is safe.
+  if (!IsRoot()) GTEST_SKIP() << "the device cases need root, to make a device node";
+  const std::string device = mDir / "null";
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Result r = Loc({c.command, c.input, "-o", device});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_character_file(device));
+  }
+}
+
+TEST_F(FileRewriteTest, InPlaceRewritesRegularFilesOnly) {
+  const std::string fifo = mDir / "fifo";
+  const std::string directory = mDir / "directory";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(directory);
+  struct Case {
+    std::string path;
+    std::string kind;
+  };
+  const Case cases[] = {
+      {fifo, "a FIFO"}, {"/dev/null", "a character device"}, {directory, "a directory"}};
+  for (const char* command : {"escape", "unescape"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command) + " " + c.path);
+      // Under timeout: a FIFO opened for reading would wait for a writer for ever.
+      Result r = RunProgram("/usr/bin/timeout", {"10", LOC_TOOL, command, "--in-place", c.path},
+                            mDir.Path());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err,
+                "loc: --in-place rewrites regular files only: " + c.path + " is " + c.kind + "\n");
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_directory(directory));
+  EXPECT_EQ(Names(mDir.Path().string()),
+            (std::vector<std::string>{"directory", "fifo", "stderr", "stdout"}));
+}
+
+TEST_F(FileRewriteTest, ReplacingKeepsOwnerGroupAndPermissions) {
+  if (!IsRoot()) GTEST_SKIP() << "giving a file to another owner needs root";
+  struct Case {
+    const char* command;
+    std::string content;
+    std::string expected;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"escape", kUtf8, kEscaped, true},
+      {"unescape", kEscaped, kUtf8, true},
+      {"escape", kUtf8, kEscaped, false},  // -o onto an existing file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + (c.inPlace ? " --in-place" : " -o"));
+    const std::string file = mDir / "owned.properties";
+    const std::string input = mDir / "input.properties";
+    WriteFile(file, c.inPlace ? c.content : "old\n");
+    WriteFile(input, c.content);
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);  // nobody:nogroup
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    Result r =
+        c.inPlace ? Loc({c.command, "--in-place", file}) : Loc({c.command, input, "-o", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(file), c.expected);
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
+}
+
+TEST_F(FileRewriteTest, InPlaceReplacesTheFileAndSaysSo) {
+  const std::string file = mDir / "f.properties";
+  const std::string link = mDir / "hard.properties";
+  WriteFile(file, kUtf8);
+  fs::create_hard_link(file, link);
+  Result r = Loc({"escape", "--in-place", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(file), kEscaped);
+  EXPECT_EQ(ReadFile(link), kUtf8);  // the hard link still names the old file
+  for (const char* command : {"escape", "unescape"}) {
+    Result help = Loc({command, "--help"});
+    EXPECT_NE(help.out.find("owner and group are kept"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("a hard link to FILE keeps the old text"), std::string::npos)
+        << help.out;
+  }
+}
+
+TEST_F(FileRewriteTest, InputThatCannotBeReadIsAnError) {
+  const std::string directory = mDir / "directory";
+  fs::create_directory(directory);
+  const std::string output = mDir / "out.properties";
+  struct Case {
+    std::string path;
+    std::string err;
+  };
+  const Case cases[] = {
+      {directory, "loc: cannot read " + directory + ": Is a directory\n"},
+      // Reading at offset 0 of one's own memory fails: nothing is mapped there.
+      {"/proc/self/mem", "loc: cannot read /proc/self/mem: Input/output error\n"},
+  };
+  for (const char* command : {"escape", "unescape"}) {
+    for (const Case& c : cases) {
+      for (const std::vector<std::string>& mode :
+           {std::vector<std::string>{}, {"-o", output}, {"--in-place"}}) {
+        SCOPED_TRACE(std::string(command) + " " + c.path + " " + Joined(mode));
+        if (c.path == directory && !mode.empty() && mode[0] == "--in-place") continue;
+        std::vector<std::string> args = {command, c.path};
+        args.insert(args.end(), mode.begin(), mode.end());
+        Result r = Loc(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(fs::exists(output));
+      }
+    }
+  }
+}
+
+TEST_F(FileRewriteTest, APipeIsReadToItsEnd) {
+  // Process substitution gives a /dev/fd/N path onto a pipe; more than one pipe buffer of it.
+  std::string big;
+  std::string expected;
+  while (big.size() < 200000) {
+    big += kUtf8;
+    expected += kEscaped;
+  }
+  const std::string source = mDir / "big.properties";
+  WriteFile(source, big);
+  Result r = RunProgram(
+      "/bin/bash", {"-c", std::string(LOC_TOOL) + " escape <(cat '" + source + "')"}, mDir.Path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(FileRewriteTest, InPlaceRewritesFilesWithTheLongestNames) {
+  for (size_t length : {240, 244, 250, 255}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 11, 'n') + ".properties";
+    const std::string file = mDir / name;
+    WriteFile(file, kUtf8);
+    Result r = Loc({"escape", "--in-place", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(file), kEscaped);
+    EXPECT_EQ(Names(mDir.Path().string()), (std::vector<std::string>{name, "stderr", "stdout"}));
+    fs::remove(file);
+  }
+}
+
+TEST_F(FileRewriteTest, AFailedReplacementGivesItsOwnReason) {
+  const std::string input = mDir / "in.properties";
+  const std::string outdir = mDir / "outdir";
+  WriteFile(input, kUtf8);
+  fs::create_directory(outdir);
+  Result r = Loc({"escape", input, "-o", outdir});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "loc: cannot write " + outdir + ": Is a directory\n");
+
+  // The rename itself refused: in a sticky directory, another user's file may be written but
+  // not replaced.
+  if (!IsRoot()) GTEST_SKIP() << "running the tool as another user needs root";
+  const std::string sticky = mDir / "sticky";
+  fs::permissions(mDir.Path(), fs::perms(0755));
+  fs::create_directory(sticky);
+  fs::permissions(sticky, fs::perms(01777));
+  const std::string file = sticky + "/f.properties";
+  WriteFile(file, kUtf8);
+  fs::permissions(file, fs::perms(0666));
+  r = RunProgram(
+      "/usr/bin/setpriv",
+      {"--reuid=65534", "--regid=65534", "--clear-groups", LOC_TOOL, "escape", "--in-place", file},
+      mDir.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "loc: cannot write " + file + ": Operation not permitted\n");
+  EXPECT_EQ(ReadFile(file), kUtf8);
+  EXPECT_EQ(Names(sticky), std::vector<std::string>{"f.properties"});
+}
+
+// Starts `program` with `args`, its output streams thrown away; returns its process id.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argStrings = {program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd : {0, 1, 2}) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+TEST_F(FileRewriteTest, AnInterruptedRewriteLeavesNoTemporaryFile) {
+  const std::string directory = mDir / "files";
+  const std::string file = directory + "/big.properties";
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    // The tool is stopped as soon as its temporary file appears, so that the signal finds the
+    // rewrite under way; a rewrite quicker than that is tried again with a larger file.
+    bool caught = false;
+    for (size_t size = size_t{1} << 24; !caught && size <= (size_t{1} << 27); size *= 2) {
+      std::string content;
+      content.reserve(size);
+      while (content.size() < size) content += kUtf8;
+      fs::remove_all(directory);
+      WriteFile(file, content);
+      const int watch = inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(inotify_add_watch(watch, directory.c_str(), IN_CREATE), 0);
+      const pid_t pid = StartProgram(LOC_TOOL, {"escape", "--in-place", file});
+      ASSERT_GT(pid, 0);
+      char event[sizeof(inotify_event) + NAME_MAX + 1];
+      pollfd ready = {watch, POLLIN, 0};
+      const bool created = poll(&ready, 1, 60000) == 1 && read(watch, event, sizeof event) > 0;
+      kill(pid, SIGSTOP);
+      close(watch);
+      int status = 0;
+      waitpid(pid, &status, WUNTRACED);
+      caught = created && WIFSTOPPED(status) && Names(directory).size() == 2;
+      if (caught) {
+        kill(pid, signal);
+        kill(pid, SIGCONT);
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(Names(directory), std::vector<std::string>{"big.properties"});
+        EXPECT_EQ(ReadFile(file), content);
+      } else if (WIFSTOPPED(status)) {
+        kill(pid, SIGCONT);
+        waitpid(pid, &status, 0);
+      }
+    }
+    EXPECT_TRUE(caught) << "every rewrite ended before it could be interrupted";
+  }
+
+  // SIGXFSZ: the file grows beyond what the limit of the process allows (ulimit -f counts
+  // blocks of 512 bytes).
+  const std::string small = mDir / "small/f.properties";
+  std::string content;
+  while (content.size() < 100000) content += kUtf8;
+  WriteFile(small, content);
+  Result r = RunProgram(
+      "/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\" escape --in-place \"$1\"", LOC_TOOL, small},
+      mDir.Path());
+  EXPECT_EQ(r.status, -1);  // ended by the signal
+  EXPECT_EQ(Names(mDir / "small"), std::vector<std::string>{"f.properties"});
+  EXPECT_EQ(ReadFile(small), content);
+}
+
+TEST_F(FileRewriteTest, TheDirectoryIsSyncedAfterTheRename) {
+  // strace shows the calls: after the rename, the directory is opened and synced.
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string file = mDir / "f.properties";
+  WriteFile(file, kUtf8);
+  // LeakSanitizer, in a sanitizer build, stops a process that is traced.
+  Result r = RunProgram("/usr/bin/strace",
+                        {"-qq", "-e", "trace=rename,renameat,renameat2,openat,fsync", LOC_TOOL,
+                         "escape", "--in-place", file},
+                        mDir.Path(), {"ASAN_OPTIONS=detect_leaks=0"});
+  if (r.err.rfind("strace: ", 0) == 0 || r.err.find("\nstrace: ") != std::string::npos) {
+    GTEST_SKIP() << "strace cannot trace here: " << r.err;
+  }
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(file), kEscaped);
+  const size_t rename = r.err.find("rename");
+  ASSERT_NE(rename, std::string::npos) << r.err;
+  const std::string opening = "openat(AT_FDCWD, \"" + mDir.Path().string() + "\", ";
+  const size_t open = r.err.find(opening, rename);
+  ASSERT_NE(open, std::string::npos) << r.err;
+  const std::string line = r.err.substr(open, r.err.find('\n', open) - open);
+  EXPECT_NE(line.find("O_DIRECTORY"), std::string::npos) << line;
+  const std::string fd = line.substr(line.rfind("= ") + 2);
+  EXPECT_NE(r.err.find("fsync(" + fd + ")", open), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ struct Conversion {
 
 using Convert = bool (*)(const std::string&, std::string&, std::string&);
 
+// escape with the case of hex digits that the file's own escapes use.
+bool Escape(const std::string& in, std::string& out, std::string& error) {
+  return loc_tool::EscapeProperties(in, out, error);
+}
+
 // Each conversion succeeds and gives its `out`.
 template <size_t N>
 void ExpectConversions(Convert convert, const Conversion (&cases)[N]) {
@@ -92,7 +97,7 @@ TEST(PropertiesEscapesTest, EscapeTurnsCharactersOfTextsAndCommentsIntoEscapes) 
       {"a line end inside a short \\u", "k = \\u00e\n\xC3\xA9 = x\n", "k = \\u00e\n\\u00e9 = x\n"},
       {"a backslash inside a short \\u", "k = x\\u00e\\\xC3\xA9\n", "k = x\\u00e\\\\u00e9\n"},
   };
-  ExpectConversions(EscapeProperties, cases);
+  ExpectConversions(Escape, cases);
 }
 
 TEST(PropertiesEscapesTest, UnescapeBringsBackWhatEscapeCanTurnBackExactly) {
@@ -137,7 +142,7 @@ TEST(PropertiesEscapesTest, UnescapeOfEscapeGivesTheUtf8TextBack) {
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    const std::string escaped = Converted(EscapeProperties, file);
+    const std::string escaped = Converted(Escape, file);
     EXPECT_TRUE(IsAscii(escaped));
     const std::string withoutMark = file.rfind("\xEF\xBB\xBF", 0) == 0 ? file.substr(3) : file;
     EXPECT_EQ(Converted(UnescapeProperties, escaped), withoutMark);
@@ -160,7 +165,7 @@ TEST(PropertiesEscapesTest, EscapeOfUnescapeKeepsTheEntriesOfAnAsciiText) {
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    const std::string again = Converted(EscapeProperties, Converted(UnescapeProperties, file));
+    const std::string again = Converted(Escape, Converted(UnescapeProperties, file));
     EXPECT_TRUE(IsAscii(again));
     EXPECT_EQ(EntriesOf(again), EntriesOf(file));
   }
@@ -168,8 +173,8 @@ TEST(PropertiesEscapesTest, EscapeOfUnescapeKeepsTheEntriesOfAnAsciiText) {
 
 TEST(PropertiesEscapesTest, EscapedTextsReadAsTheEditorShowedThem) {
   // What the parser reads from the escaped text is the UTF-16 of what the UTF-8 text shows.
-  const std::string escaped = Converted(
-      EscapeProperties, "a = caf\xC3\xA9\nb = \xF0\x9F\x98\x80\nc = \\\xC3\xA9\n# \xC3\xA9\n");
+  const std::string escaped =
+      Converted(Escape, "a = caf\xC3\xA9\nb = \xF0\x9F\x98\x80\nc = \\\xC3\xA9\n# \xC3\xA9\n");
   const Entries expected = {{u"a", u"caf\u00e9"}, {u"b", u"\xd83d\xde00"}, {u"c", u"\u00e9"}};
   EXPECT_EQ(EntriesOf(escaped), expected);
 }
@@ -182,27 +187,31 @@ TEST(PropertiesEscapesTest, BadInputIsNamedByLineAndByteColumn) {
     std::string content;
     std::string error;
   };
+  // What escape adds to an invalid UTF-8 message: the encoding the file seems to be in.
+  const std::string k1252 =
+      "; the file looks like windows-1252 text: read it with --from-encoding windows-1252";
+  const std::string kOther = "; for a file in another encoding, name it with --from-encoding";
   const Case cases[] = {
-      {EscapeProperties, "a = 1\nb = x\xFFy\n", "2:6: invalid UTF-8 (byte 0xff)"},
-      {EscapeProperties, "a = \xC3\xA9\xC3\n", "1:7: invalid UTF-8 (byte 0xc3)"},      // truncated
-      {EscapeProperties, "# \x80\n", "1:3: invalid UTF-8 (byte 0x80)"},                // stray
-      {EscapeProperties, "a = \xC0\x80\n", "1:5: invalid UTF-8 (byte 0xc0)"},          // overlong
-      {EscapeProperties, "a = \xED\xA0\x80\n", "1:5: invalid UTF-8 (byte 0xed)"},      // surrogate
-      {EscapeProperties, "a = \xF4\x90\x80\x80\n", "1:5: invalid UTF-8 (byte 0xf4)"},  // > U+10FFFF
-      {EscapeProperties, "a=1\r\n\r\n\xC3\xA9\xC3\xA9=\xFE", "3:6: invalid UTF-8 (byte 0xfe)"},
-      {EscapeProperties,
+      {Escape, "a = 1\nb = x\xFFy\n", "2:6: invalid UTF-8 (byte 0xff)" + k1252},
+      {Escape, "a = \xC3\xA9\xC3\n", "1:7: invalid UTF-8 (byte 0xc3)" + kOther},      // truncated
+      {Escape, "# \x80\n", "1:3: invalid UTF-8 (byte 0x80)" + k1252},                 // stray
+      {Escape, "a = \xC0\x80\n", "1:5: invalid UTF-8 (byte 0xc0)" + k1252},           // overlong
+      {Escape, "a = \xED\xA0\x80\n", "1:5: invalid UTF-8 (byte 0xed)" + k1252},       // surrogate
+      {Escape, "a = \xF4\x90\x80\x80\n", "1:5: invalid UTF-8 (byte 0xf4)" + kOther},  // > U+10FFFF
+      {Escape, "a=1\r\n\r\n\xC3\xA9\xC3\xA9=\xFE", "3:6: invalid UTF-8 (byte 0xfe)" + kOther},
+      {Escape,
        "\xEF\xBB\xBF"
        "a = \xFF\n",
-       "1:8: invalid UTF-8 (byte 0xff)"},
+       "1:8: invalid UTF-8 (byte 0xff)" + kOther},
       {UnescapeProperties, "a\rb = \xE6\x97\n", "2:5: invalid UTF-8 (byte 0xe6)"},
       {UnescapeProperties, "# \xC3\xA9 \xFF\n", "1:6: invalid UTF-8 (byte 0xff)"},
-      {EscapeProperties, "a = 1\n  cl\xC3\xA9 = key\n",
+      {Escape, "a = 1\n  cl\xC3\xA9 = key\n",
        "2:3: key \"cl\xC3\xA9\" holds a character outside ASCII, and keys take no escapes"},
-      {EscapeProperties, "\xC2\xA0 = x\n",
+      {Escape, "\xC2\xA0 = x\n",
        "1:1: key \"\xC2\xA0\" holds a character outside ASCII, and keys take no escapes"},
-      {EscapeProperties, "a = \xC3\xA9\n\xC3\xA9 = x\n",
+      {Escape, "a = \xC3\xA9\n\xC3\xA9 = x\n",
        "2:1: key \"\xC3\xA9\" holds a character outside ASCII, and keys take no escapes"},
-      {EscapeProperties, "\xEF\xBB\xBF\xC3\xA9 = x\n",
+      {Escape, "\xEF\xBB\xBF\xC3\xA9 = x\n",
        "1:4: key \"\xC3\xA9\" holds a character outside ASCII, and keys take no escapes"},
   };
   for (const Case& c : cases) {

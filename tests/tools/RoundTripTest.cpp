@@ -48,10 +48,15 @@ TEST_F(RoundTripTest, BadInputIsNamedAndLeavesTheFileAlone) {
     std::string content;
     std::string error;  // after "loc: FILE:"
   };
-  // Every error and its place are tested in-process; here one of each kind, through the files.
+  // Every error and its place are tested in-process; here one of each kind, through the files,
+  // with what escape adds to an invalid UTF-8 message: the encoding the file seems to be in.
+  const std::string k1252 =
+      "; the file looks like windows-1252 text: read it with --from-encoding windows-1252";
+  const std::string kOther = "; for a file in another encoding, name it with --from-encoding";
   const Case cases[] = {
-      {"escape", "a = 1\nb = x\xFFy\n", "2:6: invalid UTF-8 (byte 0xff)"},
-      {"escape", "a=1\r\n\r\n\xC3\xA9\xC3\xA9=\xFE", "3:6: invalid UTF-8 (byte 0xfe)"},  // bytes
+      {"escape", "a = 1\nb = x\xFFy\n", "2:6: invalid UTF-8 (byte 0xff)" + k1252},
+      {"escape", "a=1\r\n\r\n\xC3\xA9\xC3\xA9=\xFE",
+       "3:6: invalid UTF-8 (byte 0xfe)" + kOther},  // bytes
       {"unescape", "a\rb = \xE6\x97\n", "2:5: invalid UTF-8 (byte 0xe6)"},
       {"escape", "a = 1\n  cl\xC3\xA9 = key\n",
        "2:3: key \"cl\xC3\xA9\" holds a character outside ASCII, and keys take no escapes"},
@@ -98,7 +103,9 @@ TEST_F(RoundTripTest, InPlaceReplacesEachFileWholeAndKeepsItsPermissions) {
   Result r = Loc({"escape", "--in-place", good, bad, same, link});
   EXPECT_EQ(r.status, 1);  // one file failed; the others were done all the same
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "loc: " + bad + ":1:5: invalid UTF-8 (byte 0xff)\n");
+  EXPECT_EQ(r.err, "loc: " + bad +
+                       ":1:5: invalid UTF-8 (byte 0xff); the file looks like windows-1252 text: "
+                       "read it with --from-encoding windows-1252\n");
   EXPECT_EQ(ReadFile(good), "k = \\u00e9\n");
   EXPECT_EQ(fs::status(good).permissions(), fs::perms(0604));
   EXPECT_EQ(ReadFile(bad), "k = \xFF\n");

@@ -39,11 +39,28 @@ KQ_TString FromUtf8(const std::string& text);
 // A KQ_TString as UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(const KQ_TString& text);
 
-// Replaces the file `path` (or creates it) with `content`, so that no reader ever sees a partial
-// file: the content is written to a new file in the same directory, then renamed over `path`.
-// An existing file keeps its permission bits (a symbolic link is followed and its target
-// replaced); a new one gets 0666 less the umask. Returns false with `error` set to a reason for
-// people, leaving `path` as it was.
+// Replaces the regular file `path` (or creates it) with `content`, so that no reader ever sees a
+// partial file: the content is written to a new file in the same directory, then renamed over
+// `path`, and the directory is synced so that the new name outlives a crash. An existing file
+// keeps its permission bits and, where the process may set them, its owner and group (a symbolic
+// link is followed and its target replaced; a hard link to the old file keeps the old content);
+// a new one gets 0666 less the umask. The temporary file is removed when the process is ended by
+// SIGINT, SIGTERM, SIGHUP or SIGXFSZ meanwhile. A path that exists and is no regular file is
+// refused. Returns false with `error` set to a reason for people, leaving `path` as it was.
 bool ReplaceFile(const std::string& path, const std::string& content, std::string& error);
+
+// Writes `content` to `path`, the output a command was told to write: an existing file that is
+// not a regular one (a device, a FIFO) is written into, as cp and the shell's ">" do, for no one
+// means to replace /dev/null by a regular file; anything else goes through ReplaceFile. Returns
+// false with `error` set to a reason for people.
+bool WriteOutputFile(const std::string& path, const std::string& content, std::string& error);
+
+// Reads the whole of `path` into `content`: a regular file, or a pipe, a FIFO or a device read to
+// its end, as any filter reads one. Returns false with `error` set to a reason for people when it
+// cannot be opened or read (a directory, a read error), never taking such input for empty.
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& error);
+
+// What kind of file `mode` (st_mode) stands for, for messages: "a directory", "a FIFO"...
+std::string KindOfFile(unsigned mode);
 
 }  // namespace loc_tool

@@ -1,7 +1,10 @@
-// loc escape: UTF-8 properties files into the library's format.
+// loc escape: properties files in UTF-8 or another encoding into the library's format.
 #include "EscapeCommand.h"
 
+#include <optional>
+
 #include "CommandSupport.h"
+#include "Encodings.h"
 #include "FileRewrite.h"
 #include "PropertiesEscapes.h"
 #include "PropertiesScanner.h"
@@ -10,12 +13,41 @@ namespace loc_tool {
 
 CLI::App* AddEscapeCommand(CLI::App& app, Options& options) {
   CLI::App* escape = app.add_subcommand(
-      "escape", "Turn UTF-8 properties files into the library's format (ASCII, \\u escapes)");
+      "escape",
+      "Turn properties files in UTF-8 (or --from-encoding) into the library's format (ASCII, "
+      "\\u escapes)");
   AddRewriteOptions(*escape, options);
   escape->footer(kPlaceHelp);
+  escape
+      ->add_option("--from-encoding", options.fromEncoding,
+                   "Read each FILE in encoding NAME, any that ICU converts (ISO-8859-1, "
+                   "windows-1252, Shift_JIS...), instead of UTF-8")
+      ->type_name("NAME")
+      ->check(CLI::Validator(
+          [](std::string& name) {
+            return IsKnownEncoding(name) ? std::string()
+                                         : "no encoding \"" + name + "\" is known to ICU";
+          },
+          ""));
+  escape
+      ->add_option("--hex-case", options.hexCase,
+                   "Case of the hex digits of new escapes; without it, the case that most of "
+                   "FILE's escapes use (lower where none or as many use each)")
+      ->check(CLI::IsMember({"upper", "lower"}));
   return escape;
 }
 
-int RunEscape(const Options& options) { return RewriteFiles(options, EscapeProperties); }
+int RunEscape(const Options& options) {
+  const std::string& encoding = options.fromEncoding;  // checked by the command line parser
+  std::optional<HexCase> hexCase;
+  if (!options.hexCase.empty()) {
+    hexCase = options.hexCase == "upper" ? HexCase::kUpper : HexCase::kLower;
+  }
+  return RewriteFiles(options, [&](const std::string& in, std::string& out, std::string& error) {
+    if (encoding.empty()) return EscapeProperties(in, out, error, hexCase);
+    std::string utf8;
+    return DecodeToUtf8(in, encoding, utf8, error) && EscapeProperties(utf8, out, error, hexCase);
+  });
+}
 
 }  // namespace loc_tool

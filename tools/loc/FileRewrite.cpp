@@ -1,11 +1,9 @@
 // FILE... to the standard output, to -o OUT or back in place.
 #include "FileRewrite.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <sys/stat.h>
+
 #include <iostream>
-#include <sstream>
 
 #include "CommandSupport.h"
 
@@ -13,30 +11,30 @@ namespace loc_tool {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    WriteError("cannot open " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    WriteError("cannot read " + path);
-    return false;
-  }
-  content = buffer.str();
-  return true;
+// The file that --in-place is to rewrite is a regular one (a symbolic link to one counts): a
+// device, a FIFO or a directory cannot be replaced by its result. False with `error` set when it
+// is none; a path that cannot be looked up is left for the read to report.
+bool CheckRewritable(const std::string& path, std::string& error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  error = "--in-place rewrites regular files only: " + path + " is " + KindOfFile(info.st_mode);
+  return false;
 }
 
 }  // namespace
 
 void AddRewriteOptions(CLI::App& command, Options& options) {
   command.add_option("FILE", options.files, "Properties files")->required();
-  command.add_option("-o,--output", options.output, "Write the result to OUT (one FILE only)")
+  command
+      .add_option("-o,--output", options.output,
+                  "Write the result to OUT (one FILE only): a device or FIFO is written into, "
+                  "any other OUT replaced as --in-place replaces a FILE")
       ->type_name("OUT");
-  command.add_flag("--in-place", options.inPlace,
-                   "Replace each FILE by its result (written beside it, then renamed)");
+  command.add_flag(
+      "--in-place", options.inPlace,
+      "Replace each regular FILE by its result, written beside it and renamed over it: "
+      "its permission bits, owner and group are kept (where the process may set "
+      "them); a hard link to FILE keeps the old text");
 }
 
 int RewriteFiles(const Options& options, const Rewrite& rewrite) {
@@ -48,7 +46,8 @@ int RewriteFiles(const Options& options, const Rewrite& rewrite) {
     std::string in;
     std::string out;
     std::string error;
-    if (!ReadWholeFile(path, in)) {
+    if ((options.inPlace && !CheckRewritable(path, error)) || !ReadWholeFile(path, in, error)) {
+      WriteError(error);
       status = kFailure;
       continue;
     }
@@ -60,7 +59,9 @@ int RewriteFiles(const Options& options, const Rewrite& rewrite) {
     if (toOutput || options.inPlace) {
       // A file whose result is its content is left untouched.
       if (options.inPlace && out == in) continue;
-      if (!ReplaceFile(toOutput ? options.output : path, out, error)) {
+      const bool written =
+          toOutput ? WriteOutputFile(options.output, out, error) : ReplaceFile(path, out, error);
+      if (!written) {
         WriteError(error);
         status = kFailure;
       }

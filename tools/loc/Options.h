@@ -34,6 +34,9 @@ struct Options {
   std::vector<std::string> files;
   std::string output;
   bool inPlace = false;
+  // escape
+  std::string fromEncoding;
+  std::string hexCase;  // "upper", "lower", or empty for the case of the file's escapes
   // pseudo
   int32_t expand = 40;
   bool hasExpand = false;

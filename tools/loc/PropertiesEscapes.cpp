@@ -1,6 +1,7 @@
 // escape and unescape of properties text, by the regions that the scanner finds.
 #include "PropertiesEscapes.h"
 
+#include "Encodings.h"
 #include "PropertiesScanner.h"
 #include "Utf8.h"
 
@@ -9,22 +10,70 @@ namespace loc_tool {
 namespace {
 
 // Appends text[pos, end) with every character U+0080 and above escaped.
-void AppendEscaped(std::string& out, const std::string& text, size_t pos, size_t end) {
+void AppendEscaped(std::string& out, const std::string& text, size_t pos, size_t end,
+                   HexCase hexCase) {
   char32_t c = 0;
   while (pos < end) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       out.push_back(text[pos++]);
     } else {
       DecodeUtf8(text, pos, c);  // the text was checked to be valid
-      AppendCharEscape(out, c);
+      AppendCharEscape(out, c, hexCase);
     }
   }
 }
 
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Counts the escape "\uXXXX" at text[pos] (before `end`) as upper or lower case, if it is one
+// whose letters all share a case; returns the length of the escape, 0 when there is none.
+size_t CountEscape(const std::string& text, size_t pos, size_t end, int& upper, int& lower) {
+  if (pos + 6 > end || text[pos] != '\\' || text[pos + 1] != 'u') return 0;
+  bool hasUpper = false;
+  bool hasLower = false;
+  for (size_t i = pos + 2; i < pos + 6; ++i) {
+    if (!IsHexDigit(text[i])) return 0;
+    hasUpper = hasUpper || (text[i] >= 'A' && text[i] <= 'F');
+    hasLower = hasLower || (text[i] >= 'a' && text[i] <= 'f');
+  }
+  if (hasUpper && !hasLower) ++upper;
+  if (hasLower && !hasUpper) ++lower;
+  return 6;
+}
+
 }  // namespace
 
-bool EscapeProperties(const std::string& in, std::string& out, std::string& error) {
-  if (!CheckUtf8(in, error)) return false;
+HexCase HexCaseOf(const std::string& text) {
+  int upper = 0;
+  int lower = 0;
+  for (const Segment& segment : ScanProperties(text)) {
+    if (segment.region == Region::kComment) {
+      for (size_t pos = segment.begin; pos < segment.end; ++pos) {
+        CountEscape(text, pos, segment.end, upper, lower);
+      }
+    } else if (segment.region == Region::kText) {
+      // In a text a backslash escapes the character after it, so "\\u00E9" is no escape.
+      for (size_t pos = segment.begin; pos < segment.end;) {
+        const size_t length = CountEscape(text, pos, segment.end, upper, lower);
+        pos += length > 0 ? length : text[pos] == '\\' ? 2 : 1;
+      }
+    }
+  }
+  return upper > lower ? HexCase::kUpper : HexCase::kLower;
+}
+
+bool EscapeProperties(const std::string& in, std::string& out, std::string& error,
+                      std::optional<HexCase> hexCase) {
+  if (!CheckUtf8(in, error)) {
+    error += LooksLikeWindows1252(in)
+                 ? "; the file looks like windows-1252 text: read it with --from-encoding "
+                   "windows-1252"
+                 : "; for a file in another encoding, name it with --from-encoding";
+    return false;
+  }
+  const HexCase newCase = hexCase ? *hexCase : HexCaseOf(in);
   const std::string text = in.compare(0, 3, "\xEF\xBB\xBF") == 0 ? in.substr(3) : in;
   out.clear();
   out.reserve(text.size());
@@ -54,7 +103,7 @@ bool EscapeProperties(const std::string& in, std::string& out, std::string& erro
             while (next < segment.end && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
               ++next;
             }
-            AppendEscaped(out, text, pos, next);
+            AppendEscaped(out, text, pos, next, newCase);
             pos = next;
             continue;
           }
@@ -63,11 +112,11 @@ bool EscapeProperties(const std::string& in, std::string& out, std::string& erro
         while (next < segment.end && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
           ++next;
         }
-        AppendEscaped(out, text, pos, next);
+        AppendEscaped(out, text, pos, next, newCase);
         pos = next;
       }
     } else {
-      AppendEscaped(out, text, segment.begin, segment.end);
+      AppendEscaped(out, text, segment.begin, segment.end, newCase);
     }
   }
   return true;

@@ -55,18 +55,18 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-void AppendUnitEscape(std::string& out, char16_t unit) {
-  static const char kHex[] = "0123456789abcdef";
+void AppendUnitEscape(std::string& out, char16_t unit, HexCase hexCase) {
+  const char* hex = hexCase == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(unit >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(unit >> shift) & 0xF]);
 }
 
-void AppendCharEscape(std::string& out, char32_t c) {
+void AppendCharEscape(std::string& out, char32_t c, HexCase hexCase) {
   if (c < 0x10000) {
-    AppendUnitEscape(out, static_cast<char16_t>(c));
+    AppendUnitEscape(out, static_cast<char16_t>(c), hexCase);
   } else {
-    AppendUnitEscape(out, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-    AppendUnitEscape(out, static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    AppendUnitEscape(out, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), hexCase);
+    AppendUnitEscape(out, static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)), hexCase);
   }
 }
 
