@@ -1,6 +1,5 @@
 // KQ_TString and KQ_TByteBuffer when an allocation fails: every allocation of a change is made to
-// fail in turn, and each failure must leave the object exactly as it was. A program of its own:
-// it replaces the global operator new.
+// fail in turn, and each failure must leave the object exactly as it was.
 #include <gtest/gtest.h>
 #include <kqtypes/kqtypes.h>
 
@@ -9,41 +8,7 @@
 #include <new>
 #include <string>
 
-namespace {
-
-// Allocations still to succeed before one fails; negative while no failure is armed.
-long sAllocationsLeft = -1;
-
-void* Allocate(std::size_t size) {
-  if (sAllocationsLeft == 0) {
-    sAllocationsLeft = -1;  // one failure a run: the handler of the exception may allocate
-    throw std::bad_alloc();
-  }
-  if (sAllocationsLeft > 0) --sAllocationsLeft;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "FailingAllocation.h"
 
 namespace {
 
@@ -56,13 +21,14 @@ T SweepAllocationFailures(const T& start, Change change, Check check) {
     SCOPED_TRACE("allocation " + std::to_string(failAt + 1) + " fails");
     T object(start);
     bool failed = false;
-    sAllocationsLeft = failAt;
-    try {
-      change(object);
-    } catch (const std::bad_alloc&) {
-      failed = true;
+    {
+      loctest::FailingAllocation failing(failAt + 1);
+      try {
+        change(object);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
     }
-    sAllocationsLeft = -1;
     if (!failed) {
       EXPECT_GT(failAt, 0) << "the change made no allocation, so no failure was tried";
       return object;

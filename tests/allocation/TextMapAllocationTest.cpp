@@ -1,5 +1,4 @@
-// TextMap under allocation failure: this program replaces the global operator new with one that
-// can be told to fail, so it runs on its own, apart from the other suites.
+// TextMap under allocation failure: every allocation of a Set made to fail in turn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,31 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FailingAllocation.h"
 #include "TextMap.h"
-
-namespace {
-
-// Allocations still allowed before the next one fails; negative: no failure planned.
-long sAllowed = -1;
-
-void* Allocate(std::size_t size) {
-  if (sAllowed == 0) {
-    sAllowed = -1;
-    throw std::bad_alloc();
-  }
-  if (sAllowed > 0) --sAllowed;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,19 +36,19 @@ TEST(TextMapAllocationTest, AFailedSetLeavesTheMapAsItWas) {
   for (int i = 0; i < 600; ++i) {
     // Fail the first allocation of the Set, then the second, ... until the Set makes no more.
     for (long allowed = 0;; ++allowed) {
-      sAllowed = allowed;
       bool failed = false;
-      try {
-        map.Set(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(i)]);
-      } catch (const std::bad_alloc&) {
-        failed = true;
+      bool reached = false;
+      {
+        loctest::FailingAllocation failing(allowed + 1);
+        try {
+          map.Set(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(i)]);
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        }
+        reached = failing.Failed();
       }
-      const bool planned = sAllowed >= 0;  // the failure did not come
-      sAllowed = -1;
-      if (!failed) {
-        ASSERT_TRUE(planned) << "key " << i;
-        break;
-      }
+      EXPECT_EQ(failed, reached) << "key " << i;  // a failure is raised, never swallowed
+      if (!failed) break;
       ++failures;
       SCOPED_TRACE("key " + std::to_string(i) + ", allocation " + std::to_string(allowed));
       ExpectKeys(map, i);
