@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using tooltest::DecodeToolJson;
 using tooltest::ReadFile;
 using tooltest::Result;
+using tooltest::Syntax;
 using tooltest::UnitTable;
 using tooltest::WriteFile;
 
@@ -50,30 +51,6 @@ class PseudoTest : public tooltest::ToolFixture {
     return DecodeToolJson(r.out);
   }
 };
-
-// Everything of a pattern but its literal text: the parts that ICU's MessagePattern finds,
-// apart from the apostrophes of quoting and the bounds of messages, each with its own text.
-// A text that is no pattern gives the one entry "invalid".
-std::vector<std::string> Syntax(const std::u16string& text) {
-  const icu::UnicodeString pattern(text.data(), static_cast<int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  UParseError where;
-  const icu::MessagePattern parsed(pattern, &where, status);
-  if (U_FAILURE(status)) return {"invalid"};
-  std::vector<std::string> parts;
-  for (int32_t i = 0; i < parsed.countParts(); ++i) {
-    const icu::MessagePattern::Part& part = parsed.getPart(i);
-    const UMessagePatternPartType type = part.getType();
-    if (type == UMSGPAT_PART_TYPE_SKIP_SYNTAX || type == UMSGPAT_PART_TYPE_MSG_START ||
-        type == UMSGPAT_PART_TYPE_MSG_LIMIT) {
-      continue;
-    }
-    std::string piece;
-    pattern.tempSubStringBetween(part.getIndex(), part.getLimit()).toUTF8String(piece);
-    parts.push_back(std::to_string(type) + ":" + piece);
-  }
-  return parts;
-}
 
 TEST_F(PseudoTest, AccentedAndBidiTextsOfTheFixture) {
   struct Case {

@@ -11,9 +11,12 @@
 #include "PropertiesParser.h"
 #include "PseudoText.h"
 #include "TextMap.h"
+#include "ToolSupport.h"
 #include "Units.h"
 
 namespace {
+
+using tooltest::Syntax;
 
 using loc_tool::PseudoLocale;
 using loc_tool::PseudoText;
@@ -33,30 +36,6 @@ std::u16string Decoded(const std::string& escaped) {
 
 std::u16string Pseudo(const std::u16string& text, PseudoLocale locale, int32_t expand = 40) {
   return Units(PseudoText(FromUnits(text), locale, expand));
-}
-
-// Everything of a pattern but its literal text: the parts that ICU's MessagePattern finds,
-// apart from the apostrophes of quoting and the bounds of messages, each with its own text.
-// A text that is no pattern gives the one entry "invalid".
-std::vector<std::string> Syntax(const std::u16string& text) {
-  const icu::UnicodeString pattern(text.data(), static_cast<int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  UParseError where;
-  const icu::MessagePattern parsed(pattern, &where, status);
-  if (U_FAILURE(status)) return {"invalid"};
-  std::vector<std::string> parts;
-  for (int32_t i = 0; i < parsed.countParts(); ++i) {
-    const icu::MessagePattern::Part& part = parsed.getPart(i);
-    const UMessagePatternPartType type = part.getType();
-    if (type == UMSGPAT_PART_TYPE_SKIP_SYNTAX || type == UMSGPAT_PART_TYPE_MSG_START ||
-        type == UMSGPAT_PART_TYPE_MSG_LIMIT) {
-      continue;
-    }
-    std::string piece;
-    pattern.tempSubStringBetween(part.getIndex(), part.getLimit()).toUTF8String(piece);
-    parts.push_back(std::to_string(type) + ":" + piece);
-  }
-  return parts;
 }
 
 // U+200F RIGHT-TO-LEFT MARK, U+202E RIGHT-TO-LEFT OVERRIDE, U+202C POP DIRECTIONAL FORMATTING.
