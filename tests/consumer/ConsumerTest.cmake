@@ -1,13 +1,14 @@
 # The consumer project built two ways: against the build installed into a temporary prefix
 # (find_package, and pkg-config), and from the source tree through add_subdirectory on a
-# machine where CLI11, GoogleTest and Google Benchmark cannot be found.
+# machine where CLI11, GoogleTest and Google Benchmark cannot be found, and once more with the
+# tool built, for the accessors that localization_add_texts_header generates.
 set(LOC_CONSUMER_FLAGS "")
 if(LOC_SANITIZE)
   set(LOC_CONSUMER_FLAGS "-fsanitize=address,undefined")
 elseif(LOC_SANITIZE_THREAD)
   set(LOC_CONSUMER_FLAGS "-fsanitize=thread")
 endif()
-set(LOC_CONSUMER_MODES subdirectory)
+set(LOC_CONSUMER_MODES subdirectory subdirectory-tool)
 if(LOC_INSTALL)  # the installed-package test installs this build
   list(APPEND LOC_CONSUMER_MODES install)
 endif()
