@@ -25,3 +25,16 @@ foreach(mode ${LOC_CONSUMER_MODES})
       -P ${CMAKE_CURRENT_LIST_DIR}/RunConsumer.cmake)
   set_tests_properties(consumer.${mode} PROPERTIES TIMEOUT 600)
 endforeach()
+
+# The example host, built against the installed package like any host.
+if(LOC_INSTALL AND TARGET loc)
+  add_test(NAME example.host
+    COMMAND ${CMAKE_COMMAND}
+      -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/examples/host
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/example-host
+      -DCXX=${CMAKE_CXX_COMPILER}
+      -DFLAGS=${LOC_CONSUMER_FLAGS}
+      -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
+  set_tests_properties(example.host PROPERTIES TIMEOUT 600)
+endif()
