@@ -21,6 +21,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/localizationConfigVersion
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/localizationConfig.cmake
               ${PROJECT_BINARY_DIR}/localizationConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/localizationTextsHeader.cmake
         DESTINATION ${LOC_CMAKE_DIR})
 # The pkg-config file finds its prefix from its own place, so an installed tree can be moved.
 file(RELATIVE_PATH LOC_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)

@@ -1,4 +1,5 @@
-# Script run by the consumer tests; see ConsumerTest.cmake. MODE is "install" or "subdirectory".
+# Script run by the consumer tests; see ConsumerTest.cmake. MODE is "install", "subdirectory" or
+# "subdirectory-tool" (embedded, with the tool built for the generated accessors).
 file(REMOVE_RECURSE ${WORK_DIR})
 set(PREFIX ${WORK_DIR}/prefix)
 
@@ -21,6 +22,18 @@ set(CONFIGURE ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
     "-DCMAKE_SHARED_LINKER_FLAGS=${FLAGS}")
 
+# The base file that the build reads, in a copy that the install mode changes.
+file(COPY ${SOURCE_DIR}/locale DESTINATION ${WORK_DIR})
+set(BASE_FILE ${WORK_DIR}/locale/consumer.properties)
+
+if(MODE STREQUAL "subdirectory-tool")
+  run(${CONFIGURE} -DLOC_SOURCE_DIR=${LOC_SOURCE_DIR} -DLOC_BUILD_TOOLS=ON
+      -DLOC_CONSUMER_LOCALE=${WORK_DIR}/locale)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+  check_output(${WORK_DIR}/build/consumer_texts)
+  return()
+endif()
+
 if(MODE STREQUAL "subdirectory")
   # A package that the embedded library asked for, even as an option, fails the configure.
   run(${CONFIGURE} -DLOC_SOURCE_DIR=${LOC_SOURCE_DIR}
@@ -40,9 +53,25 @@ if(MODE STREQUAL "subdirectory")
 endif()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
-run(${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX})
+run(${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX} -DLOC_CONSUMER_LOCALE=${WORK_DIR}/locale)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 check_output(${WORK_DIR}/build/consumer)
+check_output(${WORK_DIR}/build/consumer_texts)
+
+# The header follows the base file: without the key that texts.cpp uses, the build fails naming
+# it; with the key back, it builds again.
+file(WRITE ${BASE_FILE} "farewell=Goodbye\n")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the build went on after greeting left consumer.properties")
+endif()
+if(NOT "${out}${err}" MATCHES "greeting")
+  message(FATAL_ERROR "the failed build does not name greeting:\n${out}\n${err}")
+endif()
+file(WRITE ${BASE_FILE} "greeting=Hello again, {0}\nfarewell=Goodbye\n")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+check_output(${WORK_DIR}/build/consumer_texts)
 
 # The pkg-config file names the installed libraries and headers; the host adds icu-uc for its
 # own calls of ICU.

@@ -83,6 +83,7 @@ check_contents liblocalization-dev \
   usr/include/kqtypes/kqtypes.h usr/include/kqtypes/kqtypes_export.h \
   "$lib/liblocalization.so" "$lib/libkqtypes.so" \
   "$lib/cmake/localization/localizationConfig.cmake" \
+  "$lib/cmake/localization/localizationTextsHeader.cmake" \
   "$lib/cmake/localization/localizationConfigVersion.cmake" \
   "$lib/cmake/localization/localizationTargets.cmake" "$lib/pkgconfig/localization.pc" \
   usr/share/doc/liblocalization-dev/copyright

@@ -30,7 +30,7 @@ struct Options {
   std::string format = "text";
   // parse
   std::string file;
-  // escape, unescape
+  // escape, unescape (and header: -o)
   std::vector<std::string> files;
   std::string output;
   bool inPlace = false;
@@ -46,6 +46,8 @@ struct Options {
   std::string baseLocale = "en";
   bool werror = false;
   bool listMissing = false;
+  // header
+  std::string headerNamespace = "loc_texts";
 };
 
 }  // namespace loc_tool

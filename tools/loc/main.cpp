@@ -1,8 +1,8 @@
 // loc: the command-line host of the localization library. It prints translated and formatted
 // texts, the merged table of the current locale and what the parser reads from one file,
-// converts and pseudo-localizes properties files for translators and testers, and checks
-// databases for their mistakes and coverage. This file wires
-// the options and the commands; each command lives in files of its own.
+// converts and pseudo-localizes properties files for translators and testers, checks
+// databases for their mistakes and coverage, and writes C++ accessors for a database's texts.
+// This file wires the options and the commands; each command lives in files of its own.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
@@ -12,6 +12,7 @@
 #include "CommandSupport.h"
 #include "DumpCommand.h"
 #include "EscapeCommand.h"
+#include "HeaderCommand.h"
 #include "Options.h"
 #include "ParseCommand.h"
 #include "PseudoCommand.h"
@@ -92,6 +93,7 @@ int Run(int argc, char** argv) {
   CLI::App* unescape = loc_tool::AddUnescapeCommand(app, options);
   CLI::App* pseudo = loc_tool::AddPseudoCommand(app, options);
   CLI::App* check = loc_tool::AddCheckCommand(app, options);
+  CLI::App* header = loc_tool::AddHeaderCommand(app, options);
   std::vector<std::string> commands;
   for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
 
@@ -120,6 +122,7 @@ int Run(int argc, char** argv) {
     if (unescape->parsed()) return loc_tool::RunUnescape(options);
     if (pseudo->parsed()) return loc_tool::RunPseudo(setup, options);
     if (check->parsed()) return loc_tool::RunCheck(setup, options, std::cout);
+    if (header->parsed()) return loc_tool::RunHeader(setup, options);
   } catch (const UsageError& e) {
     loc_tool::WriteError(std::string(e.what()) + (e.PointToHelp() ? kHelpPointer : ""));
     return kUsage;

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A sequence of UTF-16 code units. Length() counts units and WideData() gives them; its 8-bit
 // form is UTF-8: construction from 8-bit text decodes UTF-8 (a byte outside a valid sequence
@@ -31,6 +34,20 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   KQ_TString() noexcept = default;
   // From UTF-8 text of `length` bytes; -1 reads to the terminating zero. Null gives the empty text.
   KQ_TString(const char* text, int32_t length = -1);
+  // From UTF-8 text, every byte of it (a zero byte included), decoded as above. Raises
+  // std::length_error for text of more than INT32_MAX bytes, which no KQ_TString can hold.
+  KQ_TString(std::string_view text) : KQ_TString(text.data(), CheckedLength(text.size())) {}
+  KQ_TString(const std::string& text) : KQ_TString(std::string_view(text)) {}
+#if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
+  // From C++20 UTF-8 text, as from std::string_view.
+  KQ_TString(std::u8string_view text)
+      : KQ_TString(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())) {}
+  // From a u8"..." literal or char8_t array: its units up to the first zero, or all of them when
+  // it holds none. An array, not a pointer, so that KQ_TString(nullptr) stays unambiguous.
+  template <size_t N>
+  KQ_TString(const char8_t (&text)[N])
+      : KQ_TString(std::u8string_view(text, Char8Length(text, N))) {}
+#endif
   // From `count` UTF-16 code units, copied one for one (U+0000 and lone surrogates included).
   KQ_TString(const char16_t* units, int32_t count);
   KQ_TString(const KQ_TString& other);
@@ -108,6 +125,9 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   // Compares with UTF-8 text.
   bool operator==(const char* text) const;
   bool operator!=(const char* text) const { return !(*this == text); }
+  // The same with the UTF-8 text on the left.
+  friend bool operator==(const char* text, const KQ_TString& string) { return string == text; }
+  friend bool operator!=(const char* text, const KQ_TString& string) { return !(string == text); }
   // Lexicographic over UTF-16 code units; a strict weak order.
   bool operator<(const KQ_TString& other) const noexcept { return Compare(other) < 0; }
   // Negative, zero or positive as this text orders before, equal to or after `other`.
@@ -138,6 +158,19 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   void Print(std::ostream& stream) const override;
 
  private:
+#if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
+  static size_t Char8Length(const char8_t* text, size_t capacity) noexcept {
+    size_t length = 0;
+    while (length < capacity && text[length] != u8'\0') ++length;
+    return length;
+  }
+#endif
+  static int32_t CheckedLength(size_t size) {
+    if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+      throw std::length_error("KQ_TString: text longer than INT32_MAX bytes");
+    }
+    return static_cast<int32_t>(size);
+  }
   void DropDerived() noexcept {
     if (mUtf8.load(std::memory_order_relaxed) != nullptr ||
         mUtf16.load(std::memory_order_relaxed) != nullptr) {

@@ -1,0 +1,116 @@
+// Typed formatting arguments: C++ values made into the KQ_TArray that Loc::Translate formats, each
+// as the value of the class that the library formats for its type. Header-only.
+#pragma once
+
+#include <kqtypes/kqtypes.h>
+#include <localization/Loc.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace localization {
+
+// The kinds of C++ value that the library formats, on the value's type without const, volatile
+// and reference, and with arrays decayed to pointers (so "text" is a const char*).
+//
+// A number: any arithmetic type but bool and the character types (char, signed char, unsigned
+// char, wchar_t, char16_t, char32_t, char8_t). So int8_t and uint8_t, which are character types,
+// are refused like char: a char is far more often a mistake than a small number.
+template <class T, class U = std::remove_cv_t<std::remove_reference_t<T>>>
+inline constexpr bool kIsNumberArgument =
+    std::is_arithmetic_v<U> && !std::is_same_v<U, bool> && !std::is_same_v<U, char> &&
+    !std::is_same_v<U, signed char> && !std::is_same_v<U, unsigned char> &&
+    !std::is_same_v<U, wchar_t> && !std::is_same_v<U, char16_t> && !std::is_same_v<U, char32_t>
+#if defined(__cpp_char8_t)
+    && !std::is_same_v<U, char8_t>
+#endif
+    ;
+
+// A text: KQ_TString, const char* (UTF-8), std::string and std::string_view (UTF-8), and in
+// C++20 std::u8string and std::u8string_view.
+template <class T, class U = std::decay_t<T>>
+inline constexpr bool kIsTextArgument =
+    std::is_same_v<U, KQ_TString> || std::is_same_v<U, const char*> || std::is_same_v<U, char*> ||
+    std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>
+#if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
+    || std::is_same_v<U, std::u8string> || std::is_same_v<U, std::u8string_view>
+#endif
+    ;
+
+// A time: KQ_TTime, read in the time-zone mode of KQ_TTime::TimeZone().
+template <class T>
+inline constexpr bool kIsTimeArgument = std::is_same_v<std::decay_t<T>, KQ_TTime>;
+
+template <class T>
+inline constexpr bool kIsArgument =
+    kIsNumberArgument<T> || kIsTextArgument<T> || kIsTimeArgument<T>;
+
+namespace argument_detail {
+template <class T>
+inline constexpr bool kAlwaysFalse = false;
+}  // namespace argument_detail
+
+// Sets `entry` to `value` as the library formats it: a signed integer of up to 32 bits as
+// KQ_TInt32, of 64 bits as KQ_TInt64, the unsigned ones as KQ_TUInt32 and KQ_TUInt64, a floating
+// point value as KQ_TDouble (a long double rounded to double, the widest the library formats),
+// a text as KQ_TString and a time as KQ_TTime. Any other type is a compile error.
+template <class T>
+void SetArgument(KQ_TAny& entry, const T& value) {
+  if constexpr (kIsNumberArgument<T>) {
+    if constexpr (std::is_floating_point_v<T>) {
+      entry.SetDouble(static_cast<double>(value));
+    } else if constexpr (std::is_signed_v<T>) {
+      if constexpr (sizeof(T) <= sizeof(int32_t)) {
+        entry.SetInt32(static_cast<int32_t>(value));
+      } else {
+        static_assert(sizeof(T) <= sizeof(int64_t), "no integer wider than 64 bits is formatted");
+        entry.SetInt64(static_cast<int64_t>(value));
+      }
+    } else if constexpr (sizeof(T) <= sizeof(uint32_t)) {
+      entry.SetUInt32(static_cast<uint32_t>(value));
+    } else {
+      static_assert(sizeof(T) <= sizeof(uint64_t), "no integer wider than 64 bits is formatted");
+      entry.SetUInt64(static_cast<uint64_t>(value));
+    }
+  } else if constexpr (kIsTextArgument<T>) {
+    entry.SetObject(KQ_TString(value));
+  } else if constexpr (kIsTimeArgument<T>) {
+    entry.SetObject(value);
+  } else {
+    static_assert(argument_detail::kAlwaysFalse<T>,
+                  "localization: this type cannot be a formatting argument; pass a number (not "
+                  "bool or a character type), a text (KQ_TString, const char*, std::string, "
+                  "std::string_view) or a KQ_TTime");
+  }
+}
+
+// Appends `value` to `array` as SetArgument makes it.
+template <class T>
+void AppendArgument(KQ_TArray& array, const T& value) {
+  KQ_TAny entry;
+  SetArgument(entry, value);
+  array.Append(entry);
+}
+
+// The arguments `values`, in order, as SetArgument makes each of them.
+template <class... T>
+KQ_TArray Arguments(const T&... values) {
+  KQ_TArray array;
+  (AppendArgument(array, values), ...);
+  return array;
+}
+
+// The text of `key` formatted by Loc::Instance() with Arguments(values...); without values, the
+// text untouched, as Loc::Translate(key) gives it.
+template <class... T>
+KQ_TString Translate(const KQ_TString& key, const T&... values) {
+  if constexpr (sizeof...(T) == 0) {
+    return Loc::Instance().Translate(key);
+  } else {
+    return Loc::Instance().Translate(key, Arguments(values...));
+  }
+}
+
+}  // namespace localization

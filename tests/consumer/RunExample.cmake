@@ -1,0 +1,30 @@
+# Builds examples/host against the build installed into a temporary prefix, runs it on its own
+# locale/ and compares its standard output with expected-output.txt; its standard error must hold
+# the level-6 line of the database that has no file.
+file(REMOVE_RECURSE ${WORK_DIR})
+set(PREFIX ${WORK_DIR}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(LAST_OUTPUT "${out}" PARENT_SCOPE)
+  set(LAST_ERROR "${err}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+run(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -G Ninja -DCMAKE_PREFIX_PATH=${PREFIX}
+    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/host ${EXAMPLE_DIR}/locale)
+file(READ ${EXAMPLE_DIR}/expected-output.txt expected)
+if(NOT LAST_OUTPUT STREQUAL expected)
+  file(WRITE ${WORK_DIR}/output.txt "${LAST_OUTPUT}")
+  message(FATAL_ERROR "the output of host differs from expected-output.txt:\n${LAST_OUTPUT}")
+endif()
+set(line "Loc CPP - No properties file for database \"extras\" and locale \"fr_FR\"")
+string(FIND "${LAST_ERROR}" "${line}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the standard error of host lacks [${line}]:\n${LAST_ERROR}")
+endif()

@@ -1,0 +1,352 @@
+// loc header: the accessors of one database's texts as a C++17 header, generated from the base
+// file through the library's own rules for its place and its parser.
+#include "HeaderCommand.h"
+
+#include <kqtypes/kqtypes.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "CommandSupport.h"
+#include "DatabaseFiles.h"
+#include "MessageArguments.h"
+#include "PropertiesParser.h"
+
+namespace loc_tool {
+
+namespace {
+
+// The C++20 keywords and alternative tokens, and the two names that the generated namespace
+// holds beside the accessors: "keys" (the key constants) and "detail" (the key objects).
+constexpr const char* kReservedNames[] = {
+    "alignas",       "alignof",     "and",
+    "and_eq",        "asm",         "auto",
+    "bitand",        "bitor",       "bool",
+    "break",         "case",        "catch",
+    "char",          "char8_t",     "char16_t",
+    "char32_t",      "class",       "compl",
+    "concept",       "const",       "consteval",
+    "constexpr",     "constinit",   "const_cast",
+    "continue",      "co_await",    "co_return",
+    "co_yield",      "decltype",    "default",
+    "delete",        "do",          "double",
+    "dynamic_cast",  "else",        "enum",
+    "explicit",      "export",      "extern",
+    "false",         "float",       "for",
+    "friend",        "goto",        "if",
+    "inline",        "int",         "long",
+    "mutable",       "namespace",   "new",
+    "noexcept",      "not",         "not_eq",
+    "nullptr",       "operator",    "or",
+    "or_eq",         "private",     "protected",
+    "public",        "register",    "reinterpret_cast",
+    "requires",      "return",      "short",
+    "signed",        "sizeof",      "static",
+    "static_assert", "static_cast", "struct",
+    "switch",        "template",    "this",
+    "thread_local",  "throw",       "true",
+    "try",           "typedef",     "typeid",
+    "typename",      "union",       "unsigned",
+    "using",         "virtual",     "void",
+    "volatile",      "wchar_t",     "while",
+    "xor",           "xor_eq",      "keys",
+    "detail",
+};
+
+bool IsIdentifierChar(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'_';
+}
+
+bool IsReserved(const std::string& name) {
+  return std::find_if(std::begin(kReservedNames), std::end(kReservedNames),
+                      [&name](const char* reserved) { return name == reserved; }) !=
+         std::end(kReservedNames);
+}
+
+// Whether `name` is a C++ identifier as it stands: a namespace given on the command line is
+// used as written, not mangled.
+bool IsPlainIdentifier(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name) {
+    if (!IsIdentifierChar(static_cast<unsigned char>(c))) return false;
+  }
+  return !IsReserved(name);
+}
+
+// `bytes` as the body of a C++ string literal: printable ASCII as it is, '"' and '\' escaped,
+// every other byte as a three-digit octal escape (which, unlike \x, never takes in a following
+// digit).
+std::string CLiteralBody(const std::string& bytes) {
+  std::string result;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      result += '\\';
+      result += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      result += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", byte);
+      result += escape;
+    }
+  }
+  return result;
+}
+
+// The key quoted inside a string literal, for the messages of static_assert: \"file.count\".
+std::string Quoted(const KQ_TString& key) { return "\\\"" + CLiteralBody(ToUtf8(key)) + "\\\""; }
+
+std::string CountOf(size_t count) {
+  return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+// The condition on the type `type` that an argument of `kind` takes.
+std::string TraitOf(ArgumentKind kind, const std::string& type) {
+  switch (kind) {
+    case ArgumentKind::kNumber:
+      return "::localization::kIsNumberArgument<" + type + ">";
+    case ArgumentKind::kText:
+      return "::localization::kIsTextArgument<" + type + ">";
+    case ArgumentKind::kTime:
+      return "::localization::kIsTimeArgument<" + type + ">";
+    case ArgumentKind::kAny:
+    case ArgumentKind::kSkipped:
+      break;
+  }
+  return "::localization::kIsTextArgument<" + type + "> || ::localization::kIsNumberArgument<" +
+         type + ">";
+}
+
+void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::string& identifier,
+                   const std::vector<ArgumentKind>& kinds) {
+  std::vector<size_t> used;  // the argument numbers the text uses, in order
+  for (size_t number = 0; number < kinds.size(); ++number) {
+    if (kinds[number] != ArgumentKind::kSkipped) used.push_back(number);
+  }
+  std::string signature;  // "{0} a number, {2} a text"
+  for (size_t number : used) {
+    signature += (signature.empty() ? "" : ", ") + ("{" + std::to_string(number) + "} ") +
+                 DescribeArgumentKind(kinds[number]);
+  }
+  const std::string key = Quoted(entry.key);
+  out << "\n// \"" << CLiteralBody(ToUtf8(entry.key)) << "\" (line " << entry.line
+      << "): " << (used.empty() ? "no arguments" : signature) << ".\n";
+  out << "template <class... A>\n";
+  out << "KQ_TString " << identifier << "(const A&..." << (used.empty() ? "" : " args") << ") {\n";
+  out << "  static_assert(sizeof...(A) == " << used.size() << ", \"the text " << key << " takes "
+      << CountOf(used.size()) << (used.empty() ? "" : ": " + signature) << "\");\n";
+  if (used.empty()) {
+    // Without arguments the text comes back untouched, as Loc::Translate(key) gives it.
+    out << "  return ::Loc::Instance().Translate(detail::" << identifier << "());\n";
+    out << "}\n";
+    return;
+  }
+  out << "  if constexpr (sizeof...(A) == " << used.size() << ") {\n";
+  out << "    using Types = std::tuple<A...>;\n";
+  for (size_t i = 0; i < used.size(); ++i) {
+    const ArgumentKind kind = kinds[used[i]];
+    const std::string type = "T" + std::to_string(i);
+    out << "    using " << type << " = std::tuple_element_t<" << i << ", Types>;\n";
+    out << "    static_assert(" << TraitOf(kind, type) << ", \"the text " << key << ": argument {"
+        << used[i] << "} must be " << DescribeArgumentKind(kind) << "\");\n";
+  }
+  out << "    const std::tuple<const A&...> values(args...);\n";
+  out << "    KQ_TArray arguments;\n";
+  size_t next = 0;
+  for (size_t number = 0; number < kinds.size(); ++number) {
+    if (kinds[number] == ArgumentKind::kSkipped) {
+      // A number the text skips still takes its place in the array; the empty text formats to
+      // nothing should a translation use it.
+      out << "    ::localization::AppendArgument(arguments, ::KQ_TString::sEmpty);  // {" << number
+          << "} unused\n";
+    } else {
+      out << "    ::localization::AppendArgument(arguments, std::get<" << next++ << ">(values));\n";
+    }
+  }
+  out << "    return ::Loc::Instance().Translate(detail::" << identifier << "(), arguments);\n";
+  out << "  } else {\n";
+  out << "    return KQ_TString();\n";
+  out << "  }\n";
+  out << "}\n";
+}
+
+// Records the line of each key as the parser stores it; a key written twice keeps its last line,
+// as the map keeps its last text.
+class LineObserver : public localization::detail::PropertiesObserver {
+ public:
+  void OnEntry(const KQ_TString& key, const KQ_TString&,
+               const localization::detail::TextPosition& at) override {
+    mLines[key] = at.line;
+  }
+  int32_t LineOf(const KQ_TString& key) const {
+    const auto found = mLines.find(key);
+    return found == mLines.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<KQ_TString, int32_t> mLines;
+};
+
+}  // namespace
+
+CLI::App* AddHeaderCommand(CLI::App& app, Options& options) {
+  CLI::App* header = app.add_subcommand(
+      "header", "Write a C++17 header of accessors for the texts of the one --db NAME");
+  header->add_option("-o,--output", options.output, "Write the header to FILE, not to stdout")
+      ->type_name("FILE");
+  header
+      ->add_option("--namespace", options.headerNamespace,
+                   "Enclosing namespace of the accessors (default loc_texts)")
+      ->type_name("NS");
+  return header;
+}
+
+std::string MakeIdentifier(const KQ_TString& text) {
+  std::string result;
+  const int32_t length = text.Length();
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t unit = text.UnitAt(i);
+    if (IsIdentifierChar(unit)) {
+      result += static_cast<char>(unit);
+      continue;
+    }
+    result += '_';
+    // A surrogate pair is one character.
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && text.UnitAt(i + 1) >= 0xDC00 &&
+        text.UnitAt(i + 1) <= 0xDFFF) {
+      ++i;
+    }
+  }
+  if (result.empty()) return "_";  // the empty key
+  if (result[0] >= '0' && result[0] <= '9') result.insert(0, 1, '_');
+  if (IsReserved(result)) result += '_';
+  return result;
+}
+
+bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string& database,
+                     const std::string& space, const std::string& file, std::string& header,
+                     std::string& error) {
+  std::map<std::string, const HeaderEntry*> identifiers;
+  std::vector<std::string> names;
+  std::vector<std::vector<ArgumentKind>> kinds(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const HeaderEntry& entry = entries[i];
+    const std::string where =
+        file + ":" + std::to_string(entry.line) + ": the text of \"" + ToUtf8(entry.key) + "\": ";
+    std::string reason;
+    if (!ReadMessageArguments(entry.text, kinds[i], reason)) {
+      error = where + reason;
+      return false;
+    }
+    names.push_back(MakeIdentifier(entry.key));
+    const auto [place, added] = identifiers.emplace(names.back(), &entry);
+    if (!added) {
+      error = file + ":" + std::to_string(entry.line) + ": the keys \"" +
+              ToUtf8(place->second->key) + "\" (line " + std::to_string(place->second->line) +
+              ") and \"" + ToUtf8(entry.key) + "\" both give the identifier " + names.back();
+      return false;
+    }
+  }
+
+  const std::string scope = space + "::" + MakeIdentifier(FromUtf8(database));
+  std::ostringstream out;
+  // The file's name alone, so that the header does not depend on where the tree lies.
+  const std::string fileName = file.substr(file.find_last_of('/') + 1);
+  out << "// Generated by loc header from " << fileName << ": accessors for the texts of the\n"
+      << "// database \"" << CLiteralBody(database)
+      << "\". Generate it again rather than edit it.\n"
+      << "#pragma once\n\n"
+      << "#include <localization/Arguments.h>\n\n"
+      << "#include <string_view>\n"
+      << "#include <tuple>\n"
+      << "#include <type_traits>\n\n"
+      << "namespace " << scope << " {\n\n"
+      << "// The keys as the base file writes them.\n"
+      << "namespace keys {\n";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string bytes = ToUtf8(entries[i].key);
+    out << "inline constexpr std::string_view " << names[i] << "{\"" << CLiteralBody(bytes)
+        << "\", " << bytes.size() << "};\n";
+  }
+  out << "}  // namespace keys\n\n"
+      << "// Each key made a KQ_TString once, at the first call of its accessor.\n"
+      << "namespace detail {\n";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out << "inline const KQ_TString& " << names[i] << "() {\n"
+        << "  static const KQ_TString key(keys::" << names[i] << ");\n"
+        << "  return key;\n"
+        << "}\n";
+  }
+  out << "}  // namespace detail\n";
+  for (size_t i = 0; i < entries.size(); ++i) WriteAccessor(out, entries[i], names[i], kinds[i]);
+  out << "\n}  // namespace " << scope << "\n";
+  header = out.str();
+  return true;
+}
+
+int RunHeader(const Setup& setup, const Options& options) {
+  if (setup.databases.size() != 1) throw UsageError("header takes one --db NAME");
+  if (!setup.locales.empty()) {
+    throw UsageError("header reads the base file alone; --locale does not apply");
+  }
+  const std::string& name = setup.databases.front();
+  std::string space = options.headerNamespace;
+  // Each part of a nested namespace (a::b) must be an identifier as it stands.
+  for (size_t start = 0;;) {
+    const size_t end = space.find("::", start);
+    if (!IsPlainIdentifier(space.substr(start, end - start))) {
+      throw UsageError("--namespace " + space + ": not a C++ namespace name");
+    }
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  if (name.empty()) throw UsageError("--db " + name + ": not a database name");
+  const std::string& directory = RequireDirectory(setup, "header");
+  std::string path;
+  try {
+    const KQ_TURL url = KQ_TURL::LocalToURL(FromUtf8(directory));
+    path = localization::detail::MakePropertiesURL(url, FromUtf8(name), KQ_TString(), KQ_TString())
+               .LocalPath();
+  } catch (const KQ_EException&) {
+    throw UsageError("--db " + name + ": not a database name");
+  }
+
+  const KQ_TURL url = KQ_TURL::LocalToURL(FromUtf8(path));
+  if (!KQ_TFileInfo::Exists(url)) {
+    WriteError("cannot open " + path + ": no such file");
+    return kFailure;
+  }
+  localization::detail::TextMap map;
+  LineObserver lines;
+  {
+    KQ_TFile file(url, KQ_TFile::ReadOnly);  // raises KQ_EIOError naming the file
+    localization::detail::ParseProperties(file.Stream(), map, lines);
+  }
+  std::vector<HeaderEntry> entries;
+  map.ForEachInOrder([&entries, &lines](const KQ_TString& key, const KQ_TString& text) {
+    entries.push_back(HeaderEntry{key, text, lines.LineOf(key)});
+  });
+
+  std::string header;
+  std::string error;
+  if (!MakeTextsHeader(entries, name, space, path, header, error)) {
+    WriteError(error);
+    return kFailure;
+  }
+  if (options.output.empty()) {
+    std::cout << header;
+    return kSuccess;
+  }
+  if (!ReplaceFile(options.output, header, error)) {
+    WriteError(error);
+    return kFailure;
+  }
+  return kSuccess;
+}
+
+}  // namespace loc_tool

@@ -1,0 +1,43 @@
+// loc header: a C++17 header of accessors for the texts of one database, generated from its base
+// file, so that a host's use of a key or of its arguments that the base file does not allow is a
+// compile error.
+#pragma once
+
+#include <kqtypes/KQ_TString.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Setup.h"
+
+namespace loc_tool {
+
+CLI::App* AddHeaderCommand(CLI::App& app, Options& options);
+
+// Runs header after the command line was parsed; returns the exit status.
+int RunHeader(const Setup& setup, const Options& options);
+
+// One text of the base file: its key, its text and the line of its key.
+struct HeaderEntry {
+  KQ_TString key;
+  KQ_TString text;
+  int32_t line = 0;
+};
+
+// `text` made a C++ identifier: every character outside [A-Za-z0-9_] becomes '_', a leading
+// digit gets a '_' before it, and a C++ keyword (or "keys", the name of the namespace of the key
+// constants) a '_' after it. The empty text gives "_".
+std::string MakeIdentifier(const KQ_TString& text);
+
+// The header of the accessors of database `database` in namespace `space`::IDENT(database),
+// from `entries` in key order; `file` names the base file in messages. Returns false with
+// `error` set to one line ("FILE:LINE: ...") for a text whose arguments cannot be read, or for
+// two keys that give one identifier.
+bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string& database,
+                     const std::string& space, const std::string& file, std::string& header,
+                     std::string& error);
+
+}  // namespace loc_tool
