@@ -28,7 +28,7 @@ using Finding = std::tuple<std::string, int32_t, std::string, char>;
 std::multiset<Finding> FindingsOf(const CheckReport& report) {
   std::multiset<Finding> findings;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.check, d.severity == Severity::kError ? 'E' : 'W');
+    findings.emplace(d.file, d.line, d.check.Name(), d.severity == Severity::kError ? 'E' : 'W');
   }
   return findings;
 }
@@ -177,7 +177,7 @@ TEST(CheckTest, ColumnsAndKeysOfFindings) {
                  CheckOptions());
   std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    found.emplace_back(d.line, d.column, d.check, d.key ? d.key->CharData() : "(none)");
+    found.emplace_back(d.line, d.column, d.check.Name(), d.key ? d.key->CharData() : "(none)");
   }
   const std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> expected = {
       {1, 1, "bom", "(none)"},

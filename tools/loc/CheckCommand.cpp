@@ -11,10 +11,6 @@ namespace loc_tool {
 
 namespace {
 
-const char* SeverityName(Severity severity) {
-  return severity == Severity::kError ? "error" : "warning";
-}
-
 std::string Count(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -47,7 +43,17 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
   check->add_option("--format", options.format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
   check->add_flag("--werror", options.werror, "Exit with 1 for warnings too");
-  check->add_flag("--list-missing", options.listMissing, "List the keys each locale lacks");
+  check->add_flag("--list-missing", options.listMissing,
+                  "List the keys each locale lacks, and those it leaves unchanged");
+  check->add_option("--disable", options.disabled, "Leave out the check C everywhere; repeatable")
+      ->type_name("C")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  check->add_flag("--list-checks", options.listChecks,
+                  "List every check: its name, default severity and what it finds");
+  check->footer(
+      "A comment line \"# loc-check: ignore C[,C...]\" directly before an entry leaves out the "
+      "findings of the checks C for that entry.");
   return check;
 }
 
@@ -58,8 +64,28 @@ std::string CheckDirectory(const Options& options) {
   throw UsageError("check needs --dir or --root");
 }
 
+void WriteCheckList(std::ostream& out) {
+  size_t width = 0;
+  for (const CheckInfo& info : AllChecks()) width = std::max(width, std::string(info.name).size());
+  for (const CheckInfo& info : AllChecks()) {
+    const std::string name = info.name;
+    const std::string severity = SeverityName(info.severity);
+    out << name << std::string(width + 2 - name.size(), ' ') << severity
+        << std::string(9 - severity.size(), ' ') << info.summary << '\n';
+  }
+}
+
 int RunCheck(const Options& options, std::ostream& out) {
+  if (options.listChecks) {
+    WriteCheckList(out);
+    return kSuccess;
+  }
   CheckOptions checkOptions;
+  for (const std::string& name : options.disabled) {
+    const CheckInfo* info = FindCheck(name);
+    if (info == nullptr) throw UsageError("--disable: no check named \"" + name + "\"");
+    checkOptions.disabled.push_back(info->id);
+  }
   checkOptions.databases = options.databases;
   checkOptions.locales = options.locales;
   if (options.hasLocale) checkOptions.locales.insert(checkOptions.locales.begin(), options.locale);
@@ -77,7 +103,7 @@ int RunCheck(const Options& options, std::ostream& out) {
 void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing) {
   for (const Diagnostic& d : report.diagnostics) {
     out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
-        << d.message << " [" << d.check << "]\n";
+        << d.message << " [" << d.check.Name() << "]\n";
   }
   if (!report.coverage.empty()) {
     if (!report.diagnostics.empty()) out << '\n';
@@ -123,7 +149,7 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
     const Diagnostic& d = report.diagnostics[i];
     out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << Json(d.file) << ", \"line\": " << d.line
         << ", \"column\": " << d.column << ", \"severity\": \"" << SeverityName(d.severity)
-        << "\", \"check\": \"" << d.check
+        << "\", \"check\": \"" << d.check.Name()
         << "\", \"key\": " << (d.key ? JsonString(*d.key) : std::string("null"))
         << ", \"message\": " << Json(d.message) << "}";
   }

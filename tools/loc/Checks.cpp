@@ -20,9 +20,11 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <tuple>
 
 #include "MessageFormatting.h"
+#include "ParsedFile.h"
 #include "PropertiesParser.h"
 #include "TableOutput.h"
 #include "TextMap.h"
@@ -193,26 +195,17 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
 // ---------------------------------------------------------------------------------------------
 // One file, read by the parser with an observer.
 
-struct Entry {
-  KQ_TString key;
-  KQ_TString text;
-  TextPosition at;
-  bool cut = false;  // a high byte ended its key or text
-};
-
-struct ParsedFile {
-  std::string name;
-  TextMap map;
-  std::vector<Entry> entries;              // every stored entry, in file order
-  std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
-};
-
 // Collects the findings of one parse: the observer's events become diagnostics, the entries are
 // kept for the checks of the texts.
 class FileObserver final : public localization::detail::PropertiesObserver {
  public:
   FileObserver(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out)
       : mBytes(bytes), mFile(file), mOut(out) {}
+
+  void OnTextPiece(int32_t unit, localization::detail::TextPiece kind,
+                   const TextPosition& at) override {
+    mPieces.push_back(TextPieceAt{unit, kind, at});
+  }
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text, const TextPosition& at) override {
     const bool cut = mCut.has_value();
@@ -236,7 +229,8 @@ class FileObserver final : public localization::detail::PropertiesObserver {
               "): the library keeps only this later text; remove one of them");
       it->second = mFile.entries.size();
     }
-    mFile.entries.push_back(Entry{key, text, at, cut});
+    mFile.entries.push_back(Entry{key, text, at, std::move(mPieces), cut, {}});
+    mPieces.clear();
     FlushEscapes(&key);  // the escapes of this entry, which the parser reported before it
   }
 
@@ -319,6 +313,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
 
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
+    mPieces.clear();
     Add(at, Severity::kError, "lost-entry", key,
         "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
@@ -374,7 +369,95 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   std::optional<Cut> mCut;
   std::optional<TextPosition> mKeyBackslash;
   std::vector<Pending> mPendingEscapes;
+  std::vector<TextPieceAt> mPieces;  // of the entry under way
 };
+
+// A comment line: the place of its '#' or '!' (after blanks) and of its line end.
+struct CommentLine {
+  size_t lineBegin;
+  size_t mark;
+  size_t end;
+};
+
+// The comment lines that stand right above the line starting at `lineStart`, nearest first.
+std::vector<CommentLine> CommentsAbove(const std::string& bytes, size_t lineStart) {
+  std::vector<CommentLine> lines;
+  size_t start = lineStart;
+  while (start > 0) {
+    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
+    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
+    size_t begin = end;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
+    size_t mark = begin;
+    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
+    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) break;
+    lines.push_back(CommentLine{begin, mark, end});
+    start = begin;
+  }
+  return lines;
+}
+
+// The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#'), into `names`;
+// false when the comment is no loc-check comment at all. A loc-check comment of another form
+// gives no name.
+bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names) {
+  static const std::string kMark = "loc-check:";
+  static const std::string kVerb = "ignore";
+  const size_t at = comment.find_first_not_of(" \t");
+  if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
+  const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
+  if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return true;
+  const size_t list = verb + kVerb.size();
+  if (list < comment.size() && comment[list] != ' ' && comment[list] != '\t') return true;
+  std::string name;
+  for (size_t i = list; i <= comment.size(); ++i) {
+    const char c = i < comment.size() ? comment[i] : ',';
+    if (c == ',') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else if (c != ' ' && c != '\t') {
+      name += c;
+    }
+  }
+  return true;
+}
+
+// Reads the "# loc-check: ignore CHECK[,CHECK...]" comments right above each entry into its
+// `ignored`. Choice: every comment line of the block of comment lines that touches the entry
+// counts, so that several may stand above it; a blank line or an entry ends the block. A
+// loc-check comment that names no check, or names one that the table does not have, is reported
+// at the comment.
+void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out) {
+  for (Entry& entry : file.entries) {
+    const size_t lineStart = static_cast<size_t>(entry.at.offset - (entry.at.column - 1));
+    int32_t line = entry.at.line;
+    for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
+      --line;
+      std::vector<std::string> names;
+      if (!ReadIgnoreComment(bytes.substr(comment.mark + 1, comment.end - comment.mark - 1),
+                             names)) {
+        continue;
+      }
+      std::string unknown;
+      for (const std::string& name : names) {
+        const CheckInfo* info = FindCheck(name);
+        if (info != nullptr) {
+          entry.ignored.push_back(info->id);
+        } else {
+          unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
+        }
+      }
+      if (!names.empty() && unknown.empty()) continue;
+      const std::string what = names.empty() ? "this loc-check comment names no check to ignore"
+                                             : "no check is named " + unknown;
+      out.push_back(Diagnostic{
+          file.name, line, static_cast<int32_t>(comment.mark - comment.lineBegin) + 1,
+          Severity::kWarning, CheckId::kBadSuppression, entry.key,
+          what + ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
+                 "--list-checks gives"});
+    }
+  }
+}
 
 std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string& bytes,
                                       std::vector<Diagnostic>& out) {
@@ -384,6 +467,7 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   KQ_TMemoryStream stream(bytes);
   localization::detail::ParseProperties(stream, file->map, observer);
   observer.FlushEscapes(nullptr);  // an escape in an entry that the end of a failed read dropped
+  ReadSuppressions(bytes, *file, out);
   return file;
 }
 
@@ -708,6 +792,21 @@ class DatabaseChecker {
     for (const std::string& locale : locales) AddCoverage(database, *base, locale);
   }
 
+  // True when the entry that `d` is about silences its check by a comment: the last entry of
+  // its file that starts on or before its line, if it has the key of `d`.
+  bool Ignored(const Diagnostic& d) const {
+    if (!d.key) return false;
+    auto file = mParsed.find(d.file);
+    if (file == mParsed.end()) return false;
+    const std::vector<Entry>& entries = file->second->entries;
+    auto after = std::upper_bound(entries.begin(), entries.end(), d.line,
+                                  [](int32_t line, const Entry& e) { return line < e.at.line; });
+    if (after == entries.begin()) return false;
+    const Entry& entry = *(after - 1);
+    return entry.key == *d.key && std::find(entry.ignored.begin(), entry.ignored.end(),
+                                            d.check.Id()) != entry.ignored.end();
+  }
+
  private:
   const ParsedFile* Parse(const std::string& name) {
     auto it = mParsed.find(name);
@@ -766,6 +865,27 @@ class DatabaseChecker {
 };
 
 }  // namespace
+
+TextPosition PositionOf(const Entry& entry, int32_t unit) {
+  if (entry.pieces.empty()) return entry.at;
+  // The last piece that starts at or before the unit: a continuation that gives no unit of its
+  // own starts where the next piece starts, and the later one holds the unit.
+  auto piece = std::upper_bound(entry.pieces.begin(), entry.pieces.end(), unit,
+                                [](int32_t u, const TextPieceAt& p) { return u < p.unit; });
+  if (piece != entry.pieces.begin()) --piece;
+  const int32_t into = std::max(0, std::min(unit, entry.text.Length()) - piece->unit);
+  TextPosition at = piece->at;
+  if (piece->kind == localization::detail::TextPiece::kEscape) return at;  // one unit, or none
+  at.offset += into;
+  at.column += into;
+  return at;
+}
+
+CheckRef::CheckRef(const char* name) {
+  const CheckInfo* info = FindCheck(name);
+  if (info == nullptr) throw std::logic_error(std::string("no check named ") + name);
+  mId = info->id;
+}
 
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
   std::vector<std::string> names;
@@ -826,6 +946,14 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   CheckReport report;
   DatabaseChecker checker(contents, options, report);
   for (const Database* database : chosen) checker.Check(*database);
+  std::vector<Diagnostic>& found = report.diagnostics;
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [&](const Diagnostic& d) {
+                               return std::find(options.disabled.begin(), options.disabled.end(),
+                                                d.check.Id()) != options.disabled.end() ||
+                                      checker.Ignored(d);
+                             }),
+              found.end());
   std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
