@@ -247,4 +247,18 @@ TEST(TextCheckTest, MessagesHoldNoControlCharacter) {
   }
 }
 
+// The database of mistakes holds a finding of each check of texts, so that the README's tour of
+// loc check shows them.
+TEST(TextCheckTest, TheDatabaseOfMistakesShowsEachTextCheck) {
+  const CheckReport report = CheckFiles(loc_tool::ReadDatabaseFiles(LOC_MISTAKES), CheckOptions());
+  std::set<std::string> found;
+  for (const loc_tool::Diagnostic& d : report.diagnostics) found.insert(d.check.Name());
+  for (const char* check :
+       {"quoted-placeholder", "pattern-syntax", "named-argument", "too-deep", "unknown-type",
+        "unknown-style", "plural-keyword", "plural-missing-category", "select-keyword",
+        "doubled-apostrophe", "fullwidth-syntax", "placeholder-mismatch"}) {
+    EXPECT_EQ(found.count(check), 1u) << check;
+  }
+}
+
 }  // namespace
