@@ -142,6 +142,11 @@ TEST(TextCheckTest, MistakesGiveTheirFindingAtTheirPlace) {
       {"a broken base text",
        {{kBase, "a={0,date,medum}\nb={0,plural,one{#}}\n"}, {kFr, "a={1}\nb=rien\n"}},
        {{kBase, 1, 11, "unknown-style", 'E'}, {kBase, 2, 3, "pattern-syntax", 'E'}}},
+      {"texts without a numbered argument that ICU cannot format: shown as written, so warnings",
+       {{kBase, "a=Use {name} here\nb='\\\\x{' must be closed by '}'.\nc={0,plural,one{#}\n"}},
+       {{kBase, 1, 7, "named-argument", 'W'},
+        {kBase, 2, 8, "pattern-syntax", 'W'},
+        {kBase, 3, 13, "pattern-syntax", 'E'}}},
       // Arguments compared by what the user sees.
       {"an argument the base does not have",
        {{kBase, "a={0} files\n"}, {kFr, "a={0} fichiers de {1}\n"}},
