@@ -604,6 +604,8 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
   }
 }
 
+}  // namespace
+
 std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string& bytes,
                                       std::vector<Diagnostic>& out) {
   auto file = std::make_unique<ParsedFile>();
@@ -627,6 +629,8 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   ReadSuppressions(bytes, *file, out);
   return file;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // A database: its files for the locales asked for, their checks and the coverage.
@@ -773,12 +777,11 @@ class DatabaseChecker {
   }
 
  private:
-  // How a blank after a key ends it: the blank, the place of the blank, whether the blanks
-  // before the text hold a TAB, and the start of the text as far as it could go on a key.
+  // How a blank after a key ends it: the blank, its place, and the start of the text as far as
+  // it could go on a key.
   struct KeySplit {
     char blank = ' ';
     TextPosition at;
-    bool tab = false;
     KQ_TString word;    // the text's first run of letters, digits, '.', '_' and '-'
     char16_t next = 0;  // the first unit after the word and the blanks after it (0: none)
   };
@@ -797,9 +800,7 @@ class DatabaseChecker {
     split.at.offset = static_cast<int64_t>(keyEnd);
     split.at.column += entry.key.Length();
     size_t i = keyEnd;
-    for (; i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'); ++i) {
-      split.tab = split.tab || bytes[i] == '\t';
-    }
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
     if (i < bytes.size() && (bytes[i] == '=' || bytes[i] == ':')) return std::nullopt;
     const KQ_TString& text = entry.text;
     int32_t end = 0;
@@ -828,9 +829,9 @@ class DatabaseChecker {
   // key-whitespace: a blank that ends what looks like one key. Choice: it looks like one key
   // when (1) in a translation, the key is not in the base file but the key joined with the
   // first word of its text is; or (2) the key is no key of the base file, holds a '.' or '_'
-  // (a key with parts), its text starts with a word followed by '=' (or by ':' when the blanks
-  // hold a TAB or the split falls at a '.'), so that the author wrote a separator after what
-  // the library took for the text. `key value`, with a blank as the separator, is left alone.
+  // (a key with parts), and its text starts with a word followed by '=' (or by ':' when the
+  // split falls at a '.'), so that the author wrote a separator after what the library took for
+  // the text. `key value`, with a blank or TAB as the separator, is left alone.
   void CheckKeyWhitespace(const ParsedFile& file, const Entry& entry, const ParsedFile* base) {
     const std::optional<KeySplit> split = SplitOf(file, entry);
     if (!split || split->word.Length() == 0) return;
@@ -853,7 +854,8 @@ class DatabaseChecker {
       parts = parts || key.UnitAt(i) == u'.' || key.UnitAt(i) == u'_';
     }
     const bool atDot = key.UnitAt(key.Length() - 1) == u'.' || split->word.UnitAt(0) == u'.';
-    const bool separator = split->next == u'=' || (split->next == u':' && (split->tab || atDot));
+    // A ':' after the word is often a text's own ("label\tTime: {0}"): only at a split dot.
+    const bool separator = split->next == u'=' || (split->next == u':' && atDot);
     if (!parts || !separator) return;
     mSplitKeys.insert(&entry);
     AddAt(file, entry, split->at, "key-whitespace",

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ struct ParsedFile {
   std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
   std::set<int32_t> splitOffLines;  // lines that a broken continuation made entries of their own
 };
+
+struct Diagnostic;
+
+// Reads the file `name` of content `bytes` with the library's parser; what the parse itself
+// finds (bytes, escapes, lines, keys, suppression comments) goes to `out`.
+std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string& bytes,
+                                      std::vector<Diagnostic>& out);
 
 // The place in the file of the UTF-16 unit `unit` of entry.text: the byte it was read from
 // (the backslash of the escape that gave it), through escapes and continuation lines. A unit at
