@@ -344,6 +344,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     const auto byte = static_cast<unsigned char>(escaped);
     if (escaped == ' ' || escaped == '\t') CheckEscapedBlankAtLineEnd(backslash);
     if (byte >= 0x80 || !std::isalnum(byte)) return;  // \\, \=, \: and the like mean themselves
+    if (StartsAWord(backslash)) return;
     // What authors used to other escapes mean by some of them.
     static const std::map<char, const char*> kMeant = {
         {'f', "a form feed"},    {'b', "a backspace"}, {'a', "a bell"},
@@ -370,6 +371,24 @@ class FileObserver final : public localization::detail::PropertiesObserver {
         "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
             "key then gets the empty text) or give it a text");
+  }
+
+  // True when the escape at `backslash` starts a text or a continued line and a word of two
+  // letters or more. Choice: a backslash there is a known way to mark where the text starts
+  // ("key=\\Options ...", "\\These ..."), and the library drops it as the author means, so it
+  // is no unknown-escape; "\\1" or "\\x41" there still is.
+  bool StartsAWord(const TextPosition& backslash) const {
+    const auto next = static_cast<size_t>(backslash.offset) + 2;
+    if (next >= mBytes.size() || !std::isalpha(static_cast<unsigned char>(mBytes[next - 1])) ||
+        !std::isalpha(static_cast<unsigned char>(mBytes[next]))) {
+      return false;
+    }
+    // The parser reports the escape's own piece, then the escape; the piece before it tells.
+    if (mPieces.size() < 2) return false;
+    const TextPieceAt& before = mPieces[mPieces.size() - 2];
+    return before.at.offset == backslash.offset &&
+           (before.kind == localization::detail::TextPiece::kStart ||
+            before.kind == localization::detail::TextPiece::kContinuation);
   }
 
   // The escapes of the entry stored last take its key: called after every entry, and at the end.
