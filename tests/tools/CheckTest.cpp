@@ -90,7 +90,7 @@ TEST(CheckTest, FindingsOfEachCheck) {
        {{kBase, 1, "pattern-syntax", 'E'}, {kBase, 2, "pattern-syntax", 'E'}}},
       {"an apostrophe that quotes a brace",
        {{kBase, "a=l'{0}\n"}},
-       {{kBase, 1, "quoted-placeholder", 'W'}}},
+       {{kBase, 1, "quoted-placeholder", 'E'}}},
       {"three apostrophes quote too",
        {{kBase, "a=l'''{0}'\n"}},
        {{kBase, 1, "quoted-placeholder", 'W'}}},
@@ -104,20 +104,24 @@ TEST(CheckTest, FindingsOfEachCheck) {
        {{kBase,
          "a={0,plural,one{#} few{#} other{#}}\nb={0,selectordinal,one{#st} many{#} "
          "other{#th}}\n"}},
-       {{kBase, 1, "plural-keyword", 'W'}, {kBase, 2, "plural-keyword", 'W'}}},
+       {{kBase, 1, "plural-keyword", 'W'},
+        {kBase, 2, "plural-keyword", 'W'},
+        {kBase, 2, "plural-missing-category", 'W'}}},
       {"a keyword that the translation's plural rules do not use",
        {{kBase, "a={0,plural,one{# file} other{# files}}\n"},
         {kFr, "a={0,plural,un{# fichier} other{# fichiers}}\n"}},
-       {{kFr, 1, "plural-keyword", 'W'}}},
+       {{kFr, 1, "plural-keyword", 'W'}, {kFr, 1, "plural-missing-category", 'W'}}},
       // A translation against its base file.
       {"an argument missing, extra, or of another type",
-       {{kBase, "a={0} of {1}\nb={0}\nc={0,number}\nd={0,date,short}\ne={0,plural,other{#}}\n"},
-        {kFr, "a={0}\nb={0} {1}\nc={0}\nd={0,time,short}\ne={0,select,other{#}}\n"}},
+       {{kBase,
+         "a={0} of {1}\nb={0}\nc={0,number}\nd={0,date,short}\n"
+         "e={0,plural,one{#} other{#}}\n"},
+        {kFr, "a={0}\nb={0} {1}\nc={0,date}\nd={0,time,short}\ne={0,select,other{#}}\n"}},
        {{kFr, 1, "placeholder-mismatch", 'E'},
         {kFr, 2, "placeholder-mismatch", 'E'},
         {kFr, 3, "placeholder-mismatch", 'E'},
-        {kFr, 4, "placeholder-mismatch", 'E'},
-        {kFr, 5, "placeholder-mismatch", 'E'}}},
+        {kFr, 4, "placeholder-mismatch", 'W'},
+        {kFr, 5, "placeholder-mismatch", 'W'}}},
       {"an empty translation of a text",
        {{kBase, "a=Hello\nb=\n"}, {kFr, "b=\na=\n"}},
        {{kFr, 2, "empty-translation", 'W'}}},
@@ -183,7 +187,7 @@ TEST(CheckTest, ColumnsAndKeysOfFindings) {
       {1, 1, "bom", "(none)"},
       {1, 13, "high-byte", "k"},
       {2, 9, "unknown-escape", "p"},
-      {3, 3, "named-argument", ""},
+      {3, 5, "named-argument", ""},
   };
   EXPECT_EQ(found, expected);
 }

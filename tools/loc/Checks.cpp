@@ -713,7 +713,7 @@ class DatabaseChecker {
       base = Parse(baseName);
       const std::string baseLocale = CanonicalLocale(mOptions.baseLocale);
       for (const auto& [key, index] : base->lastEntry) {
-        baseFindings.emplace(key, mTexts.Check(*base, base->entries[index], baseLocale));
+        baseFindings.emplace(key, mTexts.CheckBase(*base, base->entries[index], baseLocale));
       }
       for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
     }
