@@ -867,7 +867,7 @@ class DatabaseChecker {
                 ", while the base file has the key \"" + Shown(joined) + "\"; remove the " + blank);
       return;
     }
-    if (base != nullptr && base->lastEntry.count(key) > 0) return;
+    if (key.Length() == 0 || (base != nullptr && base->lastEntry.count(key) > 0)) return;
     bool parts = false;
     for (int32_t i = 0; i < key.Length(); ++i) {
       parts = parts || key.UnitAt(i) == u'.' || key.UnitAt(i) == u'_';
