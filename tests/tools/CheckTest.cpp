@@ -205,8 +205,8 @@ TEST(CheckTest, HighByteMessagesSayWhatToWrite) {
                                                "\\ud83d\\ude00"),
             std::string::npos)
       << report.diagnostics[1].message;
-  EXPECT_NE(report.diagnostics[2].message.find("the byte E9 is no UTF-8 character (in Latin-1 it "
-                                               "is \"\xC3\xA9\", U+00E9"),
+  EXPECT_NE(report.diagnostics[2].message.find("the byte E9 is no UTF-8 character (in Latin-1 and "
+                                               "Windows-1252 it is \"\xC3\xA9\", U+00E9"),
             std::string::npos)
       << report.diagnostics[2].message;
 }
@@ -363,8 +363,8 @@ TEST_F(CheckToolTest, TextForm) {
             "x_fr.properties:2:1: warning: \"old\" is not in the base file x.properties: no base "
             "text leads to it; remove it, or add it to the base file [stale-key]\n"
             "\n"
-            "database  locale  keys  translated  missing  stale  coverage\n"
-            "x         fr         2           1        1      1     50.0%\n"
+            "database  locale  keys  translated  unchanged  missing  stale  coverage\n"
+            "x         fr         2           1          0        1      1     50.0%\n"
             "\n"
             "missing in x for fr:\n"
             "  b\n"
@@ -386,7 +386,8 @@ TEST_F(CheckToolTest, JsonForm) {
             "  ],\n"
             "  \"coverage\": [\n"
             "    {\"database\": \"x\", \"locale\": \"de\", \"keys\": 2, \"translated\": 0, "
-            "\"missing\": 2, \"stale\": 0, \"missing_keys\": [\"a\", \"b\"]}\n"
+            "\"unchanged\": 0, \"missing\": 2, \"stale\": 0, \"missing_keys\": [\"a\", \"b\"], "
+            "\"unchanged_keys\": []}\n"
             "  ],\n"
             "  \"errors\": 1,\n"
             "  \"warnings\": 0\n"

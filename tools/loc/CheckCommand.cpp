@@ -107,12 +107,13 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
   }
   if (!report.coverage.empty()) {
     if (!report.diagnostics.empty()) out << '\n';
-    const std::vector<std::string> heads = {"database", "locale", "keys",    "translated",
-                                            "missing",  "stale",  "coverage"};
+    const std::vector<std::string> heads = {"database",  "locale",  "keys",  "translated",
+                                            "unchanged", "missing", "stale", "coverage"};
     std::vector<std::vector<std::string>> rows = {heads};
     for (const Coverage& c : report.coverage) {
       rows.push_back({c.database, c.locale, std::to_string(c.keys), std::to_string(c.translated),
-                      std::to_string(c.missing), std::to_string(c.stale), Percentage(c)});
+                      std::to_string(c.unchanged), std::to_string(c.missing),
+                      std::to_string(c.stale), Percentage(c)});
     }
     std::vector<size_t> widths(heads.size(), 0);
     for (const auto& row : rows) {
@@ -128,14 +129,18 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
       out << line << '\n';
     }
     if (listMissing) {
-      for (const Coverage& c : report.coverage) {
-        if (c.missingKeys.empty()) continue;
-        out << "\nmissing in " << c.database << " for " << c.locale << ":\n";
-        for (const KQ_TString& key : c.missingKeys) {
+      auto list = [&out](const Coverage& c, const char* what, const std::vector<KQ_TString>& keys) {
+        if (keys.empty()) return;
+        out << '\n' << what << " in " << c.database << " for " << c.locale << ":\n";
+        for (const KQ_TString& key : keys) {
           out << "  ";
           key.Print(out);
           out << '\n';
         }
+      };
+      for (const Coverage& c : report.coverage) {
+        list(c, "missing", c.missingKeys);
+        list(c, "unchanged", c.unchangedKeys);
       }
     }
   }
@@ -158,14 +163,18 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
     const Coverage& c = report.coverage[i];
     out << (i == 0 ? "\n" : ",\n") << "    {\"database\": " << Json(c.database)
         << ", \"locale\": " << Json(c.locale) << ", \"keys\": " << c.keys
-        << ", \"translated\": " << c.translated << ", \"missing\": " << c.missing
-        << ", \"stale\": " << c.stale;
+        << ", \"translated\": " << c.translated << ", \"unchanged\": " << c.unchanged
+        << ", \"missing\": " << c.missing << ", \"stale\": " << c.stale;
     if (listMissing) {
-      out << ", \"missing_keys\": [";
-      for (size_t k = 0; k < c.missingKeys.size(); ++k) {
-        out << (k == 0 ? "" : ", ") << JsonString(c.missingKeys[k]);
-      }
-      out << "]";
+      auto list = [&out](const char* name, const std::vector<KQ_TString>& keys) {
+        out << ", \"" << name << "\": [";
+        for (size_t k = 0; k < keys.size(); ++k) {
+          out << (k == 0 ? "" : ", ") << JsonString(keys[k]);
+        }
+        out << "]";
+      };
+      list("missing_keys", c.missingKeys);
+      list("unchanged_keys", c.unchangedKeys);
     }
     out << "}";
   }

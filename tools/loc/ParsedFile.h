@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct Entry {
   std::vector<TextPieceAt> pieces;  // in text order; empty for a key cut by a high byte
   bool cut = false;                 // a high byte ended its key or text
   std::vector<CheckId> ignored;     // named by "# loc-check: ignore" comments right above it
+  bool brokenContinuation = false;  // its text ends in a blank escaped where a continuation was
+                                    // meant (reported by the continuation check)
 };
 
 struct ParsedFile {
@@ -38,7 +42,15 @@ struct ParsedFile {
   localization::detail::TextMap map;
   std::vector<Entry> entries;              // every stored entry, in file order
   std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
+  std::set<int32_t> splitOffLines;  // lines that a broken continuation made entries of their own
 };
+
+struct Diagnostic;
+
+// Reads the file `name` of content `bytes` with the library's parser; what the parse itself
+// finds (bytes, escapes, lines, keys, suppression comments) goes to `out`.
+std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string& bytes,
+                                      std::vector<Diagnostic>& out);
 
 // The place in the file of the UTF-16 unit `unit` of entry.text: the byte it was read from
 // (the backslash of the escape that gave it), through escapes and continuation lines. A unit at
