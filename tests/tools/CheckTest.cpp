@@ -96,7 +96,7 @@ TEST(CheckTest, FindingsOfEachCheck) {
        {{kBase, 1, "quoted-placeholder", 'W'}}},
       {"named arguments, one finding per text",
        {{kBase, "a={count} of {total}\n"}},
-       {{kBase, 1, "named-argument", 'E'}}},
+       {{kBase, 1, "named-argument", 'W'}}},
       {"braces nested deeper than the library formats",
        {{kBase, "a=" + Nested(101) + "\n"}},
        {{kBase, 1, "too-deep", 'E'}}},

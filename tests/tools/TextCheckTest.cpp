@@ -142,6 +142,11 @@ TEST(TextCheckTest, MistakesGiveTheirFindingAtTheirPlace) {
       {"a broken base text",
        {{kBase, "a={0,date,medum}\nb={0,plural,one{#}}\n"}, {kFr, "a={1}\nb=rien\n"}},
        {{kBase, 1, 11, "unknown-style", 'E'}, {kBase, 2, 3, "pattern-syntax", 'E'}}},
+      {"texts without a numbered argument that ICU cannot format: shown as written, so warnings",
+       {{kBase, "a=Use {name} here\nb='\\\\x{' must be closed by '}'.\nc={0,plural,one{#}\n"}},
+       {{kBase, 1, 7, "named-argument", 'W'},
+        {kBase, 2, 8, "pattern-syntax", 'W'},
+        {kBase, 3, 13, "pattern-syntax", 'E'}}},
       // Arguments compared by what the user sees.
       {"an argument the base does not have",
        {{kBase, "a={0} files\n"}, {kFr, "a={0} fichiers de {1}\n"}},
@@ -244,6 +249,20 @@ TEST(TextCheckTest, MessagesHoldNoControlCharacter) {
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
     SCOPED_TRACE(d.message);
     for (char c : d.message) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+  }
+}
+
+// The database of mistakes holds a finding of each check of texts, so that the README's tour of
+// loc check shows them.
+TEST(TextCheckTest, TheDatabaseOfMistakesShowsEachTextCheck) {
+  const CheckReport report = CheckFiles(loc_tool::ReadDatabaseFiles(LOC_MISTAKES), CheckOptions());
+  std::set<std::string> found;
+  for (const loc_tool::Diagnostic& d : report.diagnostics) found.insert(d.check.Name());
+  for (const char* check :
+       {"quoted-placeholder", "pattern-syntax", "named-argument", "too-deep", "unknown-type",
+        "unknown-style", "plural-keyword", "plural-missing-category", "select-keyword",
+        "doubled-apostrophe", "fullwidth-syntax", "placeholder-mismatch"}) {
+    EXPECT_EQ(found.count(check), 1u) << check;
   }
 }
 

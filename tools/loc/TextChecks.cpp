@@ -314,11 +314,13 @@ class TextChecker::Impl {
     findings.doubledApostrophe = text.indexOf(u"''", 2, 0);
     findings.fullwidth = FullwidthAt(text);
     if (text.indexOf(u'{') < 0 && text.indexOf(u'}') < 0) return findings;
+    mFormatted = HasNumberedPlaceholder(text);
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
-      Add(-1, Severity::kError, CheckId::kTooDeep,
+      Add(-1, IfFormatted(), CheckId::kTooDeep,
           "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +
               " levels deep, deeper than the library formats: with arguments it shows the text "
-              "unformatted; nest less");
+              "unformatted; nest less" +
+              Unformatted());
       findings.valid = false;
       return findings;
     }
@@ -384,10 +386,11 @@ class TextChecker::Impl {
     if (status == U_DEFAULT_KEYWORD_MISSING) {
       // ICU gives no place for this one: the argument is the first plural or select without
       // "other", found by reading the text up to it.
-      Add(FirstChoosingArgument(text), Severity::kError, CheckId::kPatternSyntax,
+      Add(FirstChoosingArgument(text), IfFormatted(), CheckId::kPatternSyntax,
           "a plural, selectordinal or select without an other{...} branch, which ICU requires "
           "(U_DEFAULT_KEYWORD_MISSING): ICU refuses the text, and with arguments the library "
-          "shows it unformatted; add other{...}");
+          "shows it unformatted; add other{...}" +
+              Unformatted());
       return;
     }
     std::string advice;
@@ -417,9 +420,9 @@ class TextChecker::Impl {
         break;
       }
     }
-    Add(where.offset, Severity::kError, CheckId::kPatternSyntax,
+    Add(where.offset, IfFormatted(), CheckId::kPatternSyntax,
         std::string("ICU cannot parse this text as a message pattern (") + u_errorName(status) +
-            "): with arguments the library shows it unformatted; " + advice);
+            "): with arguments the library shows it unformatted; " + advice + Unformatted());
   }
 
   static int32_t CountOf(const icu::UnicodeString& text, UChar c) {
@@ -439,6 +442,30 @@ class TextChecker::Impl {
       }
     }
     return best;
+  }
+
+  // True when `text` holds "{N" (blanks allowed between): a pattern that the host calls with
+  // arguments. Choice: a text without one is taken as one that the host asks for without
+  // arguments, which the library gives back as written, so that what keeps ICU from
+  // formatting it is a warning, not an error (help texts that show "{name}" as it stands).
+  static bool HasNumberedPlaceholder(const icu::UnicodeString& text) {
+    for (int32_t i = text.indexOf(u'{'); i >= 0; i = text.indexOf(u'{', i + 1)) {
+      int32_t j = i + 1;
+      while (j < text.length() && text.charAt(j) == u' ') ++j;
+      if (j < text.length() && text.charAt(j) >= u'0' && text.charAt(j) <= u'9') return true;
+    }
+    return false;
+  }
+
+  // The severity of what keeps ICU from formatting the text: an error where the host passes
+  // arguments, a warning where it may show the text as written.
+  Severity IfFormatted() const { return mFormatted ? Severity::kError : Severity::kWarning; }
+
+  // What a message of such a finding adds where the text holds no numbered placeholder.
+  std::string Unformatted() const {
+    return mFormatted ? ""
+                      : " (the text has no numbered argument: asked for without arguments, it "
+                        "shows as written)";
   }
 
   // The first fullwidth brace, or fullwidth digit right after a brace, of `text`; -1 if none.
@@ -633,11 +660,12 @@ class TextChecker::Impl {
     if (!names.empty()) {
       std::string list;
       for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-      Add(namesAt, Severity::kError, CheckId::kNamedArgument,
+      Add(namesAt, IfFormatted(), CheckId::kNamedArgument,
           (names.size() == 1 ? "named argument " : "named arguments ") + list +
               ": the library passes arguments by position, and ICU then gives every named "
               "argument the first one ({count} of {total} shows the first argument twice); "
-              "number them ({0}, {1}, ...)");
+              "number them ({0}, {1}, ...)" +
+              Unformatted());
       valid = false;
     }
     return valid;
@@ -932,6 +960,7 @@ class TextChecker::Impl {
   const icu::MessagePattern* mPattern = nullptr;
   const std::string* mLocale = nullptr;
   bool mHidesPlaceholder = false;  // a quote of the text holds a placeholder
+  bool mFormatted = true;          // the text holds a numbered placeholder
 };
 
 TextChecker::TextChecker(std::vector<Diagnostic>& out) : mImpl(std::make_unique<Impl>(out)) {}
