@@ -404,11 +404,10 @@ TEST_F(CheckToolTest, JsonForm) {
 // The database of mistakes holds each check's finding, so the README's tour shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
   const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
-  for (const char* check : {"high-byte", "bom", "bad-escape", "unknown-escape", "key-backslash",
-                            "lost-entry", "duplicate-key", "pattern-syntax", "quoted-placeholder",
-                            "named-argument", "too-deep", "plural-keyword", "placeholder-mismatch",
-                            "empty-translation", "stale-key", "unread-file", "orphan-file"}) {
-    EXPECT_NE(result.out.find(std::string("[") + check), std::string::npos) << check;
+  // Every row of the check table, so that a new check comes with its sample.
+  for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
+    EXPECT_NE(result.out.find(std::string("[") + check.name + "]"), std::string::npos)
+        << check.name;
   }
   EXPECT_NE(result.out.find("error: byte 0x"), std::string::npos);
   EXPECT_NE(result.out.find("warning: byte 0x"), std::string::npos);

@@ -373,22 +373,38 @@ class FileObserver final : public localization::detail::PropertiesObserver {
             "key then gets the empty text) or give it a text");
   }
 
-  // True when the escape at `backslash` starts a text or a continued line and a word of two
-  // letters or more. Choice: a backslash there is a known way to mark where the text starts
-  // ("key=\\Options ...", "\\These ..."), and the library drops it as the author means, so it
-  // is no unknown-escape; "\\1" or "\\x41" there still is.
+  // True when the escape at `backslash` starts a line of the text (the text itself, a continued
+  // line, or the line after a \n escape and blanks) and a word of two letters or more.
+  // Choice: a backslash there is a known way to mark where a line of the text starts
+  // ("key=\Options ...", "...:\n\Options ..." as the JDK writes them), and the library drops it
+  // as the author means, so it is no unknown-escape; "\1" or "\x41" there still is.
   bool StartsAWord(const TextPosition& backslash) const {
-    const auto next = static_cast<size_t>(backslash.offset) + 2;
-    if (next >= mBytes.size() || !std::isalpha(static_cast<unsigned char>(mBytes[next - 1])) ||
-        !std::isalpha(static_cast<unsigned char>(mBytes[next]))) {
+    const auto at = static_cast<size_t>(backslash.offset);
+    if (at + 2 >= mBytes.size() || !std::isalpha(static_cast<unsigned char>(mBytes[at + 1])) ||
+        !std::isalpha(static_cast<unsigned char>(mBytes[at + 2]))) {
       return false;
     }
-    // The parser reports the escape's own piece, then the escape; the piece before it tells.
+    // The parser reports the escape's own piece, then the escape: the piece before it tells
+    // whether the text or a continued line starts here.
     if (mPieces.size() < 2) return false;
     const TextPieceAt& before = mPieces[mPieces.size() - 2];
-    return before.at.offset == backslash.offset &&
-           (before.kind == localization::detail::TextPiece::kStart ||
-            before.kind == localization::detail::TextPiece::kContinuation);
+    if (before.at.offset == backslash.offset &&
+        (before.kind == localization::detail::TextPiece::kStart ||
+         before.kind == localization::detail::TextPiece::kContinuation)) {
+      return true;
+    }
+    // Or a \n escape, then blanks that the text keeps: the piece after the escape starts there.
+    size_t start = at;
+    while (start > 0 && (mBytes[start - 1] == ' ' || mBytes[start - 1] == '\t')) --start;
+    for (size_t i = mPieces.size() - 1; i-- > 0;) {
+      const TextPieceAt& piece = mPieces[i];
+      if (piece.at.offset < static_cast<int64_t>(start)) break;
+      if (piece.at.offset == static_cast<int64_t>(start) &&
+          piece.kind == localization::detail::TextPiece::kAfterEscape) {
+        return start >= 2 && mBytes[start - 1] == 'n' && mBytes[start - 2] == '\\';
+      }
+    }
+    return false;
   }
 
   // The escapes of the entry stored last take its key: called after every entry, and at the end.
