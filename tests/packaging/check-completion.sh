@@ -101,6 +101,8 @@ done
 # Values of a closed set, directories, and file names for a FILE argument.
 expect_sorted "dump --format " text json
 expect "parse --format j" json
+expect "check --disable stale-" stale-key
+expect "check --disable continu" continuation
 expect "--dir ${examples%/*}/loc" "${examples%/*}/locale"
 expect_sorted "parse $examples/demo_p" "$examples/demo_pl.properties" "$examples/demo_pt_BR.properties"
 expect "translate $examples/demo_p"

@@ -26,7 +26,7 @@ using Finding = std::tuple<std::string, int32_t, std::string, char>;
 std::multiset<Finding> FindingsOf(const CheckReport& report) {
   std::multiset<Finding> findings;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.check, d.severity == Severity::kError ? 'E' : 'W');
+    findings.emplace(d.file, d.line, d.check.Name(), d.severity == Severity::kError ? 'E' : 'W');
   }
   return findings;
 }
@@ -88,13 +88,13 @@ TEST(CheckTest, FindingsOfEachCheck) {
        {{kBase, 1, "pattern-syntax", 'E'}, {kBase, 2, "pattern-syntax", 'E'}}},
       {"an apostrophe that quotes a brace",
        {{kBase, "a=l'{0}\n"}},
-       {{kBase, 1, "quoted-placeholder", 'W'}}},
+       {{kBase, 1, "quoted-placeholder", 'E'}}},
       {"three apostrophes quote too",
        {{kBase, "a=l'''{0}'\n"}},
        {{kBase, 1, "quoted-placeholder", 'W'}}},
       {"named arguments, one finding per text",
        {{kBase, "a={count} of {total}\n"}},
-       {{kBase, 1, "named-argument", 'E'}}},
+       {{kBase, 1, "named-argument", 'W'}}},
       {"braces nested deeper than the library formats",
        {{kBase, "a=" + Nested(101) + "\n"}},
        {{kBase, 1, "too-deep", 'E'}}},
@@ -102,20 +102,24 @@ TEST(CheckTest, FindingsOfEachCheck) {
        {{kBase,
          "a={0,plural,one{#} few{#} other{#}}\nb={0,selectordinal,one{#st} many{#} "
          "other{#th}}\n"}},
-       {{kBase, 1, "plural-keyword", 'W'}, {kBase, 2, "plural-keyword", 'W'}}},
+       {{kBase, 1, "plural-keyword", 'W'},
+        {kBase, 2, "plural-keyword", 'W'},
+        {kBase, 2, "plural-missing-category", 'W'}}},
       {"a keyword that the translation's plural rules do not use",
        {{kBase, "a={0,plural,one{# file} other{# files}}\n"},
         {kFr, "a={0,plural,un{# fichier} other{# fichiers}}\n"}},
-       {{kFr, 1, "plural-keyword", 'W'}}},
+       {{kFr, 1, "plural-keyword", 'W'}, {kFr, 1, "plural-missing-category", 'W'}}},
       // A translation against its base file.
       {"an argument missing, extra, or of another type",
-       {{kBase, "a={0} of {1}\nb={0}\nc={0,number}\nd={0,date,short}\ne={0,plural,other{#}}\n"},
-        {kFr, "a={0}\nb={0} {1}\nc={0}\nd={0,time,short}\ne={0,select,other{#}}\n"}},
+       {{kBase,
+         "a={0} of {1}\nb={0}\nc={0,number}\nd={0,date,short}\n"
+         "e={0,plural,one{#} other{#}}\n"},
+        {kFr, "a={0}\nb={0} {1}\nc={0,date}\nd={0,time,short}\ne={0,select,other{#}}\n"}},
        {{kFr, 1, "placeholder-mismatch", 'E'},
         {kFr, 2, "placeholder-mismatch", 'E'},
         {kFr, 3, "placeholder-mismatch", 'E'},
-        {kFr, 4, "placeholder-mismatch", 'E'},
-        {kFr, 5, "placeholder-mismatch", 'E'}}},
+        {kFr, 4, "placeholder-mismatch", 'W'},
+        {kFr, 5, "placeholder-mismatch", 'W'}}},
       {"an empty translation of a text",
        {{kBase, "a=Hello\nb=\n"}, {kFr, "b=\na=\n"}},
        {{kFr, 2, "empty-translation", 'W'}}},
@@ -175,13 +179,13 @@ TEST(CheckTest, ColumnsAndKeysOfFindings) {
                  CheckOptions());
   std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    found.emplace_back(d.line, d.column, d.check, d.key ? d.key->CharData() : "(none)");
+    found.emplace_back(d.line, d.column, d.check.Name(), d.key ? d.key->CharData() : "(none)");
   }
   const std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> expected = {
       {1, 1, "bom", "(none)"},
       {1, 13, "high-byte", "k"},
       {2, 9, "unknown-escape", "p"},
-      {3, 3, "named-argument", ""},
+      {3, 5, "named-argument", ""},
   };
   EXPECT_EQ(found, expected);
 }
@@ -199,8 +203,8 @@ TEST(CheckTest, HighByteMessagesSayWhatToWrite) {
                                                "\\ud83d\\ude00"),
             std::string::npos)
       << report.diagnostics[1].message;
-  EXPECT_NE(report.diagnostics[2].message.find("the byte E9 is no UTF-8 character (in Latin-1 it "
-                                               "is \"\xC3\xA9\", U+00E9"),
+  EXPECT_NE(report.diagnostics[2].message.find("the byte E9 is no UTF-8 character (in Latin-1 and "
+                                               "Windows-1252 it is \"\xC3\xA9\", U+00E9"),
             std::string::npos)
       << report.diagnostics[2].message;
 }
@@ -347,8 +351,8 @@ TEST_F(CheckToolTest, TextForm) {
             "x_fr.properties:2:1: warning: \"old\" is not in the base file x.properties: no base "
             "text leads to it; remove it, or add it to the base file [stale-key]\n"
             "\n"
-            "database  locale  keys  translated  missing  stale  coverage\n"
-            "x         fr         2           1        1      1     50.0%\n"
+            "database  locale  keys  translated  unchanged  missing  stale  coverage\n"
+            "x         fr         2           1          0        1      1     50.0%\n"
             "\n"
             "missing in x for fr:\n"
             "  b\n"
@@ -370,7 +374,8 @@ TEST_F(CheckToolTest, JsonForm) {
             "  ],\n"
             "  \"coverage\": [\n"
             "    {\"database\": \"x\", \"locale\": \"de\", \"keys\": 2, \"translated\": 0, "
-            "\"missing\": 2, \"stale\": 0, \"missing_keys\": [\"a\", \"b\"]}\n"
+            "\"unchanged\": 0, \"missing\": 2, \"stale\": 0, \"missing_keys\": [\"a\", \"b\"], "
+            "\"unchanged_keys\": []}\n"
             "  ],\n"
             "  \"errors\": 1,\n"
             "  \"warnings\": 0\n"
@@ -387,11 +392,10 @@ TEST_F(CheckToolTest, JsonForm) {
 // The database of mistakes holds each check's finding, so the README's tour shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
   const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
-  for (const char* check : {"high-byte", "bom", "bad-escape", "unknown-escape", "key-backslash",
-                            "lost-entry", "duplicate-key", "pattern-syntax", "quoted-placeholder",
-                            "named-argument", "too-deep", "plural-keyword", "placeholder-mismatch",
-                            "empty-translation", "stale-key", "unread-file", "orphan-file"}) {
-    EXPECT_NE(result.out.find(std::string("[") + check), std::string::npos) << check;
+  // Every row of the check table, so that a new check comes with its sample.
+  for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
+    EXPECT_NE(result.out.find(std::string("[") + check.name + "]"), std::string::npos)
+        << check.name;
   }
   EXPECT_NE(result.out.find("error: byte 0x"), std::string::npos);
   EXPECT_NE(result.out.find("warning: byte 0x"), std::string::npos);

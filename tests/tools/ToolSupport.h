@@ -164,7 +164,7 @@ class ToolFixture : public ::testing::Test {
 // Everything of a pattern but its literal text: the parts that ICU's MessagePattern finds,
 // apart from the apostrophes of quoting and the bounds of messages, each with its own text.
 // A text that is no pattern gives the one entry "invalid".
-std::vector<std::string> Syntax(const std::u16string& text) {
+inline std::vector<std::string> Syntax(const std::u16string& text) {
   const icu::UnicodeString pattern(text.data(), static_cast<int32_t>(text.size()));
   UErrorCode status = U_ZERO_ERROR;
   UParseError where;

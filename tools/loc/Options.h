@@ -46,6 +46,8 @@ struct Options {
   std::string baseLocale = "en";
   bool werror = false;
   bool listMissing = false;
+  bool listChecks = false;
+  std::vector<std::string> disabled;  // check names
   // header
   std::string headerNamespace = "loc_texts";
 };

@@ -1,0 +1,499 @@
+// loc check's frame and its checks of files and lines: the table of checks, the places of the
+// units of a text, suppression, and the findings of blanks, continuations, misnamed files, high
+// bytes and unchanged texts, each a row (file, line, column, check, severity).
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "CheckCommand.h"
+#include "CheckTable.h"
+#include "Checks.h"
+#include "ParsedFile.h"
+#include "ToolSupport.h"
+
+namespace {
+
+using loc_tool::CheckFiles;
+using loc_tool::CheckId;
+using loc_tool::CheckOptions;
+using loc_tool::CheckReport;
+using loc_tool::FileSet;
+using loc_tool::Severity;
+
+// A finding as the tables give it: file, line, column, check, 'E' or 'W'.
+using Finding = std::tuple<std::string, int32_t, int32_t, std::string, char>;
+
+std::multiset<Finding> FindingsOf(const CheckReport& report) {
+  std::multiset<Finding> findings;
+  for (const loc_tool::Diagnostic& d : report.diagnostics) {
+    findings.emplace(d.file, d.line, d.column, d.check.Name(),
+                     d.severity == Severity::kError ? 'E' : 'W');
+  }
+  return findings;
+}
+
+std::string Describe(const CheckReport& report) {
+  std::string text;
+  for (const loc_tool::Diagnostic& d : report.diagnostics) {
+    text += d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
+            d.message + " [" + d.check.Name() + "]\n";
+  }
+  return text;
+}
+
+const std::string kBase = "x.properties";
+const std::string kDe = "x_de.properties";
+
+struct Case {
+  const char* what;
+  FileSet files;
+  std::multiset<Finding> expected;
+};
+
+void RunCases(const std::vector<Case>& cases, const CheckOptions& options = CheckOptions()) {
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const CheckReport report = CheckFiles(row.files, options);
+    EXPECT_EQ(FindingsOf(report), row.expected) << Describe(report);
+  }
+}
+
+TEST(CheckTableTest, NamesAreUniqueAndFoundAgain) {
+  std::set<std::string> names;
+  for (const loc_tool::CheckInfo& info : loc_tool::AllChecks()) {
+    SCOPED_TRACE(info.name);
+    EXPECT_TRUE(names.insert(info.name).second);
+    ASSERT_NE(loc_tool::FindCheck(info.name), nullptr);
+    EXPECT_EQ(loc_tool::FindCheck(info.name)->id, info.id);
+    EXPECT_EQ(&loc_tool::InfoOf(info.id), &info);
+    EXPECT_EQ(loc_tool::CheckRef(info.name).Id(), info.id);
+    EXPECT_NE(std::string(info.summary), "");
+  }
+  EXPECT_EQ(loc_tool::FindCheck("no-such-check"), nullptr);
+  EXPECT_THROW(loc_tool::CheckRef("no-such-check"), std::logic_error);
+}
+
+// The README lists the checks as loc check --list-checks prints them: the two must agree.
+TEST(CheckTableTest, TheReadmeListsTheTable) {
+  std::ostringstream listed;
+  loc_tool::WriteCheckList(listed);
+  const std::string readme = tooltest::ReadFile(LOC_README);
+  const std::string command = "    $ loc check --list-checks\n";
+  const size_t start = readme.find(command);
+  ASSERT_NE(start, std::string::npos) << "the README shows no loc check --list-checks";
+  std::istringstream lines(readme.substr(start + command.size()));
+  std::string shown;
+  for (std::string line;
+       std::getline(lines, line) && line.rfind("    ", 0) == 0 && line.rfind("    $", 0) != 0;) {
+    shown += line.substr(4) + "\n";
+  }
+  EXPECT_EQ(shown, listed.str());
+  // Each row is one line: name, severity, summary.
+  std::istringstream rows(listed.str());
+  size_t count = 0;
+  for (std::string row; std::getline(rows, row); ++count) {
+    const loc_tool::CheckInfo& info = loc_tool::AllChecks().at(count);
+    EXPECT_EQ(row.rfind(info.name, 0), 0u) << row;
+    EXPECT_NE(row.find(loc_tool::SeverityName(info.severity)), std::string::npos) << row;
+  }
+  EXPECT_EQ(count, loc_tool::AllChecks().size());
+}
+
+// Every unit of a text maps to the byte it was read from: its own character, or the backslash
+// of the escape that gave it. Checked against the bytes, and on a few hand-counted places.
+TEST(CheckPositionTest, EveryUnitMapsToItsByte) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> places;  // unit, line, column
+  };
+  const Row rows[] = {
+      {"a plain text", "k = abc\n", {{0, 1, 5}, {2, 1, 7}, {3, 1, 8}}},
+      {"escapes",
+       "k=a\\tb\\u00e9c\\\\d\n",
+       {{0, 1, 3}, {1, 1, 4}, {2, 1, 6}, {3, 1, 7}, {4, 1, 13}, {5, 1, 14}, {6, 1, 16}}},
+      {"continuations, LF and CR LF",
+       "k=ab\\\n   cd\\\r\n\tef\n",
+       {{1, 1, 4}, {2, 2, 4}, {3, 2, 5}, {4, 3, 2}, {5, 3, 3}}},
+      {"a CR alone ends a line", "a=1\rk=x\\\r y\n", {{0, 2, 3}, {1, 3, 2}}},
+      {"a bad \\u escape, whose next characters are text",
+       "k=\\u0Gz\n",
+       {{0, 1, 3}, {1, 1, 6}, {2, 1, 7}, {3, 1, 8}}},
+      {"after the key, as many escapes as letters",
+       "k=\\u0041\\u0042C\n",
+       {{0, 1, 3}, {1, 1, 9}, {2, 1, 15}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<loc_tool::Diagnostic> out;
+    const auto file = loc_tool::ParseFile("x.properties", row.bytes, out);
+    const loc_tool::Entry& entry = file->entries.back();
+    for (const auto& [unit, line, column] : row.places) {
+      SCOPED_TRACE(unit);
+      const loc_tool::TextPosition at = loc_tool::PositionOf(entry, unit);
+      EXPECT_EQ(std::make_pair(at.line, at.column), std::make_pair(line, column));
+    }
+    // Against the bytes: an escaped unit stands at a backslash, any other at its own character;
+    // the column agrees with the offset's line.
+    for (int32_t unit = 0; unit < entry.text.Length(); ++unit) {
+      SCOPED_TRACE(unit);
+      const loc_tool::TextPosition at = loc_tool::PositionOf(entry, unit);
+      ASSERT_LT(static_cast<size_t>(at.offset), row.bytes.size());
+      const char byte = row.bytes[static_cast<size_t>(at.offset)];
+      const char16_t shown = entry.text.UnitAt(unit);
+      EXPECT_TRUE(byte == '\\' || byte == static_cast<char>(shown)) << byte;
+      const size_t lineStart = row.bytes.find_last_of("\r\n", static_cast<size_t>(at.offset) - 1);
+      const size_t column = lineStart == std::string::npos ? at.offset + 1 : at.offset - lineStart;
+      EXPECT_EQ(static_cast<size_t>(at.column), column);
+    }
+  }
+}
+
+TEST(CheckFrameTest, FindingsOfBlanksAndLines) {
+  RunCases({
+      // key-whitespace
+      {"a TAB splits a key of the base file, in a translation",
+       {{kBase, "settings.language=Language\n"}, {kDe, "settings.lan\tguage=Sprache\n"}},
+       {{kDe, 1, 13, "key-whitespace", 'W'}}},
+      {"a blank splits a key at its dot, in a translation",
+       {{kBase, "a.b=1\n"}, {kDe, "a. b=eins\n"}},
+       {{kDe, 1, 3, "key-whitespace", 'W'}}},
+      {"a TAB inside a dotted key of the base file, before its '='",
+       {{kBase, "settings.lan\tguage = Language\n"}},
+       {{kBase, 1, 13, "key-whitespace", 'W'}}},
+      {"a split at a dot before a ':'",
+       {{kBase, "menu. file: File\n"}},
+       {{kBase, 1, 6, "key-whitespace", 'W'}}},
+      {"a form feed inside a key", {{kBase, "a\fb=1\n"}}, {{kBase, 1, 2, "key-whitespace", 'W'}}},
+      // continuation
+      {"blanks after the backslash at a line end",
+       {{kBase, "a=one \\  \n  two\n"}},
+       {{kBase, 1, 7, "continuation", 'W'}}},
+      {"one blank after the backslash, before an indented line",
+       {{kBase, "a=one \\ \n  two\n"}},
+       {{kBase, 1, 7, "continuation", 'W'}}},
+      {"the same in a translation says only the cause",
+       {{kBase, "a=one two\n"}, {kDe, "a=eins \\  \n  zwei\n"}},
+       {{kDe, 1, 8, "continuation", 'W'}}},
+      {"a continued line that starts with '#'",
+       {{kBase, "a=one \\\n  # two\n"}},
+       {{kBase, 2, 3, "continuation", 'W'}}},
+      {"a continued line that starts with '!', after CR LF",
+       {{kBase, "a=one \\\r\n!two\r\n"}},
+       {{kBase, 2, 1, "continuation", 'W'}}},
+      // trailing-blank
+      {"a translation ends in a blank",
+       {{kBase, "a=Hello\n"}, {kDe, "a=Hallo \n"}},
+       {{kDe, 1, 8, "trailing-blank", 'W'}}},
+      {"a translation ends in an escaped blank",
+       {{kBase, "a=Hello\n"}, {kDe, "a=Hallo\\u0020\n"}},
+       {{kDe, 1, 8, "trailing-blank", 'W'}}},
+      {"a translation ends in a blank on a continued line",
+       {{kBase, "a=Hello\n"}, {kDe, "a=Hal\\\n  lo \n"}},
+       {{kDe, 2, 5, "trailing-blank", 'W'}}},
+      {"a translation drops the base text's blank",
+       {{kBase, "a=Name: \n"}, {kDe, "a=Name:\n"}},
+       {{kDe, 1, 8, "trailing-blank", 'W'}}},
+  });
+}
+
+TEST(CheckFrameTest, FindingsOfFilesAndBytes) {
+  RunCases({
+      // misnamed-file: a warning, and no locale of its own
+      {"pt_br",
+       {{kBase, "a=1\n"}, {"x_pt_br.properties", "a=um\n"}},
+       {{"x_pt_br.properties", 1, 1, "misnamed-file", 'W'}}},
+      {"de-CH and fr-FR, BCP 47 tags",
+       {{kBase, "a=1\n"}, {"x_de-CH.properties", "a=1\n"}, {"x_fr-FR.properties", "a=1\n"}},
+       {{"x_de-CH.properties", 1, 1, "misnamed-file", 'W'},
+        {"x_fr-FR.properties", 1, 1, "misnamed-file", 'W'}}},
+      {"zh_Hant_tw, de_at, zh_hant, DE",
+       {{kBase, "a=1\n"},
+        {"x_zh_Hant_tw.properties", "a=1\n"},
+        {"x_de_at.properties", "a=1\n"},
+        {"x_zh_hant.properties", "a=1\n"},
+        {"x_DE.properties", "a=1\n"}},
+       {{"x_zh_Hant_tw.properties", 1, 1, "misnamed-file", 'W'},
+        {"x_de_at.properties", 1, 1, "misnamed-file", 'W'},
+        {"x_zh_hant.properties", 1, 1, "misnamed-file", 'W'},
+        {"x_DE.properties", 1, 1, "misnamed-file", 'W'}}},
+      {"a misnamed file is checked as a file",
+       {{kBase, "a=1\n"}, {"x_pt_br.properties", "a=\\q\n"}},
+       {{"x_pt_br.properties", 1, 1, "misnamed-file", 'W'},
+        {"x_pt_br.properties", 1, 3, "unknown-escape", 'W'}}},
+      // high-byte
+      {"a Windows-1252 quote", {{kBase, "a=\x93quoted\x94\n"}}, {{kBase, 1, 3, "high-byte", 'E'}}},
+      {"a UTF-8 file with three cut entries gets a note",
+       {{kBase, "a=\xC3\xA9\nb=\xC3\xA9\nc=\xC3\xA9\n"}},
+       {{kBase, 1, 1, "high-byte", 'W'},
+        {kBase, 1, 3, "high-byte", 'E'},
+        {kBase, 2, 3, "high-byte", 'E'},
+        {kBase, 3, 3, "high-byte", 'E'}}},
+      {"two cut entries are stray characters",
+       {{kBase, "a=\xC3\xA9\nb=\xC3\xA9\n"}},
+       {{kBase, 1, 3, "high-byte", 'E'}, {kBase, 2, 3, "high-byte", 'E'}}},
+      {"a Latin-1 file with three cut entries gets no note",
+       {{kBase, "a=\xE9\nb=\xE9\nc=\xE9\n"}},
+       {{kBase, 1, 3, "high-byte", 'E'},
+        {kBase, 2, 3, "high-byte", 'E'},
+        {kBase, 3, 3, "high-byte", 'E'}}},
+  });
+}
+
+// Correct texts that look a little like mistakes give no finding.
+TEST(CheckFrameTest, CorrectTextsGiveNoFinding) {
+  RunCases({
+      {"a blank as the separator",
+       {{kBase, "greeting Hello world\nsettings.title Settings\n"}},
+       {}},
+      {"a blank as the separator, in a translation",
+       {{kBase, "greeting=Hello\n"}, {kDe, "greeting Hallo\n"}},
+       {}},
+      {"a TAB as the separator before a text with a colon",
+       {{kBase, "label.time\tTime: {0}\n"}},
+       {}},
+      {"a key without parts before a text with '='", {{kBase, "formula a = b\n"}}, {}},
+      {"a continuation written right", {{kBase, "a=one \\\n    two\nb=x\\\r\n\ty\n"}}, {}},
+      {"a text that ends in an escaped blank, before an unindented line",
+       {{kBase, "a=Name:\\ \nb=2\n"}},
+       {}},
+      {"a backslash that marks the start of a text or a continued line",
+       {{kBase, "a=\\Options:\\n\\\n  \\These\\n\\  -x\\n\\Usage: x\\n \\Options\n"}},
+       {}},
+      {"a comment after an entry, not in a continuation", {{kBase, "a=x\n# note\nb=y\n"}}, {}},
+      {"a translation identical to its base text",
+       {{kBase, "ok=OK\nn={0}\n"}, {kDe, "ok=OK\nn={0}\n"}},
+       {}},
+      {"both end in a blank", {{kBase, "a=Name: \n"}, {kDe, "a=Name : \n"}}, {}},
+      {"Japanese drops the blank after its own colon",
+       {{kBase, "a=Name: \n"}, {"x_ja.properties", "a=\\u540d\\u524d\\uff1a\n"}},
+       {}},
+      {"locale suffixes that loading builds",
+       {{kBase, "a=1\n"},
+        {"x_pt_BR.properties", "a=1\n"},
+        {"x_zh_Hant_TW.properties", "a=1\n"},
+        {"x_sr_Latn.properties", "a=1\n"},
+        {"x_es_419.properties", "a=1\n"},
+        {"x_de_CH_1996.properties", "a=1\n"}},
+       {}},
+      {"an upper-case suffix that is no language is a database of its own",
+       {{kBase, "a=1\n"}, {"x_UI.properties", "b=1\n"}},
+       {}},
+      {"a UTF-8 byte in a comment", {{kBase, "# caf\xC3\xA9\na=1\n"}}, {}},
+  });
+}
+
+// A suffix is taken for a file name of its own locale exactly when loading reads it for that
+// locale: the rule of LoadingBuilds against OwnFileNames, the rule of loading.
+TEST(CheckFrameTest, MisnamedFilesAreThoseLoadingNeverReads) {
+  for (const char* suffix : {"de", "de_CH", "pt_BR", "zh_Hant_TW", "zh_Hant", "sr_Latn", "es_419",
+                             "de_CH_1996", "fr", "pt_br", "de-CH", "zh_hant", "DE", "de_at"}) {
+    SCOPED_TRACE(suffix);
+    const std::string file = std::string("x_") + suffix + ".properties";
+    const CheckReport report = CheckFiles({{kBase, "a=1\n"}, {file, "a=1\n"}}, CheckOptions());
+    const bool misnamed = std::any_of(
+        report.diagnostics.begin(), report.diagnostics.end(),
+        [](const loc_tool::Diagnostic& d) { return d.check == CheckId::kMisnamedFile; });
+    const std::string canonical = icu::Locale(suffix).getName();
+    const std::vector<std::string> read = loc_tool::OwnFileNames("x", canonical);
+    EXPECT_EQ(misnamed, std::find(read.begin(), read.end(), file) == read.end());
+    // A misnamed file is no locale of the coverage; a well-named one is.
+    EXPECT_EQ(report.coverage.size(), misnamed ? 0u : 1u);
+    if (misnamed) {
+      EXPECT_NE(report.diagnostics[0].message.find("reads x_" + canonical + ".properties"),
+                std::string::npos)
+          << report.diagnostics[0].message;
+    }
+  }
+}
+
+TEST(CheckFrameTest, MessagesOfFileChecks) {
+  struct Row {
+    FileSet files;
+    std::string message;  // the message of the only finding, or a part of it
+  };
+  const Row rows[] = {
+      {{{kBase, "a=\x93q\n"}},
+       "byte 0x93 cuts the text of \"a\" here: the library keeps \"\" and skips the rest of the "
+       "entry; the byte 93 is no UTF-8 character; the file seems to be Windows-1252, where it is "
+       "\"\xE2\x80\x9C\" (U+201C LEFT DOUBLE QUOTATION MARK): write \\u201c"},
+      {{{kBase, "a=\x81q\n"}},
+       "byte 0x81 cuts the text of \"a\" here: the library keeps \"\" and skips the rest of the "
+       "entry; the byte 81 is no UTF-8 character, nor a character of Windows-1252 (in Latin-1 it "
+       "is the control character U+0081); remove it, or write the character meant as its "
+       "\\uXXXX escape"},
+      {{{kBase, "settings.language=Language\n"}, {kDe, "settings.lan\tguage=Sprache\n"}},
+       "the TAB after \"settings.lan\" ends the key: the library reads the key \"settings.lan\" "
+       "with the text \"guage=Sprache\", while the base file has the key \"settings.language\"; "
+       "remove the TAB"},
+      {{{kBase, "a=one \\  \n  two\n"}},
+       "the backslash at the end of this line is followed by 2 blanks: it escapes the blank and "
+       "does not continue the line, so the text ends here and the library reads the next line as "
+       "an entry of its own (the key \"two\"); remove the blanks after the backslash"},
+      {{{kBase, "a=one \\\n  # two\n"}},
+       "the line before ends in a backslash, so this line continues the text of \"a\": the "
+       "library reads \"# two\" as text, not as a comment; remove the backslash at the end of "
+       "the line before if this is a comment"},
+      {{{kBase, "a=1\n"}, {"x_pt_br.properties", "a=1\n"}},
+       "loading never reads this file: it builds the locale part of a file name from ICU's name "
+       "of the locale, and for the locale that \"pt_br\" names it reads x_pt_BR.properties; "
+       "rename the file x_pt_BR.properties"},
+      {{{kBase, "a=Hello\n"}, {kDe, "a=Hallo  \n"}},
+       "the translation ends in blanks where the base text \"Hello\" does not: the user sees "
+       "them; remove them"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.files.back().second);
+    const CheckReport report = CheckFiles(row.files, CheckOptions());
+    ASSERT_EQ(report.diagnostics.size(), 1u) << Describe(report);
+    EXPECT_EQ(report.diagnostics[0].message, row.message);
+  }
+  // A message never holds a raw control character, C1 ones (UTF-8 C2 80-C2 9F) included.
+  std::string bytes = "a=x";
+  for (int b = 0x80; b <= 0x9F; ++b)
+    bytes += std::string("\nk") + std::to_string(b) + "=" + static_cast<char>(b);
+  for (const loc_tool::Diagnostic& d : CheckFiles({{kBase, bytes + "\n"}}, {}).diagnostics) {
+    SCOPED_TRACE(d.message);
+    for (size_t i = 0; i < d.message.size(); ++i) {
+      const auto c = static_cast<unsigned char>(d.message[i]);
+      EXPECT_GE(c, 0x20);
+      if (c == 0xC2 && i + 1 < d.message.size()) {
+        EXPECT_GE(static_cast<unsigned char>(d.message[i + 1]), 0xA0);
+      }
+    }
+  }
+}
+
+TEST(CheckFrameTest, SuppressionComments) {
+  RunCases({
+      {"a comment silences its check for the entry below",
+       {{kBase, "# loc-check: ignore key-backslash\na\\b=1\n"}},
+       {}},
+      {"names in a list, and a block of comments",
+       {{kBase, "# loc-check: ignore unknown-escape, key-backslash\n# other\na\\b=\\q\n"}},
+       {}},
+      {"a backslash that starts a text before a digit or mid-word is still reported",
+       {{kBase, "# loc-check: ignore nothing-else\na=\\1\nb=x\\\n  \\x41\nc=\\t\\Tab\n"}},
+       {{kBase, 1, 1, "bad-suppression", 'W'},
+        {kBase, 2, 3, "unknown-escape", 'W'},
+        {kBase, 4, 3, "unknown-escape", 'W'},
+        {kBase, 5, 5, "unknown-escape", 'W'}}},
+      {"a finding on a continued line of the entry",
+       {{kBase, "! loc-check: ignore unknown-escape\na=x\\\n  \\q\n"}},
+       {}},
+      {"only the checks named",
+       {{kBase, "# loc-check: ignore unknown-escape\na\\b=\\q\n"}},
+       {{kBase, 2, 2, "key-backslash", 'W'}}},
+      {"only the entry below",
+       {{kBase, "# loc-check: ignore unknown-escape\na=\\q\nb=\\q\n"}},
+       {{kBase, 3, 3, "unknown-escape", 'W'}}},
+      {"a blank line ends the block",
+       {{kBase, "# loc-check: ignore unknown-escape\n\na=\\q\n"}},
+       {{kBase, 3, 3, "unknown-escape", 'W'}}},
+      {"a check of the translation against its base",
+       {{kBase, "a=1\n"}, {kDe, "# loc-check: ignore stale-key\nold=alt\n"}},
+       {}},
+      {"a name that no check has",
+       {{kBase, "# loc-check: ignore unknown-escapes\na=\\q\n"}},
+       {{kBase, 1, 1, "bad-suppression", 'W'}, {kBase, 2, 3, "unknown-escape", 'W'}}},
+      {"a loc-check comment without names",
+       {{kBase, "  # loc-check: ignore\na=1\n#loc-check:skip high-byte\nb=1\n"}},
+       {{kBase, 1, 3, "bad-suppression", 'W'}, {kBase, 3, 1, "bad-suppression", 'W'}}},
+  });
+  // --disable leaves a check out everywhere.
+  CheckOptions disabled;
+  disabled.disabled = {CheckId::kUnknownEscape, CheckId::kStaleKey};
+  RunCases({{"disabled checks",
+             {{kBase, "a=\\q\nb\\c=1\n"}, {kDe, "old=\\q\n"}},
+             {{kBase, 2, 2, "key-backslash", 'W'}}}},
+           disabled);
+}
+
+TEST(CheckFrameTest, UnchangedTextsInTheCoverage) {
+  const FileSet files = {
+      {kBase, "ok=OK\nn={0}\nhello=Hello\nbye=Bye\nempty=\n"},
+      {kDe, "ok=OK\nn={0}\nhello=Hallo\nempty=\n"},
+      {"x_de_CH.properties", "hello=Hello\n"},  // de_CH shows Hello: left as it is
+  };
+  const CheckReport report = CheckFiles(files, CheckOptions());
+  EXPECT_EQ(FindingsOf(report), std::multiset<Finding>());
+  ASSERT_EQ(report.coverage.size(), 2u);
+  struct Expected {
+    const char* locale;
+    int64_t translated, unchanged, missing;
+    std::vector<std::string> unchangedKeys;
+  };
+  const Expected expected[] = {{"de", 3, 1, 1, {"ok"}}, {"de_CH", 2, 2, 1, {"hello", "ok"}}};
+  for (size_t i = 0; i < 2; ++i) {
+    const loc_tool::Coverage& c = report.coverage[i];
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(c.locale, expected[i].locale);
+    EXPECT_EQ(std::make_tuple(c.keys, c.translated, c.unchanged, c.missing),
+              std::make_tuple(int64_t{5}, expected[i].translated, expected[i].unchanged,
+                              expected[i].missing));
+    std::vector<std::string> keys;
+    for (const KQ_TString& key : c.unchangedKeys) keys.push_back(key.CharData());
+    EXPECT_EQ(keys, expected[i].unchangedKeys);
+  }
+}
+
+// --- end to end through loc ---------------------------------------------------------------------
+
+class CheckFrameToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tooltest::WriteFile(Root() / "db" / "x.properties", "a=\\q\nok=OK\n");
+    tooltest::WriteFile(Root() / "db" / "x_de.properties", "a=A\nok=OK\n");
+    std::filesystem::create_directories(Root() / "scratch");
+  }
+  tooltest::Result Check(std::vector<std::string> args) {
+    args.insert(args.begin(), "check");
+    return tooltest::RunProgram(LOC_TOOL, args, Root() / "scratch");
+  }
+  std::filesystem::path Root() const { return mTemp.Path(); }
+  std::string Dir() const { return (Root() / "db").string(); }
+  loctest::TempDir mTemp;
+};
+
+TEST_F(CheckFrameToolTest, ListChecksAndDisable) {
+  const tooltest::Result list = Check({"--list-checks"});
+  EXPECT_EQ(list.status, 0);
+  std::ostringstream expected;
+  loc_tool::WriteCheckList(expected);
+  EXPECT_EQ(list.out, expected.str());
+
+  const tooltest::Result disabled = Check({"--dir", Dir(), "--disable", "unknown-escape"});
+  EXPECT_EQ(disabled.status, 0);
+  EXPECT_EQ(disabled.out.find("[unknown-escape]"), std::string::npos) << disabled.out;
+  EXPECT_NE(Check({"--dir", Dir()}).out.find("[unknown-escape]"), std::string::npos);
+
+  const tooltest::Result unknown = Check({"--dir", Dir(), "--disable", "unknown-escapes"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "loc: --disable: no check named \"unknown-escapes\" (see loc --help)\n");
+
+  const tooltest::Result help = Check({"--help"});
+  EXPECT_NE(help.out.find("# loc-check: ignore C[,C...]"), std::string::npos) << help.out;
+}
+
+TEST_F(CheckFrameToolTest, UnchangedKeysListedApart) {
+  const tooltest::Result text = Check({"--dir", Dir(), "--list-missing"});
+  EXPECT_NE(text.out.find("x         de         2           1          1        0      0     "
+                          "50.0%\n\nunchanged in x for de:\n  ok\n"),
+            std::string::npos)
+      << text.out;
+  const tooltest::Result json = Check({"--dir", Dir(), "--list-missing", "--format", "json"});
+  EXPECT_NE(json.out.find("\"translated\": 1, \"unchanged\": 1, \"missing\": 0, \"stale\": 0, "
+                          "\"missing_keys\": [], \"unchanged_keys\": [\"ok\"]"),
+            std::string::npos)
+      << json.out;
+}
+
+}  // namespace
