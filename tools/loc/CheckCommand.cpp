@@ -52,10 +52,10 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   check->add_flag("--list-checks", options.listChecks,
                   "List every check: its name, default severity and what it finds");
-  check->footer(std::string(
-                    "A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
-                    "leaves out the findings of the checks C for that entry.\n") +
-                kPlaceHelp);
+  check->footer(
+      std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
+                  "leaves out the findings of the checks C for that entry.\n") +
+      kPlaceHelp);
   return check;
 }
 
