@@ -5,6 +5,7 @@
 #include <kqtypes/KQ_TString.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +54,7 @@ struct Coverage {
   int64_t unchanged = 0;   // of them, given their base text, which holds a letter, as it is
   int64_t missing = 0;     // of them, left to fall back to the base text
   int64_t stale = 0;       // keys of the locale's own files that the base file does not have
+  int64_t outdated = 0;    // of the translated, those whose base text changed after them
   std::vector<KQ_TString> missingKeys;    // in key order
   std::vector<KQ_TString> unchangedKeys;  // in key order
 };
@@ -62,11 +64,20 @@ struct CheckOptions {
   std::vector<std::string> locales;    // empty: every locale that the files have
   std::string baseLocale = "en";       // the locale whose plural rules the base files follow
   std::vector<CheckId> disabled;       // checks whose findings are left out everywhere
+  int32_t jobs = 1;                    // threads that check databases and locales at once
+};
+
+// The texts of an entry that a finding is about, as the library reads them.
+struct EntryTexts {
+  KQ_TString text;                     // in the finding's file
+  std::optional<KQ_TString> baseText;  // in its base file, for a translation whose base has it
 };
 
 struct CheckReport {
   std::vector<Diagnostic> diagnostics;  // by file name, then in file order
   std::vector<Coverage> coverage;       // by database, then locale
+  // By (file, key), for the findings about an entry of a file that was read.
+  std::map<std::pair<std::string, KQ_TString>, EntryTexts> texts;
   int64_t Errors() const;
   int64_t Warnings() const;
 };
