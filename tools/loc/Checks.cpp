@@ -1210,7 +1210,9 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
 
   // The texts of the entries that findings are about, for reports that show them.
   std::map<std::string, const DatabasePlan*> planOf;
+  std::set<std::string> baseFiles;
   for (const DatabasePlan& plan : plans) {
+    if (plan.base != nullptr) baseFiles.insert(plan.base->name);
     for (const auto& [suffix, file] : plan.files) planOf.emplace(file, &plan);
   }
   for (const Diagnostic& d : report.diagnostics) {
@@ -1222,6 +1224,7 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     if (entry == file.lastEntry.end()) continue;
     EntryTexts texts;
     texts.text = file.entries[entry->second].text;
+    texts.inBaseFile = baseFiles.count(d.file) > 0;
     auto plan = planOf.find(d.file);
     if (plan != planOf.end() && plan->second->base != nullptr) {
       const ParsedFile& base = *plan->second->base;

@@ -71,6 +71,7 @@ struct CheckOptions {
 struct EntryTexts {
   KQ_TString text;                     // in the finding's file
   std::optional<KQ_TString> baseText;  // in its base file, for a translation whose base has it
+  bool inBaseFile = false;             // the finding's file is its database's base file
 };
 
 struct CheckReport {

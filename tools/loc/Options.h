@@ -30,7 +30,7 @@ struct Options {
   std::string format = "text";
   // parse
   std::string file;
-  // escape, unescape (and header: -o)
+  // escape, unescape (and header, check: -o)
   std::vector<std::string> files;
   std::string output;
   bool inPlace = false;
@@ -48,6 +48,9 @@ struct Options {
   bool listMissing = false;
   bool listChecks = false;
   std::vector<std::string> disabled;  // check names
+  int32_t jobs = 0;                   // 0: one per core
+  std::string baseline;               // --baseline FILE
+  std::string writeBaseline;          // --write-baseline FILE
   // header
   std::string headerNamespace = "loc_texts";
 };
