@@ -65,6 +65,7 @@ ReportPlace PlaceOf(const std::string& directory) {
     if (fs::exists(at / ".git", error)) {
       const fs::path relative = absolute.lexically_relative(at);
       if (!relative.empty() && relative != ".") place.prefix = relative.generic_string() + "/";
+      place.title = at.filename().string() + "/" + place.prefix;  // the repository's own name
       return place;
     }
     if (at == at.parent_path()) break;
@@ -262,12 +263,14 @@ std::string Percent(int64_t part, int64_t whole) {
 }
 
 constexpr char kStyle[] = R"(
-body { font: 15px/1.45 system-ui, sans-serif; margin: 1.5em auto; max-width: 72em; padding: 0 1em; color: #1c1c1c; background: #fff; }
+* { box-sizing: border-box; }
+body { font: 15px/1.45 system-ui, sans-serif; margin: 1.5em auto; max-width: 72em; padding: 0 1em; color: #1c1c1c; background: #fff; overflow-wrap: anywhere; }
 h1 { font-size: 1.5em; margin-bottom: .2em; }
 h2 { font-size: 1.1em; margin: 1.6em 0 .4em; font-family: ui-monospace, monospace; }
 .summary { color: #444; }
 table { border-collapse: collapse; }
-#coverage th, #coverage td { padding: .25em .6em; border-bottom: 1px solid #ddd; text-align: right; }
+#coverage th, #coverage td { padding: .25em .6em; border-bottom: 1px solid #ddd; text-align: right; white-space: nowrap; }
+#coverage .bar { display: inline-flex; vertical-align: middle; margin-right: .5em; }
 #coverage th:nth-child(-n+2), #coverage td:nth-child(-n+2) { text-align: left; }
 #coverage th button { font: inherit; font-weight: bold; border: 0; background: none; cursor: pointer; padding: 0; }
 #coverage th[aria-sort=ascending] button::after { content: " \25B2"; }
@@ -333,8 +336,9 @@ constexpr char kScript[] = R"(
     rows.sort(function (a, b) {
       var x = a.cells[index].dataset.value, y = b.cells[index].dataset.value;
       var c = numeric ? Number(x) - Number(y) : (x < y ? -1 : x > y ? 1 : 0);
-      if (c === 0) c = Number(a.dataset.order) - Number(b.dataset.order);
-      return order === 'descending' ? -c : c;
+      if (order === 'descending') c = -c;
+      // Rows that tie keep the report's order, whichever way the column is sorted.
+      return c !== 0 ? c : Number(a.dataset.order) - Number(b.dataset.order);
     });
     rows.forEach(function (row) { body.appendChild(row); });
   }
@@ -521,7 +525,9 @@ void WriteCheckHtml(std::ostream& out, const CheckReport& report, const FileSet&
       }
     }
     auto file = contents.find(d.file);
-    if (file != contents.end()) {
+    // A finding about a whole file stands at its first byte, which the line would mark for nothing.
+    const bool wholeFile = !d.key && d.line == 1 && d.column == 1;
+    if (file != contents.end() && !wholeFile) {
       out << "<pre class=\"source\"><span class=\"lineno\">" << d.line << "</span>"
           << HtmlLine(LineOf(*file->second, d.line), d.column) << "</pre>\n";
     }
