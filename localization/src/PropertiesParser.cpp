@@ -267,8 +267,12 @@ class Parser {
       mAtEnd = AtEnd::kStore;
     }
     while (IsBlank(c)) c = Read();
+    if constexpr (kObserve && !kDiscard) Piece(TextPiece::kStart);
     return Value<kDiscard>(c);
   }
+
+  // Observing, reports that the text goes on with the character read last as a piece of `kind`.
+  void Piece(TextPiece kind) { mObserver->OnTextPiece(mValue.Length(), kind, mPosition); }
 
   // The value from c up to its line end; stores the entry unless discarding.
   template <bool kDiscard>
@@ -292,7 +296,9 @@ class Parser {
       }
       if (!(cls & kEscapeMark)) break;
       AppendRun(mValue, mRun, out);
+      if constexpr (kObserve && !kDiscard) Piece(TextPiece::kEscape);
       c = Escape<kDiscard>();
+      if constexpr (kObserve && !kDiscard) Piece(mPieceAfterEscape);
     }
     if constexpr (kDiscard) {
       return c;
@@ -319,6 +325,7 @@ class Parser {
   [[gnu::noinline]] char Escape() {
     if constexpr (kObserve && !kDiscard) mEscapePosition = mPosition;
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreBackslash;
+    if constexpr (kObserve) mPieceAfterEscape = TextPiece::kAfterEscape;
     char e = Read();
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStore;
     char c;
@@ -336,9 +343,11 @@ class Parser {
         return UnicodeEscape<kDiscard>();
       case '\n':
         // Choice: the end of the text inside a line continuation adds nothing to the value.
+        if constexpr (kObserve) mPieceAfterEscape = TextPiece::kContinuation;
         c = Read();
         break;
       case '\r':
+        if constexpr (kObserve) mPieceAfterEscape = TextPiece::kContinuation;
         c = Read();
         if (c == '\n') c = Read();  // blanks after the CR are skipped below
         break;
@@ -365,6 +374,7 @@ class Parser {
         // Choice: a non-hex char ends the digits; it and later positions are text, bar high bytes.
         if constexpr (kObserve && !kDiscard) mObserver->OnBadUnicodeEscape(mEscapePosition);
         AppendUnitOf<kDiscard>();
+        if constexpr (kObserve && !kDiscard) Piece(TextPiece::kAfterEscape);
         for (;;) {
           if (!(ClassOf(c) & kHighByte)) Append<kDiscard>(c);
           c = Read();
@@ -430,13 +440,15 @@ class Parser {
   TextPosition mKeyPosition;         // of the first byte of the entry under way
   TextPosition mEscapePosition;      // of the backslash of the escape under way
   int mUnitDigits = 0;               // hex digits of the \u escape under way
-  int64_t mHighRunEnd = -1;          // offset after the run of high bytes skipped last
-  bool mEntryOpen = false;           // a key has begun and nothing has been stored for it
+  TextPiece mPieceAfterEscape = TextPiece::kAfterEscape;  // what follows the escape under way
+  int64_t mHighRunEnd = -1;  // offset after the run of high bytes skipped last
+  bool mEntryOpen = false;   // a key has begun and nothing has been stored for it
 };
 
 }  // namespace
 
 void PropertiesObserver::OnEntry(const KQ_TString&, const KQ_TString&, const TextPosition&) {}
+void PropertiesObserver::OnTextPiece(int32_t, TextPiece, const TextPosition&) {}
 void PropertiesObserver::OnHighByte(HighBytePlace, const TextPosition&) {}
 void PropertiesObserver::OnByteOrderMark() {}
 void PropertiesObserver::OnBadUnicodeEscape(const TextPosition&) {}

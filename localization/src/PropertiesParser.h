@@ -25,6 +25,14 @@ enum class HighBytePlace : uint8_t {
   kBetweenEntries  // it is skipped like a blank
 };
 
+// Where a piece of a stored text comes from (see PropertiesObserver::OnTextPiece).
+enum class TextPiece : uint8_t {
+  kStart,        // the first character of the text, after the key, its separator and blanks
+  kEscape,       // the backslash of an escape, which gives one unit (a bad \u escape: see below)
+  kAfterEscape,  // the character after an escape, or after the hex digits of a bad \u escape
+  kContinuation  // the first character of a continued line, after its blanks
+};
+
 // What a parse reads, reported as it goes, in text order. The parser stores every entry as it
 // would without an observer; the observer only learns of it. Every member does nothing unless
 // overridden. An exception thrown by a member ends the parse as the same exception raised by a
@@ -36,6 +44,13 @@ class PropertiesObserver {
   // An entry stored into the map: its key, its text and the place of the first byte of its key
   // (for the empty key, of the separator that stands in its place).
   virtual void OnEntry(const KQ_TString& key, const KQ_TString& text, const TextPosition& at);
+
+  // Where the text of the entry under way goes on: its UTF-16 unit `unit` and the units after
+  // it, up to the next piece, come one from each byte from `at` on, all on the line of `at`
+  // (an escape's piece gives one unit). Reported for the text of every entry that the parse
+  // reads to its end, before its OnEntry; not for a text that a high byte cut (from the cut on)
+  // nor for a key cut by one. `at` may be the line end or the place after the last byte.
+  virtual void OnTextPiece(int32_t unit, TextPiece kind, const TextPosition& at);
 
   // A high byte outside an escape, at its place. In a key or a value only the first of the
   // entry is reported (the rest of the entry is skipped), and the OnEntry of that entry follows.

@@ -28,7 +28,7 @@ using Finding = std::tuple<std::string, int32_t, std::string, char>;
 std::multiset<Finding> FindingsOf(const CheckReport& report) {
   std::multiset<Finding> findings;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.check, d.severity == Severity::kError ? 'E' : 'W');
+    findings.emplace(d.file, d.line, d.check.Name(), d.severity == Severity::kError ? 'E' : 'W');
   }
   return findings;
 }
@@ -177,7 +177,7 @@ TEST(CheckTest, ColumnsAndKeysOfFindings) {
                  CheckOptions());
   std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    found.emplace_back(d.line, d.column, d.check, d.key ? d.key->CharData() : "(none)");
+    found.emplace_back(d.line, d.column, d.check.Name(), d.key ? d.key->CharData() : "(none)");
   }
   const std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> expected = {
       {1, 1, "bom", "(none)"},
@@ -201,8 +201,8 @@ TEST(CheckTest, HighByteMessagesSayWhatToWrite) {
                                                "\\ud83d\\ude00"),
             std::string::npos)
       << report.diagnostics[1].message;
-  EXPECT_NE(report.diagnostics[2].message.find("the byte E9 is no UTF-8 character (in Latin-1 it "
-                                               "is \"\xC3\xA9\", U+00E9"),
+  EXPECT_NE(report.diagnostics[2].message.find("the byte E9 is no UTF-8 character (in Latin-1 and "
+                                               "Windows-1252 it is \"\xC3\xA9\", U+00E9"),
             std::string::npos)
       << report.diagnostics[2].message;
 }
@@ -359,8 +359,8 @@ TEST_F(CheckToolTest, TextForm) {
             "x_fr.properties:2:1: warning: \"old\" is not in the base file x.properties: no base "
             "text leads to it; remove it, or add it to the base file [stale-key]\n"
             "\n"
-            "database  locale  keys  translated  missing  stale  coverage\n"
-            "x         fr         2           1        1      1     50.0%\n"
+            "database  locale  keys  translated  unchanged  missing  stale  coverage\n"
+            "x         fr         2           1          0        1      1     50.0%\n"
             "\n"
             "missing in x for fr:\n"
             "  b\n"
@@ -382,7 +382,8 @@ TEST_F(CheckToolTest, JsonForm) {
             "  ],\n"
             "  \"coverage\": [\n"
             "    {\"database\": \"x\", \"locale\": \"de\", \"keys\": 2, \"translated\": 0, "
-            "\"missing\": 2, \"stale\": 0, \"missing_keys\": [\"a\", \"b\"]}\n"
+            "\"unchanged\": 0, \"missing\": 2, \"stale\": 0, \"missing_keys\": [\"a\", \"b\"], "
+            "\"unchanged_keys\": []}\n"
             "  ],\n"
             "  \"errors\": 1,\n"
             "  \"warnings\": 0\n"

@@ -11,10 +11,6 @@ namespace loc_tool {
 
 namespace {
 
-const char* SeverityName(Severity severity) {
-  return severity == Severity::kError ? "error" : "warning";
-}
-
 std::string Count(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -47,12 +43,42 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
   check->add_option("--format", options.format, "text (default) or json")
       ->check(CLI::IsMember({"text", "json"}));
   check->add_flag("--werror", options.werror, "Exit with 1 for warnings too");
-  check->add_flag("--list-missing", options.listMissing, "List the keys each locale lacks");
+  check->add_flag("--list-missing", options.listMissing,
+                  "List the keys each locale lacks, and those it leaves unchanged");
+  check->add_option("--disable", options.disabled, "Leave out the check C everywhere; repeatable")
+      ->type_name("C")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  check->add_flag("--list-checks", options.listChecks,
+                  "List every check: its name, default severity and what it finds");
+  check->footer(
+      "A comment line \"# loc-check: ignore C[,C...]\" directly before an entry leaves out the "
+      "findings of the checks C for that entry.");
   return check;
 }
 
+void WriteCheckList(std::ostream& out) {
+  size_t width = 0;
+  for (const CheckInfo& info : AllChecks()) width = std::max(width, std::string(info.name).size());
+  for (const CheckInfo& info : AllChecks()) {
+    const std::string name = info.name;
+    const std::string severity = SeverityName(info.severity);
+    out << name << std::string(width + 2 - name.size(), ' ') << severity
+        << std::string(9 - severity.size(), ' ') << info.summary << '\n';
+  }
+}
+
 int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
+  if (options.listChecks) {
+    WriteCheckList(out);
+    return kSuccess;
+  }
   CheckOptions checkOptions;
+  for (const std::string& name : options.disabled) {
+    const CheckInfo* info = FindCheck(name);
+    if (info == nullptr) throw UsageError("--disable: no check named \"" + name + "\"");
+    checkOptions.disabled.push_back(info->id);
+  }
   checkOptions.databases = setup.databases;
   checkOptions.locales = setup.locales;
   checkOptions.baseLocale = options.baseLocale;
@@ -70,16 +96,17 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
 void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing) {
   for (const Diagnostic& d : report.diagnostics) {
     out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
-        << d.message << " [" << d.check << "]\n";
+        << d.message << " [" << d.check.Name() << "]\n";
   }
   if (!report.coverage.empty()) {
     if (!report.diagnostics.empty()) out << '\n';
-    const std::vector<std::string> heads = {"database", "locale", "keys",    "translated",
-                                            "missing",  "stale",  "coverage"};
+    const std::vector<std::string> heads = {"database",  "locale",  "keys",  "translated",
+                                            "unchanged", "missing", "stale", "coverage"};
     std::vector<std::vector<std::string>> rows = {heads};
     for (const Coverage& c : report.coverage) {
       rows.push_back({c.database, c.locale, std::to_string(c.keys), std::to_string(c.translated),
-                      std::to_string(c.missing), std::to_string(c.stale), Percentage(c)});
+                      std::to_string(c.unchanged), std::to_string(c.missing),
+                      std::to_string(c.stale), Percentage(c)});
     }
     std::vector<size_t> widths(heads.size(), 0);
     for (const auto& row : rows) {
@@ -95,14 +122,18 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
       out << line << '\n';
     }
     if (listMissing) {
-      for (const Coverage& c : report.coverage) {
-        if (c.missingKeys.empty()) continue;
-        out << "\nmissing in " << c.database << " for " << c.locale << ":\n";
-        for (const KQ_TString& key : c.missingKeys) {
+      auto list = [&out](const Coverage& c, const char* what, const std::vector<KQ_TString>& keys) {
+        if (keys.empty()) return;
+        out << '\n' << what << " in " << c.database << " for " << c.locale << ":\n";
+        for (const KQ_TString& key : keys) {
           out << "  ";
           key.Print(out);
           out << '\n';
         }
+      };
+      for (const Coverage& c : report.coverage) {
+        list(c, "missing", c.missingKeys);
+        list(c, "unchanged", c.unchangedKeys);
       }
     }
   }
@@ -116,7 +147,7 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
     const Diagnostic& d = report.diagnostics[i];
     out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << Json(d.file) << ", \"line\": " << d.line
         << ", \"column\": " << d.column << ", \"severity\": \"" << SeverityName(d.severity)
-        << "\", \"check\": \"" << d.check
+        << "\", \"check\": \"" << d.check.Name()
         << "\", \"key\": " << (d.key ? JsonString(*d.key) : std::string("null"))
         << ", \"message\": " << Json(d.message) << "}";
   }
@@ -125,14 +156,18 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
     const Coverage& c = report.coverage[i];
     out << (i == 0 ? "\n" : ",\n") << "    {\"database\": " << Json(c.database)
         << ", \"locale\": " << Json(c.locale) << ", \"keys\": " << c.keys
-        << ", \"translated\": " << c.translated << ", \"missing\": " << c.missing
-        << ", \"stale\": " << c.stale;
+        << ", \"translated\": " << c.translated << ", \"unchanged\": " << c.unchanged
+        << ", \"missing\": " << c.missing << ", \"stale\": " << c.stale;
     if (listMissing) {
-      out << ", \"missing_keys\": [";
-      for (size_t k = 0; k < c.missingKeys.size(); ++k) {
-        out << (k == 0 ? "" : ", ") << JsonString(c.missingKeys[k]);
-      }
-      out << "]";
+      auto list = [&out](const char* name, const std::vector<KQ_TString>& keys) {
+        out << ", \"" << name << "\": [";
+        for (size_t k = 0; k < keys.size(); ++k) {
+          out << (k == 0 ? "" : ", ") << JsonString(keys[k]);
+        }
+        out << "]";
+      };
+      list("missing_keys", c.missingKeys);
+      list("unchanged_keys", c.unchangedKeys);
     }
     out << "}";
   }

@@ -20,6 +20,9 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options);
 // otherwise. Throws UsageError for a request that cannot be checked.
 int RunCheck(const Setup& setup, const Options& options, std::ostream& out);
 
+// The check table as one line per check: name, default severity, summary.
+void WriteCheckList(std::ostream& out);
+
 // The report as text: one "FILE:LINE:COLUMN: error|warning: MESSAGE [CHECK]" line per
 // diagnostic, the coverage table, the missing keys when `listMissing`, and the counts.
 void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing);

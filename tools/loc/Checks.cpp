@@ -14,16 +14,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <tuple>
 
 #include "DatabaseFiles.h"
 #include "MessageFormatting.h"
+#include "ParsedFile.h"
 #include "PropertiesParser.h"
 #include "TableOutput.h"
 #include "TextMap.h"
@@ -75,8 +78,17 @@ std::string CodePointName(UChar32 c) {
   return text;
 }
 
+// The character that Windows-1252 gives the byte 0x80-0x9F, or -1 for the five it leaves out.
+UChar32 Windows1252(uint8_t byte) {
+  static constexpr int32_t kCharacters[32] = {
+      0x20AC, -1,     0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, -1,     0x017D, -1,     -1,     0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1,     0x017E, 0x0178};
+  return kCharacters[byte - 0x80];
+}
+
 // What the bytes from `offset` are: the character they spell in UTF-8 and its escapes, or, when
-// they spell none, the Latin-1 reading of the first one.
+// they spell none, the reading of the first one in Windows-1252 (0x80-0x9F) or Latin-1.
 std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const auto size = static_cast<int32_t>(std::min(bytes.size(), offset + 4));
@@ -93,11 +105,30 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
     return "the bytes " + spelled + " spell \"" + bytes.substr(offset, index - offset) + "\" (" +
            CodePointName(c) + ") in UTF-8: write " + EscapesOf(c);
   }
-  const UChar32 latin1 = data[offset];
-  char16_t unit = static_cast<char16_t>(latin1);
-  return "the byte " + spelled + " is no UTF-8 character (in Latin-1 it is \"" +
-         KQ_TString(&unit, 1).CharData() + "\", " + CodePointName(latin1) +
-         "): write the character as " + "its \\uXXXX escape, e.g. " + EscapesOf(latin1);
+  const uint8_t byte = data[offset];
+  if (byte < 0xA0) {
+    // 0x80-0x9F are control characters in Latin-1, but quotes, dashes and the euro sign in
+    // Windows-1252, which editors on Windows write: the file most likely is in that encoding.
+    const UChar32 meant = Windows1252(byte);
+    if (meant < 0) {
+      return "the byte " + spelled +
+             " is no UTF-8 character, nor a character of Windows-1252 (in Latin-1 it is the "
+             "control character " +
+             CodePointName(byte) +
+             "); remove it, or write the character meant as its \\uXXXX "
+             "escape";
+    }
+    std::string shown;
+    AppendUtf8(shown, static_cast<char32_t>(meant));
+    return "the byte " + spelled +
+           " is no UTF-8 character; the file seems to be Windows-1252, where it is \"" + shown +
+           "\" (" + CodePointName(meant) + "): write " + EscapesOf(meant);
+  }
+  std::string shown;
+  AppendUtf8(shown, byte);
+  return "the byte " + spelled + " is no UTF-8 character (in Latin-1 and Windows-1252 it is \"" +
+         shown + "\", " + CodePointName(byte) + "): write the character as " +
+         "its \\uXXXX escape, e.g. " + EscapesOf(byte);
 }
 
 std::string ByteAt(const std::string& bytes, int64_t offset) {
@@ -107,40 +138,53 @@ std::string ByteAt(const std::string& bytes, int64_t offset) {
 // ---------------------------------------------------------------------------------------------
 // The files of a database.
 
-bool IsLowerLetters(const std::string& text, size_t from, size_t count) {
-  if (from + count > text.size()) return false;
-  for (size_t i = from; i < from + count; ++i) {
-    if (text[i] < 'a' || text[i] > 'z') return false;
+bool IsKnownLanguage(const std::string& code) {
+  for (const char* const* known = icu::Locale::getISOLanguages(); *known != nullptr; ++known) {
+    if (code == *known) return true;
   }
-  return true;
+  return false;
 }
 
-// True when `suffix` starts with a lowercase language code of two or three letters, alone or
-// followed by '_'.
-bool StartsWithLanguage(const std::string& suffix) {
+// The language code that `suffix` starts with, in lower case: two or three letters, alone or
+// followed by '_' or '-'; empty when there is none. Choice: letters in lower case are taken as
+// a language, as loading builds them; others (DE, Fr) and a '-' (de-CH) only for a language
+// that ICU knows, so that a file named with a wrong case or a BCP 47 tag is still taken for the
+// locale it was meant for, but the base file NAME_UI of a database of its own is not.
+std::string LeadingLanguage(const std::string& suffix) {
   for (size_t length : {2u, 3u}) {
-    if (IsLowerLetters(suffix, 0, length) && (suffix.size() == length || suffix[length] == '_')) {
-      return true;
+    if (suffix.size() < length ||
+        (suffix.size() > length && suffix[length] != '_' && suffix[length] != '-')) {
+      continue;
     }
+    std::string code;
+    bool lower = true;
+    for (size_t i = 0; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(suffix[i]);
+      if (!std::isalpha(c) || c >= 0x80) return "";
+      lower = lower && std::islower(c);
+      code += static_cast<char>(std::tolower(c));
+    }
+    const bool dashed = suffix.size() > length && suffix[length] == '-';
+    if ((lower && !dashed) || IsKnownLanguage(code)) return code;
   }
-  return false;
+  return "";
 }
 
-// True when `suffix` starts with a language that ICU knows by its two- or three-letter code, so
-// that a file named with it is meant as a translation even when its base file is missing.
-bool StartsWithKnownLanguage(const std::string& suffix) {
-  if (!StartsWithLanguage(suffix)) return false;
-  const std::string language = suffix.substr(0, suffix.find('_'));
-  for (const char* const* code = icu::Locale::getISOLanguages(); *code != nullptr; ++code) {
-    if (language == *code) return true;
-  }
-  return false;
+// True when loading builds `suffix` for some locale. Loading builds the suffixes of a locale
+// from ICU's names for it (OwnFileNames: its language, language_COUNTRY, its full name), and each
+// of those is its own ICU name; so a suffix is built exactly when ICU's name for it is itself.
+bool LoadingBuilds(const std::string& suffix) {
+  const icu::Locale locale(suffix.c_str());
+  return locale.isBogus() || suffix == locale.getName();  // bogus: no name to offer instead
 }
 
 struct Database {
   std::string name;
   bool hasBase = false;
   std::map<std::string, std::string> translations;  // locale suffix -> file name
+  // Files NAME_SUFFIX whose SUFFIX loading never builds (pt_br, de-CH): suffix -> file name. They
+  // are no locale of the database.
+  std::map<std::string, std::string> misnamed;
 };
 
 // Sorts the file stems into databases: a stem NAME_SUFFIX belongs to the longest base NAME whose
@@ -160,7 +204,7 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
       const std::string name = stem.substr(0, cut);
       const std::string rest = stem.substr(cut + 1);
       auto it = databases.find(name);
-      if (it != databases.end() && it->second.hasBase && StartsWithLanguage(rest)) {
+      if (it != databases.end() && it->second.hasBase && !LeadingLanguage(rest).empty()) {
         owner = name;
         suffix = rest;
         found = true;
@@ -170,7 +214,8 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
       // No base: the shortest name whose suffix starts with a known language makes it an orphan.
       const size_t cut = stem.find('_');
       for (size_t at = cut; at != std::string::npos; at = stem.find('_', at + 1)) {
-        if (StartsWithKnownLanguage(stem.substr(at + 1))) {
+        const std::string language = LeadingLanguage(stem.substr(at + 1));
+        if (!language.empty() && IsKnownLanguage(language)) {
           owner = stem.substr(0, at);
           suffix = stem.substr(at + 1);
           found = true;
@@ -186,7 +231,7 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
     }
     Database& database = databases[owner];
     database.name = owner;
-    database.translations[suffix] = stem + kSuffix;
+    (LoadingBuilds(suffix) ? database.translations : database.misnamed)[suffix] = stem + kSuffix;
   }
   return databases;
 }
@@ -194,26 +239,17 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
 // ---------------------------------------------------------------------------------------------
 // One file, read by the parser with an observer.
 
-struct Entry {
-  KQ_TString key;
-  KQ_TString text;
-  TextPosition at;
-  bool cut = false;  // a high byte ended its key or text
-};
-
-struct ParsedFile {
-  std::string name;
-  TextMap map;
-  std::vector<Entry> entries;              // every stored entry, in file order
-  std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
-};
-
 // Collects the findings of one parse: the observer's events become diagnostics, the entries are
 // kept for the checks of the texts.
 class FileObserver final : public localization::detail::PropertiesObserver {
  public:
   FileObserver(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out)
       : mBytes(bytes), mFile(file), mOut(out) {}
+
+  void OnTextPiece(int32_t unit, localization::detail::TextPiece kind,
+                   const TextPosition& at) override {
+    mPieces.push_back(TextPieceAt{unit, kind, at});
+  }
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text, const TextPosition& at) override {
     const bool cut = mCut.has_value();
@@ -237,9 +273,17 @@ class FileObserver final : public localization::detail::PropertiesObserver {
               "): the library keeps only this later text; remove one of them");
       it->second = mFile.entries.size();
     }
-    mFile.entries.push_back(Entry{key, text, at, cut});
+    CheckKeyCharacters(key, at);
+    CheckContinuedComments(key);
+    mFile.entries.push_back(Entry{key, text, at, std::move(mPieces), cut, {}});
+    mFile.entries.back().brokenContinuation = mBrokenContinuation;
+    mBrokenContinuation = false;
+    mPieces.clear();
     FlushEscapes(&key);  // the escapes of this entry, which the parser reported before it
   }
+
+  // Entries that a high byte cut so far.
+  int32_t Cuts() const { return mCuts; }
 
   // High bytes in comments are not reported: the parser passes over them with the comment.
   void OnHighByte(HighBytePlace place, const TextPosition& at) override {
@@ -298,6 +342,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
 
   void OnPlainEscape(char escaped, const TextPosition& backslash) override {
     const auto byte = static_cast<unsigned char>(escaped);
+    if (escaped == ' ' || escaped == '\t') CheckEscapedBlankAtLineEnd(backslash);
     if (byte >= 0x80 || !std::isalnum(byte)) return;  // \\, \=, \: and the like mean themselves
     // What authors used to other escapes mean by some of them.
     static const std::map<char, const char*> kMeant = {
@@ -320,6 +365,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
 
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
+    mPieces.clear();
     Add(at, Severity::kError, "lost-entry", key,
         "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
@@ -347,7 +393,83 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     std::string message;
   };
 
+  // The line of `bytes` from `from` to its line end, without it, cut to `keep` bytes ("...").
+  std::string RestOfLine(size_t from, size_t keep = 30) const {
+    size_t end = mBytes.find_first_of("\r\n", from);
+    if (end == std::string::npos) end = mBytes.size();
+    std::string line = mBytes.substr(from, std::min(end - from, keep));
+    if (end - from > keep) line += "...";
+    return DisplayText(KQ_TString::FromStorage(false, line.data(), line.size()));  // as 8-bit text
+  }
+
+  // continuation: a backslash that escapes a blank at the end of its line, where a continuation
+  // was meant. Choice: it was meant when more than one blank follows the backslash, or when the
+  // next line is indented as continued lines are; a single "\ " before an unindented line is
+  // how a text is written to end in a blank, and is left alone.
+  void CheckEscapedBlankAtLineEnd(const TextPosition& backslash) {
+    size_t i = static_cast<size_t>(backslash.offset) + 1;
+    size_t blanks = 0;
+    for (; i < mBytes.size() && (mBytes[i] == ' ' || mBytes[i] == '\t'); ++i) ++blanks;
+    if (i >= mBytes.size() || (mBytes[i] != '\n' && mBytes[i] != '\r')) return;
+    size_t next = i + (mBytes.compare(i, 2, "\r\n") == 0 ? 2 : 1);
+    const bool indented = next < mBytes.size() && (mBytes[next] == ' ' || mBytes[next] == '\t');
+    while (next < mBytes.size() && (mBytes[next] == ' ' || mBytes[next] == '\t')) ++next;
+    if (next >= mBytes.size() || mBytes[next] == '\n' || mBytes[next] == '\r') return;
+    if (blanks < 2 && !indented) return;
+    const bool comment = mBytes[next] == '#' || mBytes[next] == '!';
+    mBrokenContinuation = true;
+    mFile.splitOffLines.insert(backslash.line + 1);
+    std::string nextKey;
+    for (size_t k = next; k < mBytes.size() && !std::strchr(" \t\r\n=:", mBytes[k]); ++k) {
+      nextKey += mBytes[k];
+    }
+    mPendingEscapes.push_back(
+        {backslash, Severity::kWarning, "continuation",
+         std::string("the backslash at the end of this line is followed by ") +
+             (blanks == 1 ? "a blank" : std::to_string(blanks) + " blanks") +
+             ": it escapes the blank and does not continue the line, so the text ends here and "
+             "the library reads the next line as " +
+             (comment ? std::string("a comment")
+                      : "an entry of its own (the key \"" +
+                            DisplayText(
+                                KQ_TString::FromStorage(false, nextKey.data(), nextKey.size())) +
+                            "\")") +
+             "; remove the blanks after the backslash"});
+  }
+
+  // continuation: a continued line that starts with '#' or '!', which the text takes in.
+  void CheckContinuedComments(const KQ_TString& key) {
+    for (const TextPieceAt& piece : mPieces) {
+      if (piece.kind != localization::detail::TextPiece::kContinuation) continue;
+      const auto at = static_cast<size_t>(piece.at.offset);
+      if (at >= mBytes.size() || (mBytes[at] != '#' && mBytes[at] != '!')) continue;
+      Add(piece.at, Severity::kWarning, "continuation", key,
+          "the line before ends in a backslash, so this line continues the text of \"" +
+              Shown(key) + "\": the library reads \"" + RestOfLine(at) +
+              "\" as text, not as a comment; remove the backslash at the end of the line before "
+              "if this is a comment");
+    }
+  }
+
+  // key-whitespace: a control character in a key, which keeps it (only a blank, TAB, '=', ':'
+  // or a line end ends a key), unseen.
+  void CheckKeyCharacters(const KQ_TString& key, const TextPosition& at) {
+    for (int32_t i = 0; i < key.Length(); ++i) {
+      const char16_t unit = key.UnitAt(i);
+      if (unit >= 0x20 && unit != 0x7F) continue;
+      TextPosition place = at;
+      place.offset += i;
+      place.column += i;
+      Add(place, Severity::kWarning, "key-whitespace", key,
+          "the key \"" + Shown(key) + "\" holds " + CodePointName(unit) +
+              ", which does not end a key as a blank or TAB does: the library keeps it in the "
+              "key; remove it");
+      return;  // one per key
+    }
+  }
+
   void AddCut(const KQ_TString& key, const KQ_TString& text, const Cut& cut) {
+    ++mCuts;
     const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
     if (cut.place == HighBytePlace::kKey) {
       Add(cut.at, Severity::kError, "high-byte", key,
@@ -375,7 +497,112 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   std::optional<Cut> mCut;
   std::optional<TextPosition> mKeyBackslash;
   std::vector<Pending> mPendingEscapes;
+  std::vector<TextPieceAt> mPieces;  // of the entry under way
+  int32_t mCuts = 0;
+  bool mBrokenContinuation = false;  // the entry under way ends in a blank escaped at a line end
 };
+
+// True when `bytes` hold a byte outside ASCII and are valid UTF-8 throughout.
+bool IsUtf8Text(const std::string& bytes) {
+  bool high = false;
+  for (size_t pos = 0; pos < bytes.size();) {
+    if ((bytes[pos] & 0x80) == 0) {
+      ++pos;
+      continue;
+    }
+    char32_t c = 0;
+    if (!DecodeUtf8(bytes, pos, c)) return false;
+    high = true;
+  }
+  return high;
+}
+
+// A comment line: the place of its '#' or '!' (after blanks) and of its line end.
+struct CommentLine {
+  size_t lineBegin;
+  size_t mark;
+  size_t end;
+};
+
+// The comment lines that stand right above the line starting at `lineStart`, nearest first.
+std::vector<CommentLine> CommentsAbove(const std::string& bytes, size_t lineStart) {
+  std::vector<CommentLine> lines;
+  size_t start = lineStart;
+  while (start > 0) {
+    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
+    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
+    size_t begin = end;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
+    size_t mark = begin;
+    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
+    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) break;
+    lines.push_back(CommentLine{begin, mark, end});
+    start = begin;
+  }
+  return lines;
+}
+
+// The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#'), into `names`;
+// false when the comment is no loc-check comment at all. A loc-check comment of another form
+// gives no name.
+bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names) {
+  static const std::string kMark = "loc-check:";
+  static const std::string kVerb = "ignore";
+  const size_t at = comment.find_first_not_of(" \t");
+  if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
+  const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
+  if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return true;
+  const size_t list = verb + kVerb.size();
+  if (list < comment.size() && comment[list] != ' ' && comment[list] != '\t') return true;
+  std::string name;
+  for (size_t i = list; i <= comment.size(); ++i) {
+    const char c = i < comment.size() ? comment[i] : ',';
+    if (c == ',') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else if (c != ' ' && c != '\t') {
+      name += c;
+    }
+  }
+  return true;
+}
+
+// Reads the "# loc-check: ignore CHECK[,CHECK...]" comments right above each entry into its
+// `ignored`. Choice: every comment line of the block of comment lines that touches the entry
+// counts, so that several may stand above it; a blank line or an entry ends the block. A
+// loc-check comment that names no check, or names one that the table does not have, is reported
+// at the comment.
+void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out) {
+  for (Entry& entry : file.entries) {
+    const size_t lineStart = static_cast<size_t>(entry.at.offset - (entry.at.column - 1));
+    int32_t line = entry.at.line;
+    for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
+      --line;
+      std::vector<std::string> names;
+      if (!ReadIgnoreComment(bytes.substr(comment.mark + 1, comment.end - comment.mark - 1),
+                             names)) {
+        continue;
+      }
+      std::string unknown;
+      for (const std::string& name : names) {
+        const CheckInfo* info = FindCheck(name);
+        if (info != nullptr) {
+          entry.ignored.push_back(info->id);
+        } else {
+          unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
+        }
+      }
+      if (!names.empty() && unknown.empty()) continue;
+      const std::string what = names.empty() ? "this loc-check comment names no check to ignore"
+                                             : "no check is named " + unknown;
+      out.push_back(Diagnostic{
+          file.name, line, static_cast<int32_t>(comment.mark - comment.lineBegin) + 1,
+          Severity::kWarning, CheckId::kBadSuppression, entry.key,
+          what + ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
+                 "--list-checks gives"});
+    }
+  }
+}
 
 std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string& bytes,
                                       std::vector<Diagnostic>& out) {
@@ -385,6 +612,19 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   KQ_TMemoryStream stream(bytes);
   localization::detail::ParseProperties(stream, file->map, observer);
   observer.FlushEscapes(nullptr);  // an escape in an entry that the end of a failed read dropped
+  // Choice: three cut entries make "a few"; fewer are stray characters, which the per-entry
+  // errors describe well enough.
+  constexpr int32_t kFewCuts = 3;
+  if (observer.Cuts() >= kFewCuts && IsUtf8Text(bytes)) {
+    out.push_back(Diagnostic{
+        name, 1, 1, Severity::kWarning, CheckId::kHighByte, std::nullopt,
+        "this file is UTF-8, and its characters outside ASCII cut " +
+            std::to_string(observer.Cuts()) +
+            " entries: the library reads properties files as 8-bit text in which such a character "
+            "is written as its \\uXXXX escape; convert the file with loc escape --in-place " +
+            name});
+  }
+  ReadSuppressions(bytes, *file, out);
   return file;
 }
 
@@ -611,6 +851,19 @@ class TextChecker {
 // ---------------------------------------------------------------------------------------------
 // A database: its files for the locales asked for, their checks and the coverage.
 
+// True when `text` holds a letter: a text without one (a number, a format such as {0}: {1})
+// stays the same in every language, and is no text left untranslated.
+bool HoldsLetter(const KQ_TString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    UChar32 c = text.UnitAt(i);
+    if (U16_IS_LEAD(c) && i + 1 < text.Length() && U16_IS_TRAIL(text.UnitAt(i + 1))) {
+      c = U16_GET_SUPPLEMENTARY(c, text.UnitAt(++i));
+    }
+    if (u_isalpha(c)) return true;
+  }
+  return false;
+}
+
 // The locale name that ICU makes of `name`; throws UsageError for one that it refuses.
 std::string CanonicalLocale(const std::string& name) {
   const icu::Locale locale(name.c_str());
@@ -646,6 +899,10 @@ class DatabaseChecker {
       }
       if (wanted) files.emplace_back(suffix, file);
     }
+    // A misnamed file belongs to no locale: checked only when every file is.
+    if (mOptions.locales.empty()) {
+      for (const auto& [suffix, file] : database.misnamed) files.emplace_back(suffix, file);
+    }
 
     const ParsedFile* base = nullptr;
     std::map<KQ_TString, TextFindings> baseFindings;
@@ -655,6 +912,7 @@ class DatabaseChecker {
       for (const auto& [key, index] : base->lastEntry) {
         baseFindings.emplace(key, mTexts.Check(*base, base->entries[index], baseLocale));
       }
+      for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
     }
 
     for (const auto& [suffix, name] : files) {
@@ -665,6 +923,14 @@ class DatabaseChecker {
                               " beside it: the database has no base texts, so a locale without "
                               "this file shows every key itself; add the base file");
       }
+      if (database.misnamed.count(suffix) > 0) {
+        const std::string meant =
+            database.name + "_" + icu::Locale(suffix.c_str()).getName() + kSuffix;
+        AddFileDiagnostic(name, "misnamed-file",
+                          "loading never reads this file: it builds the locale part of a file "
+                          "name from ICU's name of the locale, and for the locale that \"" +
+                              suffix + "\" names it reads " + meant + "; rename the file " + meant);
+      }
       if (suffix == "en" || suffix == "en_US") {
         AddFileDiagnostic(name, "unread-file",
                           "for the locale en_US the library reads only the base file " + baseName +
@@ -674,12 +940,19 @@ class DatabaseChecker {
                               "); put the texts for en_US in the base file");
       }
       const std::string fileLocale = CanonicalLocale(suffix);
+      if (base != nullptr) {
+        for (const Entry& entry : file->entries) CheckKeyWhitespace(*file, entry, base);
+      }
       for (const auto& [key, index] : file->lastEntry) {
         const Entry& entry = file->entries[index];
         const TextFindings findings = mTexts.Check(*file, entry, fileLocale);
         if (base == nullptr) continue;
         auto baseEntry = base->lastEntry.find(key);
         if (baseEntry == base->lastEntry.end()) {
+          // key-whitespace or continuation says why the key is there.
+          if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0) {
+            continue;
+          }
           Add(*file, entry, Severity::kWarning, "stale-key",
               "\"" + Shown(key) + "\" is not in the base file " + baseName +
                   ": no base text leads to it; remove it, or add it to the base file");
@@ -695,6 +968,7 @@ class DatabaseChecker {
                   "the base text");
           continue;
         }
+        CheckTrailingBlanks(*file, entry, baseText);
         const TextFindings& expected = baseFindings[key];
         if (findings.parsed && expected.parsed && findings.arguments != expected.arguments) {
           Add(*file, entry, Severity::kError, "placeholder-mismatch",
@@ -709,7 +983,150 @@ class DatabaseChecker {
     for (const std::string& locale : locales) AddCoverage(database, *base, locale);
   }
 
+  // True when the entry that `d` is about silences its check by a comment: the last entry of
+  // its file that starts on or before its line, if it has the key of `d`.
+  bool Ignored(const Diagnostic& d) const {
+    if (!d.key) return false;
+    auto file = mParsed.find(d.file);
+    if (file == mParsed.end()) return false;
+    const std::vector<Entry>& entries = file->second->entries;
+    auto after = std::upper_bound(entries.begin(), entries.end(), d.line,
+                                  [](int32_t line, const Entry& e) { return line < e.at.line; });
+    if (after == entries.begin()) return false;
+    const Entry& entry = *(after - 1);
+    return entry.key == *d.key && std::find(entry.ignored.begin(), entry.ignored.end(),
+                                            d.check.Id()) != entry.ignored.end();
+  }
+
  private:
+  // How a blank after a key ends it: the blank, the place of the blank, whether the blanks
+  // before the text hold a TAB, and the start of the text as far as it could go on a key.
+  struct KeySplit {
+    char blank = ' ';
+    TextPosition at;
+    bool tab = false;
+    KQ_TString word;    // the text's first run of letters, digits, '.', '_' and '-'
+    char16_t next = 0;  // the first unit after the word and the blanks after it (0: none)
+  };
+
+  // The split of `entry`'s key by the blank after it, when no '=' or ':' follows the blanks.
+  std::optional<KeySplit> SplitOf(const ParsedFile& file, const Entry& entry) const {
+    if (entry.cut || entry.pieces.empty()) return std::nullopt;
+    const std::string& bytes = *mContents.at(file.name);
+    const auto keyEnd = static_cast<size_t>(entry.at.offset) + entry.key.Length();
+    if (keyEnd >= bytes.size() || (bytes[keyEnd] != ' ' && bytes[keyEnd] != '\t')) {
+      return std::nullopt;
+    }
+    KeySplit split;
+    split.blank = bytes[keyEnd];
+    split.at = entry.at;
+    split.at.offset = static_cast<int64_t>(keyEnd);
+    split.at.column += entry.key.Length();
+    size_t i = keyEnd;
+    for (; i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'); ++i) {
+      split.tab = split.tab || bytes[i] == '\t';
+    }
+    if (i < bytes.size() && (bytes[i] == '=' || bytes[i] == ':')) return std::nullopt;
+    const KQ_TString& text = entry.text;
+    int32_t end = 0;
+    while (end < text.Length()) {
+      const char16_t c = text.UnitAt(end);
+      if (c >= 0x80 || !(std::isalnum(c) || c == '.' || c == '_' || c == '-')) break;
+      ++end;
+    }
+    split.word = KQ_TString(text.WideData(), end);
+    while (end < text.Length() && (text.UnitAt(end) == u' ' || text.UnitAt(end) == u'\t')) ++end;
+    if (end < text.Length()) split.next = text.UnitAt(end);
+    return split;
+  }
+
+  // True when `entry`, a key that the base file lacks, is a key of the base file that a blank
+  // cut in two: its key and the first word of its text, joined, are a key of the base file.
+  bool JoinedKey(const ParsedFile& file, const Entry& entry, const ParsedFile* base) const {
+    if (base == nullptr || base->lastEntry.count(entry.key) > 0) return false;
+    const std::optional<KeySplit> split = SplitOf(file, entry);
+    if (!split || split->word.Length() == 0) return false;
+    KQ_TString joined = entry.key;
+    joined.Append(split->word);
+    return base->lastEntry.count(joined) > 0;
+  }
+
+  // key-whitespace: a blank that ends what looks like one key. Choice: it looks like one key
+  // when (1) in a translation, the key is not in the base file but the key joined with the
+  // first word of its text is; or (2) the key is no key of the base file, holds a '.' or '_'
+  // (a key with parts), its text starts with a word followed by '=' (or by ':' when the blanks
+  // hold a TAB or the split falls at a '.'), so that the author wrote a separator after what
+  // the library took for the text. `key value`, with a blank as the separator, is left alone.
+  void CheckKeyWhitespace(const ParsedFile& file, const Entry& entry, const ParsedFile* base) {
+    const std::optional<KeySplit> split = SplitOf(file, entry);
+    if (!split || split->word.Length() == 0) return;
+    const KQ_TString& key = entry.key;
+    const std::string blank = split->blank == '\t' ? "TAB" : "blank";
+    const std::string read =
+        "the library reads the key \"" + Shown(key) + "\" with the text " + Quoted(entry.text);
+    if (JoinedKey(file, entry, base)) {
+      mSplitKeys.insert(&entry);
+      KQ_TString joined = key;
+      joined.Append(split->word);
+      AddAt(file, entry, split->at, "key-whitespace",
+            "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
+                ", while the base file has the key \"" + Shown(joined) + "\"; remove the " + blank);
+      return;
+    }
+    if (base != nullptr && base->lastEntry.count(key) > 0) return;
+    bool parts = false;
+    for (int32_t i = 0; i < key.Length(); ++i) {
+      parts = parts || key.UnitAt(i) == u'.' || key.UnitAt(i) == u'_';
+    }
+    const bool atDot = key.UnitAt(key.Length() - 1) == u'.' || split->word.UnitAt(0) == u'.';
+    const bool separator = split->next == u'=' || (split->next == u':' && (split->tab || atDot));
+    if (!parts || !separator) return;
+    mSplitKeys.insert(&entry);
+    AddAt(file, entry, split->at, "key-whitespace",
+          "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
+              ", which looks like the rest of the key and its separator; remove the " + blank +
+              " (a key ends at the first blank, '=' or ':')");
+  }
+
+  // trailing-blank: a translation that ends in blanks where its base text does not, or the
+  // reverse. Choice: the blanks are SPACE, TAB, NO-BREAK SPACE and IDEOGRAPHIC SPACE; a
+  // translation that ends in an ideograph or a fullwidth form may drop the base text's last
+  // blank (Japanese and Chinese write none after their own punctuation).
+  void CheckTrailingBlanks(const ParsedFile& file, const Entry& entry, const Entry& base) {
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x3000; };
+    auto blanksAtEnd = [&](const KQ_TString& text) {
+      int32_t count = 0;
+      while (count < text.Length() && isBlank(text.UnitAt(text.Length() - 1 - count))) ++count;
+      return count;
+    };
+    const KQ_TString& text = entry.text;
+    if (entry.cut || base.cut || text.Length() == 0 || base.text.Length() == 0) return;
+    if (entry.brokenContinuation) return;  // continuation says why
+    const int32_t own = blanksAtEnd(text);
+    const int32_t theirs = blanksAtEnd(base.text);
+    if (own == text.Length() || theirs == base.text.Length()) return;  // blanks only
+    if (own > 0 && theirs == 0) {
+      AddAt(file, entry, PositionOf(entry, text.Length() - own), "trailing-blank",
+            "the translation ends in " + std::string(own == 1 ? "a blank" : "blanks") +
+                " where the base text " + Quoted(base.text) + " does not: the user sees " +
+                (own == 1 ? "it; remove it" : "them; remove them"));
+    } else if (own == 0 && theirs > 0) {
+      const char16_t last = text.UnitAt(text.Length() - 1);
+      if (last >= 0x2E80) return;  // ideographs, kana, fullwidth forms, and what follows them
+      AddAt(file, entry, PositionOf(entry, text.Length()), "trailing-blank",
+            "the base text " + Quoted(base.text) + " ends in " +
+                std::string(theirs == 1 ? "a blank" : "blanks") +
+                " but the translation does not: a text that follows it runs on without a gap; "
+                "end the translation in the same blank");
+    }
+  }
+
+  void AddAt(const ParsedFile& file, const Entry& entry, const TextPosition& at, CheckRef check,
+             std::string message) {
+    mReport.diagnostics.push_back(Diagnostic{file.name, at.line, at.column, check.Info().severity,
+                                             check, entry.key, std::move(message)});
+  }
+
   const ParsedFile* Parse(const std::string& name) {
     auto it = mParsed.find(name);
     if (it == mParsed.end()) {
@@ -734,16 +1151,23 @@ class DatabaseChecker {
       }
     }
     for (const auto& [key, index] : base.lastEntry) {
-      const bool translated =
-          std::any_of(own.begin(), own.end(),
-                      [&key = key](const ParsedFile* f) { return f->lastEntry.count(key) > 0; });
-      if (translated) {
-        ++coverage.translated;
-      } else {
+      // The text the locale shows: the one of its file loaded last that has the key.
+      const Entry* shown = nullptr;
+      for (const ParsedFile* file : own) {
+        auto it = file->lastEntry.find(key);
+        if (it != file->lastEntry.end()) shown = &file->entries[it->second];
+      }
+      const KQ_TString& baseText = base.entries[index].text;
+      if (shown == nullptr) {
         coverage.missingKeys.push_back(key);
+      } else if (shown->text == baseText && HoldsLetter(baseText)) {
+        coverage.unchangedKeys.push_back(key);
+      } else {
+        ++coverage.translated;
       }
     }
     coverage.missing = static_cast<int64_t>(coverage.missingKeys.size());
+    coverage.unchanged = static_cast<int64_t>(coverage.unchangedKeys.size());
     coverage.stale = static_cast<int64_t>(stale.size());
     mReport.coverage.push_back(std::move(coverage));
   }
@@ -764,9 +1188,31 @@ class DatabaseChecker {
   CheckReport& mReport;
   TextChecker mTexts;
   std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
+  std::set<const Entry*> mSplitKeys;  // entries whose key key-whitespace reports as split
 };
 
 }  // namespace
+
+TextPosition PositionOf(const Entry& entry, int32_t unit) {
+  if (entry.pieces.empty()) return entry.at;
+  // The last piece that starts at or before the unit: a continuation that gives no unit of its
+  // own starts where the next piece starts, and the later one holds the unit.
+  auto piece = std::upper_bound(entry.pieces.begin(), entry.pieces.end(), unit,
+                                [](int32_t u, const TextPieceAt& p) { return u < p.unit; });
+  if (piece != entry.pieces.begin()) --piece;
+  const int32_t into = std::max(0, std::min(unit, entry.text.Length()) - piece->unit);
+  TextPosition at = piece->at;
+  if (piece->kind == localization::detail::TextPiece::kEscape) return at;  // one unit, or none
+  at.offset += into;
+  at.column += into;
+  return at;
+}
+
+CheckRef::CheckRef(const char* name) {
+  const CheckInfo* info = FindCheck(name);
+  if (info == nullptr) throw std::logic_error(std::string("no check named ") + name);
+  mId = info->id;
+}
 
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
   // The candidate files as loading names them, each once.
@@ -820,6 +1266,14 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   CheckReport report;
   DatabaseChecker checker(contents, options, report);
   for (const Database* database : chosen) checker.Check(*database);
+  std::vector<Diagnostic>& found = report.diagnostics;
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [&](const Diagnostic& d) {
+                               return std::find(options.disabled.begin(), options.disabled.end(),
+                                                d.check.Id()) != options.disabled.end() ||
+                                      checker.Ignored(d);
+                             }),
+              found.end());
   std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);

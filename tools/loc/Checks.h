@@ -10,20 +10,35 @@
 #include <utility>
 #include <vector>
 
+#include "CheckTable.h"
 #include "CommandSupport.h"
 
 namespace loc_tool {
 
-enum class Severity { kError, kWarning };
+// A finding's row of the check table. Made from a CheckId, or from a check's name (implicitly,
+// so that code may name the check as the findings write it); a name that the table does not
+// have throws std::logic_error, a mistake of the code and never of the files checked.
+class CheckRef {
+ public:
+  CheckRef(CheckId id) : mId(id) {}  // NOLINT(google-explicit-constructor): a row is a check
+  CheckRef(const char* name);        // NOLINT(google-explicit-constructor)
+  CheckId Id() const { return mId; }
+  const CheckInfo& Info() const { return InfoOf(mId); }
+  const char* Name() const { return Info().name; }
+  bool operator==(CheckId id) const { return mId == id; }
+
+ private:
+  CheckId mId;
+};
 
 // One finding, at a byte of a file: a whole-file finding stands at line 1, column 1, one about an
 // entry at the first byte of its key unless it names another byte.
 struct Diagnostic {
   std::string file;  // the file name, relative to the database directory
   int32_t line = 1;
-  int32_t column = 1;  // in bytes, from 1
-  Severity severity = Severity::kWarning;
-  std::string check;              // the name of the check, e.g. "high-byte"
+  int32_t column = 1;                      // in bytes, from 1
+  Severity severity = Severity::kWarning;  // the row's, unless the finding is of the other kind
+  CheckRef check = CheckId::kHighByte;
   std::optional<KQ_TString> key;  // the entry concerned, if any
   std::string message;            // UTF-8: what the library does, and what to write instead
 };
@@ -33,16 +48,20 @@ struct Coverage {
   std::string database;
   std::string locale;
   int64_t keys = 0;        // keys of the base file
-  int64_t translated = 0;  // of them, given a text by the locale's own files (empty texts count)
+  int64_t translated = 0;  // of them, given a text by the locale's own files (empty texts
+                           // count) other than their base text
+  int64_t unchanged = 0;   // of them, given their base text, which holds a letter, as it is
   int64_t missing = 0;     // of them, left to fall back to the base text
   int64_t stale = 0;       // keys of the locale's own files that the base file does not have
-  std::vector<KQ_TString> missingKeys;  // in key order
+  std::vector<KQ_TString> missingKeys;    // in key order
+  std::vector<KQ_TString> unchangedKeys;  // in key order
 };
 
 struct CheckOptions {
   std::vector<std::string> databases;  // empty: every database of the files
   std::vector<std::string> locales;    // empty: every locale that the files have
   std::string baseLocale = "en";       // the locale whose plural rules the base files follow
+  std::vector<CheckId> disabled;       // checks whose findings are left out everywhere
 };
 
 struct CheckReport {

@@ -43,6 +43,8 @@ struct Options {
   std::string baseLocale = "en";
   bool werror = false;
   bool listMissing = false;
+  bool listChecks = false;
+  std::vector<std::string> disabled;  // check names
 };
 
 }  // namespace loc_tool

@@ -1,0 +1,91 @@
+// The table of the checks of loc check.
+#include "CheckTable.h"
+
+#include <stdexcept>
+
+namespace loc_tool {
+
+namespace {
+
+constexpr Severity E = Severity::kError;
+constexpr Severity W = Severity::kWarning;
+
+std::vector<CheckInfo> MakeTable() {
+  return {
+      {CheckId::kHighByte, "high-byte", E,
+       "a byte outside ASCII cuts a key or a text (a warning between entries, and once per file "
+       "for a UTF-8 file)"},
+      {CheckId::kBom, "bom", W, "the file starts with a UTF-8 byte-order mark"},
+      {CheckId::kBadEscape, "bad-escape", E, "a \\u escape without four hex digits"},
+      {CheckId::kUnknownEscape, "unknown-escape", W,
+       "a backslash before a letter or digit that the library drops"},
+      {CheckId::kKeyBackslash, "key-backslash", W, "a key keeps a backslash"},
+      {CheckId::kKeyWhitespace, "key-whitespace", W,
+       "a blank or control character splits what looks like one key"},
+      {CheckId::kContinuation, "continuation", W,
+       "a line end that does not continue the text, or a continued line that looks like a "
+       "comment"},
+      {CheckId::kLostEntry, "lost-entry", E, "the file ends in a key without a text or a line end"},
+      {CheckId::kDuplicateKey, "duplicate-key", W, "a key given a text twice in one file"},
+      {CheckId::kBadSuppression, "bad-suppression", W,
+       "a loc-check: ignore comment that names no check"},
+      {CheckId::kPatternSyntax, "pattern-syntax", E, "a text that ICU cannot parse as a pattern"},
+      {CheckId::kQuotedPlaceholder, "quoted-placeholder", W,
+       "an apostrophe quotes the brace of a placeholder"},
+      {CheckId::kDoubledApostrophe, "doubled-apostrophe", W,
+       "two apostrophes where the text is shown as it is written"},
+      {CheckId::kNamedArgument, "named-argument", E,
+       "a named argument, which the library never fills"},
+      {CheckId::kTooDeep, "too-deep", E, "braces nested deeper than the library formats"},
+      {CheckId::kUnknownType, "unknown-type", E, "an argument type that ICU does not know"},
+      {CheckId::kUnknownStyle, "unknown-style", W, "an argument style that ICU does not know"},
+      {CheckId::kPluralKeyword, "plural-keyword", W,
+       "a plural keyword that the locale's rules never choose"},
+      {CheckId::kPluralMissingCategory, "plural-missing-category", W,
+       "a plural without a branch for a category of the locale (an error without 'other')"},
+      {CheckId::kSelectKeyword, "select-keyword", W,
+       "a select whose keywords look like a plural's"},
+      {CheckId::kFullwidthSyntax, "fullwidth-syntax", W,
+       "fullwidth braces or commas where a placeholder was meant"},
+      {CheckId::kPlaceholderMismatch, "placeholder-mismatch", E,
+       "a translation's arguments differ from its base text's"},
+      {CheckId::kEmptyTranslation, "empty-translation", W,
+       "an empty translation of a text that is not empty"},
+      {CheckId::kTrailingBlank, "trailing-blank", W,
+       "a translation ends in blanks where its base text does not, or the reverse"},
+      {CheckId::kStaleKey, "stale-key", W, "a translated key that the base file does not have"},
+      {CheckId::kUnreadFile, "unread-file", W, "a file that en_US never reads"},
+      {CheckId::kMisnamedFile, "misnamed-file", W,
+       "a file whose locale suffix loading never builds"},
+      {CheckId::kOrphanFile, "orphan-file", W, "a translation without its base file"},
+  };
+}
+
+}  // namespace
+
+const std::vector<CheckInfo>& AllChecks() {
+  static const std::vector<CheckInfo> sTable = [] {
+    std::vector<CheckInfo> table = MakeTable();
+    // The rows stand in the order of CheckId, so that InfoOf indexes them.
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (static_cast<size_t>(table[i].id) != i) throw std::logic_error("check table out of order");
+    }
+    return table;
+  }();
+  return sTable;
+}
+
+const CheckInfo& InfoOf(CheckId id) { return AllChecks().at(static_cast<size_t>(id)); }
+
+const CheckInfo* FindCheck(const std::string& name) {
+  for (const CheckInfo& info : AllChecks()) {
+    if (name == info.name) return &info;
+  }
+  return nullptr;
+}
+
+const char* SeverityName(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
+}  // namespace loc_tool

@@ -1,0 +1,71 @@
+// The table of the checks of loc check: every check's id, its default severity and its one-line
+// summary, in one place. The findings, --list-checks, --disable, the JSON output, the tests and
+// the README's list of checks all come from it; a new check is a new row here and its code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace loc_tool {
+
+// An error: the user will see something broken. A warning: probably a mistake, but a correct
+// text can look like this.
+enum class Severity { kError, kWarning };
+
+// One row of the table per check, in the order of the table.
+enum class CheckId : uint8_t {
+  // The bytes and lines of a file.
+  kHighByte,
+  kBom,
+  kBadEscape,
+  kUnknownEscape,
+  kKeyBackslash,
+  kKeyWhitespace,
+  kContinuation,
+  kLostEntry,
+  kDuplicateKey,
+  kBadSuppression,
+  // Texts as ICU reads them.
+  kPatternSyntax,
+  kQuotedPlaceholder,
+  kDoubledApostrophe,
+  kNamedArgument,
+  kTooDeep,
+  kUnknownType,
+  kUnknownStyle,
+  kPluralKeyword,
+  kPluralMissingCategory,
+  kSelectKeyword,
+  kFullwidthSyntax,
+  // A translation against its base text.
+  kPlaceholderMismatch,
+  kEmptyTranslation,
+  kTrailingBlank,
+  kStaleKey,
+  // The files of a database.
+  kUnreadFile,
+  kMisnamedFile,
+  kOrphanFile,
+};
+
+struct CheckInfo {
+  CheckId id;
+  const char* name;   // as findings, --disable and the ignore comments write it
+  Severity severity;  // the default: a finding may take the other one where its row says so
+  const char* summary;
+};
+
+// Every row, in the order of the table.
+const std::vector<CheckInfo>& AllChecks();
+
+// The row of `id`.
+const CheckInfo& InfoOf(CheckId id);
+
+// The row named `name`, or nullptr when no check has that name.
+const CheckInfo* FindCheck(const std::string& name);
+
+// "error" or "warning".
+const char* SeverityName(Severity severity);
+
+}  // namespace loc_tool
