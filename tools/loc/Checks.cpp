@@ -569,10 +569,10 @@ bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& nam
 }
 
 // Reads the "# loc-check: ignore CHECK[,CHECK...]" comments right above each entry into its
-// `ignored`, and a "# loc-check: used-at-runtime" comment among them into its `usedAtRuntime`.
-// Choice: every comment line of the block of comment lines that touches the entry counts, so that
-// several may stand above it; a blank line or an entry ends the block. A loc-check comment that
-// names no check, or names one that the table does not have, is reported at the comment.
+// `ignored`. Choice: every comment line of the block of comment lines that touches the entry
+// counts, so that several may stand above it; a blank line or an entry ends the block. A
+// loc-check comment that names no check, or names one that the table does not have, is reported
+// at the comment.
 void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out) {
   for (Entry& entry : file.entries) {
     const size_t lineStart = static_cast<size_t>(entry.at.offset - (entry.at.column - 1));
@@ -581,6 +581,8 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
       --line;
       std::vector<std::string> names;
       const std::string text = bytes.substr(comment.mark + 1, comment.end - comment.mark - 1);
+      // "# loc-check: used-at-runtime" in the block marks a key built at run time (see
+      // SourceCheck.h).
       if (IsUsedAtRuntimeComment(text)) {
         entry.usedAtRuntime = true;
         continue;
