@@ -281,7 +281,10 @@ class Lexer {
     if (string.raw) {
       // R"d( ... )d": the delimiter has at most 16 characters, none of them blank, parenthesis
       // or backslash. One that is not read so is no raw string: read as an ordinary one.
-      const size_t open = s.find('(', mPos);
+      // Looked for no further than a delimiter can reach, so that text full of R" stays linear.
+      const size_t open = s.substr(mPos, 17).find('(') == std::string::npos
+                              ? std::string::npos
+                              : mPos + s.substr(mPos, 17).find('(');
       const std::string delimiter =
           open == std::string::npos ? std::string() : s.substr(mPos, open - mPos);
       const bool good = open != std::string::npos && delimiter.size() <= 16 &&
@@ -556,7 +559,10 @@ class UseFinder {
   std::vector<KeyUse> Find() {
     for (size_t i = 0; i < mTokens.size(); ++i) {
       if (IsIdentifier(i, "Translate") && IsPunctuator(i + 1, "(")) TranslateCall(i + 2);
-      if (mTokens[i].kind == TokenKind::kIdentifier && !IsPunctuator(i - 1, "::")) Chain(i);
+      // A qualified name starts at an identifier that no "NAME::" stands before.
+      const bool continues =
+          IsPunctuator(i - 1, "::") && i >= 2 && mTokens[i - 2].kind == TokenKind::kIdentifier;
+      if (mTokens[i].kind == TokenKind::kIdentifier && !continues) Chain(i);
     }
     return std::move(mUses);
   }
