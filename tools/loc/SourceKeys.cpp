@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace loc_tool {
 
@@ -66,8 +67,8 @@ enum class TokenKind : uint8_t { kIdentifier, kString, kPunctuator, kBarrier };
 
 struct Token {
   TokenKind kind;
-  std::string text;  // identifier or punctuator
-  size_t at;         // offset in the original text of its first byte
+  std::string_view text;  // identifier or punctuator, in the lexer's spliced text
+  size_t at;              // offset in the original text of its first byte
   StringToken string;
 };
 
@@ -204,10 +205,10 @@ class Lexer {
     const char c = s[mPos];
     if (IsIdentifierStart(c)) {
       while (mPos < s.size() && IsIdentifierPart(s[mPos])) ++mPos;
-      const std::string word = s.substr(begin, mPos - begin);
+      const std::string_view word = std::string_view(s).substr(begin, mPos - begin);
       if (mPos < s.size() && s[mPos] == '"') {
-        static const std::vector<std::string> kPrefixes = {"u8",  "u",  "U",  "L", "R",
-                                                           "u8R", "uR", "UR", "LR"};
+        static const std::vector<std::string_view> kPrefixes = {"u8",  "u",  "U",  "L", "R",
+                                                                "u8R", "uR", "UR", "LR"};
         if (std::find(kPrefixes.begin(), kPrefixes.end(), word) != kPrefixes.end()) {
           String(begin, word);
           return;
@@ -228,7 +229,7 @@ class Lexer {
     } else {
       const size_t length = s.compare(mPos, 2, "::") == 0 || s.compare(mPos, 2, "->") == 0 ? 2 : 1;
       mPos += length;
-      Emit({TokenKind::kPunctuator, s.substr(begin, length), Origin(begin), {}});
+      Emit({TokenKind::kPunctuator, std::string_view(s).substr(begin, length), Origin(begin), {}});
     }
   }
 
@@ -266,11 +267,11 @@ class Lexer {
   }
 
   // A string literal from `begin` (its prefix); mPos stands at its opening quote.
-  void String(size_t begin, const std::string& prefix) {
+  void String(size_t begin, std::string_view prefix) {
     const std::string& s = mSpliced.text;
     StringToken string;
     string.raw = !prefix.empty() && prefix.back() == 'R';
-    const std::string encoding = string.raw ? prefix.substr(0, prefix.size() - 1) : prefix;
+    const std::string_view encoding = string.raw ? prefix.substr(0, prefix.size() - 1) : prefix;
     string.prefix = encoding == "u8"  ? Prefix::kUtf8
                     : encoding == "u" ? Prefix::kUtf16
                     : encoding == "U" ? Prefix::kUtf32
@@ -606,6 +607,7 @@ class UseFinder {
 
   // A qualified name from token `i`: NAME::keys::ident, or NS::NAME::ident followed by '('.
   void Chain(size_t i) {
+    if (!IsPunctuator(i + 1, "::")) return;  // the common case, without a list
     std::vector<size_t> names = {i};
     while (IsPunctuator(names.back() + 1, "::") && names.back() + 2 < mTokens.size() &&
            mTokens[names.back() + 2].kind == TokenKind::kIdentifier) {
@@ -613,7 +615,7 @@ class UseFinder {
     }
     const size_t n = names.size();
     if (n < 3) return;
-    const auto text = [&](size_t k) -> const std::string& { return mTokens[names[k]].text; };
+    const auto text = [&](size_t k) { return std::string(mTokens[names[k]].text); };
     KeyUse use;
     if (text(n - 2) == "keys") {
       use.kind = KeyUseKind::kConstant;
@@ -642,7 +644,8 @@ class UseFinder {
 }  // namespace
 
 std::vector<KeyUse> FindKeyUses(const std::string& source, const std::string& headerNamespace) {
-  const std::vector<Token> tokens = Lexer(source).Tokens();
+  Lexer lexer(source);  // holds the text that the tokens view
+  const std::vector<Token> tokens = lexer.Tokens();
   const Places places(source);
   return UseFinder(tokens, headerNamespace, places).Find();
 }
