@@ -69,7 +69,7 @@ struct Token {
   TokenKind kind;
   std::string_view text;  // identifier or punctuator, in the lexer's spliced text
   size_t at;              // offset in the original text of its first byte
-  StringToken string;
+  uint32_t string = 0;    // kString: its index among the lexer's string literals
 };
 
 enum class Condition : uint8_t { kFalse, kTrue, kUnknown };
@@ -135,17 +135,25 @@ class Lexer {
     return std::move(mTokens);
   }
 
+  // The string literals that Tokens() gave, by their index.
+  const std::vector<StringToken>& Strings() const { return mStrings; }
+
  private:
   bool Active() const { return mConditionals.empty() || mConditionals.back().active; }
 
-  void Emit(Token token) {
-    if (Active() && (!mInDirective || mEmitDirective)) mTokens.push_back(std::move(token));
+  void Emit(Token token, StringToken* string = nullptr) {
+    if (!Active() || (mInDirective && !mEmitDirective)) return;
+    if (string != nullptr) {
+      token.string = static_cast<uint32_t>(mStrings.size());
+      mStrings.push_back(std::move(*string));
+    }
+    mTokens.push_back(token);
   }
 
   void EndLine() {
     // A macro's body stands alone: no pattern reaches past the end of its directive.
     if (mInDirective && mEmitDirective && Active()) {
-      mTokens.push_back(Token{TokenKind::kBarrier, "", Origin(mPos), {}});
+      mTokens.push_back(Token{TokenKind::kBarrier, "", Origin(mPos)});
     }
     mInDirective = false;
     mEmitDirective = false;
@@ -219,7 +227,7 @@ class Lexer {
         Character();
         return;
       }
-      Emit({TokenKind::kIdentifier, word, Origin(begin), {}});
+      Emit({TokenKind::kIdentifier, word, Origin(begin)});
     } else if (IsDigit(c) || (c == '.' && mPos + 1 < s.size() && IsDigit(s[mPos + 1]))) {
       Number();
     } else if (c == '"') {
@@ -229,7 +237,7 @@ class Lexer {
     } else {
       const size_t length = s.compare(mPos, 2, "::") == 0 || s.compare(mPos, 2, "->") == 0 ? 2 : 1;
       mPos += length;
-      Emit({TokenKind::kPunctuator, std::string_view(s).substr(begin, length), Origin(begin), {}});
+      Emit({TokenKind::kPunctuator, std::string_view(s).substr(begin, length), Origin(begin)});
     }
   }
 
@@ -328,7 +336,7 @@ class Lexer {
     const size_t suffix = mPos;
     while (mPos < s.size() && IsIdentifierPart(s[mPos])) ++mPos;
     string.suffix = s.substr(suffix, mPos - suffix);
-    Emit({TokenKind::kString, "", Origin(begin), std::move(string)});
+    Emit({TokenKind::kString, "", Origin(begin)}, &string);
   }
 
   const std::string& mSource;
@@ -339,6 +347,7 @@ class Lexer {
   bool mEmitDirective = false;  // its tokens are kept
   std::vector<Conditional> mConditionals;
   std::vector<Token> mTokens;
+  std::vector<StringToken> mStrings;
 };
 
 // Decodes one UTF-8 character of `text` at `pos` (advanced past it); nullopt for a bad sequence.
@@ -553,9 +562,12 @@ std::vector<std::string> SplitQualified(const std::string& name) {
 
 class UseFinder {
  public:
-  UseFinder(const std::vector<Token>& tokens, const std::string& headerNamespace,
-            const Places& places)
-      : mTokens(tokens), mNamespace(SplitQualified(headerNamespace)), mPlaces(places) {}
+  UseFinder(const std::vector<Token>& tokens, const std::vector<StringToken>& strings,
+            const std::string& headerNamespace, const Places& places)
+      : mTokens(tokens),
+        mStrings(strings),
+        mNamespace(SplitQualified(headerNamespace)),
+        mPlaces(places) {}
 
   std::vector<KeyUse> Find() {
     for (size_t i = 0; i < mTokens.size(); ++i) {
@@ -591,7 +603,7 @@ class UseFinder {
     std::vector<const StringToken*> pieces;
     const size_t first = i;
     for (; i < mTokens.size() && mTokens[i].kind == TokenKind::kString; ++i) {
-      pieces.push_back(&mTokens[i].string);
+      pieces.push_back(&mStrings[mTokens[i].string]);
     }
     if (pieces.empty()) return;
     if (close != nullptr && !IsPunctuator(i++, close)) return;
@@ -636,6 +648,7 @@ class UseFinder {
   }
 
   const std::vector<Token>& mTokens;
+  const std::vector<StringToken>& mStrings;
   std::vector<std::string> mNamespace;
   const Places& mPlaces;
   std::vector<KeyUse> mUses;
@@ -647,7 +660,7 @@ std::vector<KeyUse> FindKeyUses(const std::string& source, const std::string& he
   Lexer lexer(source);  // holds the text that the tokens view
   const std::vector<Token> tokens = lexer.Tokens();
   const Places places(source);
-  return UseFinder(tokens, headerNamespace, places).Find();
+  return UseFinder(tokens, lexer.Strings(), headerNamespace, places).Find();
 }
 
 std::string KeyIdentifier(const KQ_TString& text) {
