@@ -158,6 +158,40 @@ TEST(SourceCheckTest, FindingsOfSources) {
   }
 }
 
+TEST(SourceCheckTest, SourceFilesOfDirectories) {
+  loctest::TempDir dir({{"a/x.cpp", "1"},
+                        {"a/x.cc", "2"},
+                        {"a/x.cxx", "3"},
+                        {"a/x.c", "4"},
+                        {"a/x.h", "5"},
+                        {"a/x.hpp", "6"},
+                        {"a/x.hh", "7"},
+                        {"a/x.hxx", "8"},
+                        {"a/x.ipp", "9"},
+                        {"a/x.inl", "10"},
+                        {"a/x.txt", "no"},
+                        {"a/x.cpp.orig", "no"},
+                        {"a/build/y.cpp", "no"},
+                        {"a/deep/er/z.h", "11"},
+                        {"b.txt", "named"}});
+  const std::filesystem::path root = dir.Path();
+  std::filesystem::create_symlink("/nonexistent/loc-test", root / "a" / "broken.cpp");
+  std::filesystem::create_directory_symlink(root / "a", root / "a" / "deep" / "loop");
+  const auto files = loc_tool::ReadSourceFiles({(root / "a").string(), (root / "b.txt").string()},
+                                               {"build", "*.hxx"});
+  std::vector<std::string> names;
+  std::string contents;
+  for (const auto& [name, bytes] : files) {
+    names.push_back(name.substr(root.string().size() + 1));
+    contents += bytes + " ";
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a/deep/er/z.h", "a/x.c", "a/x.cc", "a/x.cpp",
+                                             "a/x.cxx", "a/x.h", "a/x.hh", "a/x.hpp", "a/x.inl",
+                                             "a/x.ipp", "b.txt"}));
+  EXPECT_EQ(contents, "11 4 2 1 3 5 7 6 10 9 named ");
+  EXPECT_THROW(loc_tool::ReadSourceFiles({(root / "none").string()}, {}), loc_tool::UsageError);
+}
+
 TEST(SourceCheckTest, OnlyWithSources) {
   const FileSet databases = {{"app.properties", "a=1\n# loc-check: used-at-runtime\nb=2\n"}};
   // Without --sources no key is unused, and the used-at-runtime comment is no mistake.

@@ -137,11 +137,13 @@ std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
     fs::recursive_directory_iterator it(root, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       const std::string relative = it->path().lexically_relative(root).generic_string();
-      if (it->is_directory(error)) {
+      // An entry whose kind cannot be told (a broken link) is no source; the walk goes on.
+      std::error_code kind;
+      if (it->is_directory(kind)) {
         if (Excluded(relative, excludes)) it.disable_recursion_pending();
         continue;
       }
-      if (IsSourceName(relative) && it->is_regular_file(error) && !Excluded(relative, excludes)) {
+      if (IsSourceName(relative) && it->is_regular_file(kind) && !Excluded(relative, excludes)) {
         relatives.push_back(relative);
       }
     }
@@ -224,6 +226,7 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
 
   const size_t count = sources.files.size();
   const std::string files = std::to_string(count) + (count == 1 ? " file" : " files");
+  // Only the base files count: a used-at-runtime comment in a translation file says nothing.
   for (const CheckedBase& base : bases) {
     if (base.file == nullptr) continue;
     const std::string scope =

@@ -17,6 +17,8 @@ enum class KeyUseKind : uint8_t {
   kAccessor,  // NS::NAME::ident(...)
   kConstant,  // NAME::keys::ident
 };
+// Choice: a constant counts without its namespace (NAME::keys:: says enough, and a using-directive
+// leaves it so); an accessor needs the namespace and a call, as NAME::ident( alone is too common.
 
 struct KeyUse {
   KeyUseKind kind = KeyUseKind::kLiteral;
