@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "PropertiesScanner.h"
+#include "SourceCommand.h"
 #include "TableOutput.h"
 
 namespace loc_tool {
@@ -56,6 +57,7 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
                   "leaves out the findings of the checks C for that entry.\n") +
       kPlaceHelp);
+  AddSourceOptions(*check, options);
   return check;
 }
 
@@ -84,6 +86,7 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   checkOptions.databases = setup.databases;
   checkOptions.locales = setup.locales;
   checkOptions.baseLocale = options.baseLocale;
+  checkOptions.sources = ResolveSources(options);
   const CheckReport report =
       CheckFiles(ReadDatabaseFiles(RequireDirectory(setup, "check")), checkOptions);
   if (options.format == "json") {

@@ -28,6 +28,7 @@
 #include "MessageFormatting.h"
 #include "ParsedFile.h"
 #include "PropertiesParser.h"
+#include "SourceCheck.h"
 #include "TableOutput.h"
 #include "TextChecks.h"
 #include "TextMap.h"
@@ -615,10 +616,14 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
     for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
       --line;
       std::vector<std::string> names;
-      if (!ReadIgnoreComment(bytes.substr(comment.mark + 1, comment.end - comment.mark - 1),
-                             names)) {
+      const std::string text = bytes.substr(comment.mark + 1, comment.end - comment.mark - 1);
+      // "# loc-check: used-at-runtime" in the block marks a key built at run time (see
+      // SourceCheck.h).
+      if (IsUsedAtRuntimeComment(text)) {
+        entry.usedAtRuntime = true;
         continue;
       }
+      if (!ReadIgnoreComment(text, names)) continue;
       std::string unknown;
       for (const std::string& name : names) {
         const CheckInfo* info = FindCheck(name);
@@ -697,7 +702,8 @@ class DatabaseChecker {
                   const CheckOptions& options, CheckReport& report)
       : mContents(contents), mOptions(options), mReport(report), mTexts(report.diagnostics) {}
 
-  void Check(const Database& database) {
+  // Returns the parsed base file, or null when the database has none.
+  const ParsedFile* Check(const Database& database) {
     const std::string baseName = database.name + kSuffix;
     std::vector<std::string> locales;
     if (mOptions.locales.empty()) {
@@ -795,8 +801,9 @@ class DatabaseChecker {
       }
     }
 
-    if (base == nullptr) return;
+    if (base == nullptr) return nullptr;
     for (const std::string& locale : locales) AddCoverage(database, *base, locale);
+    return base;
   }
 
   // True when the entry that `d` is about silences its check by a comment: the last entry of
@@ -1079,7 +1086,13 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
 
   CheckReport report;
   DatabaseChecker checker(contents, options, report);
-  for (const Database* database : chosen) checker.Check(*database);
+  std::vector<CheckedBase> bases;
+  for (const Database* database : chosen) {
+    bases.push_back(CheckedBase{database->name, checker.Check(*database)});
+  }
+  // The sources are checked against the chosen databases only: --db narrows the keys that a
+  // source may use as well as those that it should.
+  if (options.sources.given) CheckSourceKeys(bases, options.sources, report.diagnostics);
   std::vector<Diagnostic>& found = report.diagnostics;
   found.erase(std::remove_if(found.begin(), found.end(),
                              [&](const Diagnostic& d) {

@@ -12,6 +12,7 @@
 
 #include "CheckTable.h"
 #include "CommandSupport.h"
+#include "SourceCheck.h"
 
 namespace loc_tool {
 
@@ -62,6 +63,7 @@ struct CheckOptions {
   std::vector<std::string> locales;    // empty: every locale that the files have
   std::string baseLocale = "en";       // the locale whose plural rules the base files follow
   std::vector<CheckId> disabled;       // checks whose findings are left out everywhere
+  SourceOptions sources;               // the C++ sources whose keys are checked, if given
 };
 
 struct CheckReport {

@@ -48,6 +48,11 @@ struct Options {
   bool listMissing = false;
   bool listChecks = false;
   std::vector<std::string> disabled;  // check names
+  // check against C++ sources
+  std::vector<std::string> sources;  // directories or files
+  std::vector<std::string> sourcesExclude;
+  std::string sourcesNamespace = "loc_texts";
+  std::vector<std::string> keep;  // files
   // header
   std::string headerNamespace = "loc_texts";
 };
