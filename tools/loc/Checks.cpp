@@ -774,7 +774,9 @@ class DatabaseChecker {
       }
       for (const auto& [key, index] : file->lastEntry) {
         const Entry& entry = file->entries[index];
-        const TextFindings findings = mTexts.Check(*file, entry, fileLocale);
+        auto expected = baseFindings.find(key);
+        const TextFindings findings = mTexts.Check(
+            *file, entry, fileLocale, expected == baseFindings.end() ? nullptr : &expected->second);
         if (base == nullptr) continue;
         auto baseEntry = base->lastEntry.find(key);
         if (baseEntry == base->lastEntry.end()) {

@@ -301,8 +301,11 @@ class TextChecker::Impl {
  public:
   explicit Impl(std::vector<Diagnostic>& out) : mOut(out) {}
 
-  TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale) {
+  TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale,
+                     const TextFindings* base = nullptr) {
     TextFindings findings;
+    mFindings = &findings;
+    mBase = base;
     if (entry.cut) {
       // The high-byte error says what became of the text; what is left of it proves nothing.
       findings.valid = false;
@@ -346,6 +349,7 @@ class TextChecker::Impl {
 
   TextFindings CheckBase(const ParsedFile& file, const Entry& entry, const std::string& locale) {
     TextFindings findings = Check(file, entry, locale);
+    mFindings = nullptr;
     if (findings.valid && findings.arguments.empty() && findings.doubledApostrophe >= 0) {
       Add(findings.doubledApostrophe, Severity::kWarning, CheckId::kDoubledApostrophe,
           "this text has no argument, so the host asks for it without arguments and the library "
@@ -359,6 +363,8 @@ class TextChecker::Impl {
     if (!base.valid) return;  // the base text's own findings say what is wrong
     mFile = &file;
     mEntry = &entry;
+    mFindings = nullptr;
+    mBase = nullptr;
     if (base.arguments.empty() && findings.arguments.empty() && findings.doubledApostrophe >= 0) {
       // The host calls a text whose base has no argument without arguments, and the library
       // gives such a text back as it stands.
@@ -945,6 +951,11 @@ class TextChecker::Impl {
 
   // A finding about the current entry at unit `offset` of its text, or at its key for -1.
   void Add(int32_t offset, Severity severity, CheckId check, std::string message) {
+    static const std::set<CheckId> kCopied = {CheckId::kPatternSyntax, CheckId::kNamedArgument,
+                                              CheckId::kTooDeep, CheckId::kUnknownType,
+                                              CheckId::kUnknownStyle};
+    if (mBase != nullptr && kCopied.count(check) > 0 && mBase->found.count(check) > 0) return;
+    if (mFindings != nullptr) mFindings->found.insert(check);
     const TextPosition at = offset < 0 ? mEntry->at : PositionOf(*mEntry, offset);
     mOut.push_back(Diagnostic{mFile->name, at.line, at.column, severity, check, mEntry->key,
                               std::move(message)});
@@ -959,8 +970,10 @@ class TextChecker::Impl {
   const icu::UnicodeString* mText = nullptr;
   const icu::MessagePattern* mPattern = nullptr;
   const std::string* mLocale = nullptr;
-  bool mHidesPlaceholder = false;  // a quote of the text holds a placeholder
-  bool mFormatted = true;          // the text holds a numbered placeholder
+  bool mHidesPlaceholder = false;       // a quote of the text holds a placeholder
+  bool mFormatted = true;               // the text holds a numbered placeholder
+  TextFindings* mFindings = nullptr;    // of the text under check, while Check runs
+  const TextFindings* mBase = nullptr;  // of its base text, while Check runs on a translation
 };
 
 TextChecker::TextChecker(std::vector<Diagnostic>& out) : mImpl(std::make_unique<Impl>(out)) {}
@@ -968,8 +981,8 @@ TextChecker::TextChecker(std::vector<Diagnostic>& out) : mImpl(std::make_unique<
 TextChecker::~TextChecker() = default;
 
 TextFindings TextChecker::Check(const ParsedFile& file, const Entry& entry,
-                                const std::string& locale) {
-  return mImpl->Check(file, entry, locale);
+                                const std::string& locale, const TextFindings* base) {
+  return mImpl->Check(file, entry, locale, base);
 }
 
 TextFindings TextChecker::CheckBase(const ParsedFile& file, const Entry& entry,

@@ -33,6 +33,7 @@ struct TextFindings {
   Arguments arguments;
   int32_t doubledApostrophe = -1;  // offset of its first "''", or -1
   int32_t fullwidth = -1;          // offset of its first fullwidth brace or placeholder, or -1
+  std::set<CheckId> found;         // the checks that reported the text itself
 };
 
 // Runs the checks of texts, into `out`. Keeps the plural rules and the verdicts on argument
@@ -45,8 +46,11 @@ class TextChecker {
   TextChecker& operator=(const TextChecker&) = delete;
 
   // Checks the text of `entry` of `file` (`locale` gives its plural rules) and returns what the
-  // comparison with its base needs.
-  TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale);
+  // comparison with its base needs. With the findings of its base text, `base`, a mistake of the
+  // pattern that the base text has too (pattern-syntax, named-argument, too-deep, unknown-type,
+  // unknown-style) is left to the base text's finding: the translation copied it.
+  TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale,
+                     const TextFindings* base = nullptr);
 
   // Check for a base text: with the checks that a translation's comparison with its base makes
   // where they need the base text alone.
