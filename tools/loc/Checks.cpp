@@ -741,6 +741,7 @@ class DatabaseChecker {
       for (const auto& [key, index] : base->lastEntry) {
         baseFindings.emplace(key, mTexts.CheckBase(*base, base->entries[index], baseLocale));
       }
+      mBaseSplitKeys.clear();
       for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
     }
 
@@ -780,8 +781,10 @@ class DatabaseChecker {
         if (base == nullptr) continue;
         auto baseEntry = base->lastEntry.find(key);
         if (baseEntry == base->lastEntry.end()) {
-          // key-whitespace or continuation says why the key is there.
-          if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0) {
+          // key-whitespace or continuation says why the key is there, or why the base file
+          // lacks it.
+          if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0 ||
+              mBaseSplitKeys.count(key) > 0) {
             continue;
           }
           Add(*file, entry, "stale-key",
@@ -905,6 +908,11 @@ class DatabaseChecker {
     const bool separator = split->next == u'=' || (split->next == u':' && atDot);
     if (!parts || !separator) return;
     mSplitKeys.insert(&entry);
+    if (base == nullptr) {
+      KQ_TString joined = key;
+      joined.Append(split->word);
+      mBaseSplitKeys.insert(joined);
+    }
     AddAt(file, entry, split->at, "key-whitespace",
           "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
               ", which looks like the rest of the key and its separator; remove the " + blank +
@@ -1009,7 +1017,8 @@ class DatabaseChecker {
   CheckReport& mReport;
   TextChecker mTexts;
   std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
-  std::set<const Entry*> mSplitKeys;  // entries whose key key-whitespace reports as split
+  std::set<const Entry*> mSplitKeys;    // entries whose key key-whitespace reports as split
+  std::set<KQ_TString> mBaseSplitKeys;  // the keys meant by the split keys of the base file
 };
 
 }  // namespace
