@@ -168,6 +168,9 @@ TEST(CheckFrameTest, FindingsOfBlanksAndLines) {
       {"a TAB inside a dotted key of the base file, before its '='",
        {{kBase, "settings.lan\tguage = Language\n"}},
        {{kBase, 1, 13, "key-whitespace", 'W'}}},
+      {"a TAB splits a key of the base file: its translation is no stale key",
+       {{kBase, "settings.lan\tguage = Language\n"}, {kDe, "settings.language = Sprache\n"}},
+       {{kBase, 1, 13, "key-whitespace", 'W'}}},
       {"a split at a dot before a ':'",
        {{kBase, "menu. file: File\n"}},
        {{kBase, 1, 6, "key-whitespace", 'W'}}},
@@ -357,8 +360,11 @@ TEST(CheckFrameTest, MessagesOfFileChecks) {
   }
   // A message never holds a raw control character, C1 ones (UTF-8 C2 80-C2 9F) included.
   std::string bytes = "a=x";
-  for (int b = 0x80; b <= 0x9F; ++b)
-    bytes += std::string("\nk") + std::to_string(b) + "=" + static_cast<char>(b);
+  for (int b = 0x80; b <= 0x9F; ++b) {
+    // The byte alone, and the UTF-8 form of the C1 control character it names.
+    bytes += "\nk" + std::to_string(b) + "=" + static_cast<char>(b);
+    bytes += "\nu" + std::to_string(b) + "=\xC2" + static_cast<char>(b);
+  }
   for (const loc_tool::Diagnostic& d : CheckFiles({{kBase, bytes + "\n"}}, {}).diagnostics) {
     SCOPED_TRACE(d.message);
     for (size_t i = 0; i < d.message.size(); ++i) {
