@@ -393,9 +393,8 @@ TEST_F(CheckToolTest, JsonForm) {
 // against sources, so the README's tour shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
   const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
-  const tooltest::Result sources =
-      Check({"--dir", LOC_EXAMPLES, "--db", "demo", "--locale", "de", "--sources",
-             std::string(LOC_EXAMPLES) + "/../sources"});
+  const tooltest::Result sources = Check({"--dir", LOC_EXAMPLES, "--db", "demo", "--locale", "de",
+                                          "--sources", std::string(LOC_EXAMPLES) + "/../sources"});
   // Every row of the check table, so that a new check comes with its sample.
   for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
     const std::string id = std::string("[") + check.name + "]";
