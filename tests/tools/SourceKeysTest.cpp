@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Identifiers.h"
 #include "SourceCheck.h"
 #include "SourceKeys.h"
 #include "TableOutput.h"
@@ -12,9 +13,9 @@
 namespace {
 
 using loc_tool::FindKeyUses;
-using loc_tool::KeyIdentifier;
 using loc_tool::KeyUse;
 using loc_tool::KeyUseKind;
+using loc_tool::MakeIdentifier;
 
 // A use as the table writes it: "L:line:column:key" for a literal (the key as DisplayText shows
 // it), "A:line:column:NAME::ident" for an accessor, "C:line:column:NAME::ident" for a constant.
@@ -282,12 +283,14 @@ TEST(SourceKeysTest, IdentifiersOfKeys) {
       {"classes", "classes"},
       {"caf\xC3\xA9", "caf_"},
       {"\xF0\x9F\x98\x80!", "__"},
-      {"", ""},
+      {"", "_"},
       {"1.x", "_1_x"},
+      {"keys", "keys_"},  // the generated namespace holds "keys" and "detail" beside accessors
+      {"detail", "detail_"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.identifier);
-    EXPECT_EQ(KeyIdentifier(row.key), row.identifier);
+    EXPECT_EQ(MakeIdentifier(row.key), row.identifier);
   }
 }
 

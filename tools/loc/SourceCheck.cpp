@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "Checks.h"
+#include "Identifiers.h"
 #include "ParsedFile.h"
 #include "SourceKeys.h"
 #include "TableOutput.h"
@@ -229,15 +230,15 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
   // Only the base files count: a used-at-runtime comment in a translation file says nothing.
   for (const CheckedBase& base : bases) {
     if (base.file == nullptr) continue;
-    const std::string scope =
-        KeyIdentifier(KQ_TString(base.database.data(), static_cast<int32_t>(base.database.size())));
+    const std::string scope = MakeIdentifier(
+        KQ_TString(base.database.data(), static_cast<int32_t>(base.database.size())));
     std::set<KQ_TString> runtime;
     for (const Entry& entry : base.file->entries) {
       if (entry.usedAtRuntime) runtime.insert(entry.key);
     }
     for (const auto& [key, index] : base.file->lastEntry) {
       if (literals.count(key) > 0 || runtime.count(key) > 0 || Kept(key, sources.keep) ||
-          names.count({scope, KeyIdentifier(key)}) > 0) {
+          names.count({scope, MakeIdentifier(key)}) > 0) {
         continue;
       }
       const Entry& entry = base.file->entries[index];

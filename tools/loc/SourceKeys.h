@@ -47,9 +47,4 @@ struct KeyUse {
 std::vector<KeyUse> FindKeyUses(const std::string& source,
                                 const std::string& headerNamespace = "loc_texts");
 
-// The identifier that loc header makes of `text`, a key or a database name: every character
-// outside [A-Za-z0-9_] becomes '_', a leading digit gets '_' before it, a C++ keyword gets '_'
-// after it. Two texts may give one identifier ("a.b" and "a-b").
-std::string KeyIdentifier(const KQ_TString& text);
-
 }  // namespace loc_tool
