@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CheckCommand.h"
+#include "CheckSupport.h"
 #include "CheckTable.h"
 #include "Checks.h"
 #include "ParsedFile.h"
@@ -27,26 +28,9 @@ using loc_tool::CheckReport;
 using loc_tool::FileSet;
 using loc_tool::Severity;
 
-// A finding as the tables give it: file, line, column, check, 'E' or 'W'.
-using Finding = std::tuple<std::string, int32_t, int32_t, std::string, char>;
-
-std::multiset<Finding> FindingsOf(const CheckReport& report) {
-  std::multiset<Finding> findings;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.column, d.check.Name(),
-                     d.severity == Severity::kError ? 'E' : 'W');
-  }
-  return findings;
-}
-
-std::string Describe(const CheckReport& report) {
-  std::string text;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    text += d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
-            d.message + " [" + d.check.Name() + "]\n";
-  }
-  return text;
-}
+using checktest::Describe;
+using checktest::Finding;
+using checktest::FindingsOf;
 
 const std::string kBase = "x.properties";
 const std::string kDe = "x_de.properties";
