@@ -12,6 +12,7 @@
 #include "CheckBaseline.h"
 #include "CommandSupport.h"
 #include "PropertiesScanner.h"
+#include "SourceCommand.h"
 #include "TableOutput.h"
 
 namespace loc_tool {
@@ -92,6 +93,7 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
                   "leaves out the findings of the checks C for that entry.\n") +
       kPlaceHelp);
+  AddSourceOptions(*check, options);
   return check;
 }
 
@@ -120,6 +122,7 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   checkOptions.databases = setup.databases;
   checkOptions.locales = setup.locales;
   checkOptions.baseLocale = options.baseLocale;
+  checkOptions.sources = ResolveSources(options);
   checkOptions.jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
   // A baseline that cannot be read is refused before the files are checked.
   std::optional<std::vector<BaselineEntry>> baseline;
@@ -150,7 +153,7 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   const BaselineSummary* applied = summary ? &*summary : nullptr;
 
   std::ostringstream text;
-  const ReportPlace place = PlaceOf(directory);
+  const ReportPlace place = PlaceOf(directory, files);
   if (options.format == "json") {
     WriteCheckJson(text, report, options.listMissing, applied);
   } else if (options.format == "sarif") {

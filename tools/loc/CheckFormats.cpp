@@ -53,12 +53,25 @@ std::string SarifLevel(Severity severity) {
 
 }  // namespace
 
-ReportPlace PlaceOf(const std::string& directory) {
+std::string ReportPlace::Path(const std::string& file) const {
+  namespace fs = std::filesystem;
+  if (databaseFiles.count(file) > 0) return prefix + file;
+  if (root.empty()) return file;
+  std::error_code error;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(file, error), error);
+  if (error) return file;
+  const fs::path relative = absolute.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return file;
+  return relative.generic_string();
+}
+
+ReportPlace PlaceOf(const std::string& directory, const FileSet& files) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path absolute = fs::weakly_canonical(fs::absolute(directory, error), error);
   ReportPlace place;
   place.title = directory;
+  for (const auto& [name, bytes] : files) place.databaseFiles.insert(name);
   if (error) return place;
   for (fs::path at = absolute;; at = at.parent_path()) {
     // A worktree or submodule has a .git file rather than a directory: either marks the root.
@@ -66,6 +79,7 @@ ReportPlace PlaceOf(const std::string& directory) {
       const fs::path relative = absolute.lexically_relative(at);
       if (!relative.empty() && relative != ".") place.prefix = relative.generic_string() + "/";
       place.title = at.filename().string() + "/" + place.prefix;  // the repository's own name
+      place.root = at.string();
       return place;
     }
     if (at == at.parent_path()) break;
@@ -105,7 +119,7 @@ void WriteCheckSarif(std::ostream& out, const CheckReport& report, const ReportP
         << ", \"ruleIndex\": " << static_cast<int>(d.check.Id()) << ", \"level\": \""
         << SarifLevel(d.severity) << "\", \"message\": {\"text\": " << Json(d.message)
         << "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": "
-        << Json(UriOf(place.prefix + d.file)) << "}, \"region\": {\"startLine\": " << d.line
+        << Json(UriOf(place.Path(d.file))) << "}, \"region\": {\"startLine\": " << d.line
         << ", \"startColumn\": " << d.column << "}}}]";
     if (d.key) out << ", \"properties\": {\"key\": " << JsonString(*d.key) << "}";
     out << "}";
@@ -146,7 +160,7 @@ std::string GithubProperty(const std::string& text) {
 void WriteCheckGithub(std::ostream& out, const CheckReport& report, const ReportPlace& place,
                       const BaselineSummary* baseline) {
   for (const Diagnostic& d : report.diagnostics) {
-    out << "::" << SarifLevel(d.severity) << " file=" << GithubProperty(place.prefix + d.file)
+    out << "::" << SarifLevel(d.severity) << " file=" << GithubProperty(place.Path(d.file))
         << ",line=" << d.line << ",col=" << d.column << ",title=" << GithubProperty(d.check.Name())
         << "::" << GithubData(d.message) << '\n';
   }
@@ -498,7 +512,7 @@ void WriteCheckHtml(std::ostream& out, const CheckReport& report, const FileSet&
     if (i == 0 || report.diagnostics[i - 1].file != d.file) {
       if (i != 0) out << "</section>\n";
       out << "<section class=\"file\" data-file=\"" << HtmlEscape(d.file) << "\"><h2>"
-          << HtmlEscape(place.prefix + d.file) << "</h2>\n";
+          << HtmlEscape(place.Path(d.file)) << "</h2>\n";
     }
     const char* severity = SeverityName(d.severity);
     out << "<article class=\"finding " << severity << "\" data-severity=\"" << severity

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,19 @@ namespace loc_tool {
 struct ReportPlace {
   std::string prefix;
   std::string title;
+  std::string root;                     // the repository root, absolute; empty for none
+  std::set<std::string> databaseFiles;  // the names of the database directory's files
+
+  // The path that the report gives for a finding's file: a database file's with the prefix;
+  // another (a C++ source, named as the command line reached it) relative to the repository
+  // root when it lies under it, and as it is otherwise.
+  std::string Path(const std::string& file) const;
 };
 
-// The place of `directory`: relative to the nearest directory above it (itself included) that
-// holds a .git, or, with none, relative to `directory` itself (an empty prefix).
-ReportPlace PlaceOf(const std::string& directory);
+// The place of `directory`, which holds `files`: relative to the nearest directory above it
+// (itself included) that holds a .git, or, with none, relative to `directory` itself (an empty
+// prefix).
+ReportPlace PlaceOf(const std::string& directory, const FileSet& files);
 
 // What a baseline left out of the report, for its summary; null without a baseline.
 struct BaselineSummary {

@@ -32,6 +32,7 @@
 #include "MessageFormatting.h"
 #include "ParsedFile.h"
 #include "PropertiesParser.h"
+#include "SourceCheck.h"
 #include "TableOutput.h"
 #include "TextChecks.h"
 #include "TextMap.h"
@@ -107,8 +108,12 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
     spelled += Hex(data[i], 2);
   }
   if (c >= 0) {
-    return "the bytes " + spelled + " spell \"" + bytes.substr(offset, index - offset) + "\" (" +
-           CodePointName(c) + ") in UTF-8: write " + EscapesOf(c);
+    // A control character is named, never printed.
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const std::string shown =
+        control ? std::string() : "\"" + bytes.substr(offset, index - offset) + "\" ";
+    return "the bytes " + spelled + " spell " + shown + "(" + CodePointName(c) +
+           ") in UTF-8: write " + EscapesOf(c);
   }
   const uint8_t byte = data[offset];
   if (byte < 0xA0) {
@@ -263,7 +268,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       mCut.reset();
     }
     if (mKeyBackslash) {
-      Add(*mKeyBackslash, Severity::kWarning, "key-backslash", key,
+      Add(*mKeyBackslash, "key-backslash", key,
           "the key \"" + Shown(key) + "\" keeps this backslash: keys take no escapes and end at " +
               "the first '=', ':' or blank, so the text of this entry is " + Quoted(text) +
               "; write the key without a backslash");
@@ -272,7 +277,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     auto [it, inserted] = mFile.lastEntry.emplace(key, mFile.entries.size());
     if (!inserted) {
       const Entry& earlier = mFile.entries[it->second];
-      Add(at, Severity::kWarning, "duplicate-key", key,
+      Add(at, "duplicate-key", key,
           "\"" + Shown(key) + "\" is given a text again (before at line " +
               std::to_string(earlier.at.line) +
               "): the library keeps only this later text; remove one of them");
@@ -293,18 +298,18 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   // High bytes in comments are not reported: the parser passes over them with the comment.
   void OnHighByte(HighBytePlace place, const TextPosition& at) override {
     if (place == HighBytePlace::kBetweenEntries) {
-      Add(at, Severity::kWarning, "high-byte", std::nullopt,
-          "byte " + ByteAt(mBytes, at.offset) +
-              " stands between entries and the library skips it; " +
-              DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
-              " inside a text, or remove it");
+      AddAs(Severity::kWarning, at, CheckId::kHighByte, std::nullopt,
+            "byte " + ByteAt(mBytes, at.offset) +
+                " stands between entries and the library skips it; " +
+                DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
+                " inside a text, or remove it");
     } else {
       mCut = Cut{place, at};
     }
   }
 
   void OnByteOrderMark() override {
-    Add(TextPosition{}, Severity::kWarning, "bom", std::nullopt,
+    Add(TextPosition{}, "bom", std::nullopt,
         "the file starts with a UTF-8 byte-order mark: the library skips it, but reads the file "
         "as 8-bit text all the same; remove it, and write every character outside ASCII as its "
         "\\uXXXX escape");
@@ -342,7 +347,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     }
     what += "; write \\u with exactly four hex digits (\\u" + std::string(4 - digits.size(), '0') +
             digits + ")";
-    mPendingEscapes.push_back({backslash, Severity::kError, "bad-escape", what});
+    mPendingEscapes.push_back({backslash, CheckId::kBadEscape, what});
   }
 
   void OnPlainEscape(char escaped, const TextPosition& backslash) override {
@@ -362,7 +367,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     if (meant != kMeant.end()) what += std::string(", not ") + meant->second;
     what += "; write \"" + letter + "\" alone, or \"\\\\" + letter +
             "\" for a backslash before it (C:\\data is written C:\\\\data)";
-    mPendingEscapes.push_back({backslash, Severity::kWarning, "unknown-escape", what});
+    mPendingEscapes.push_back({backslash, CheckId::kUnknownEscape, what});
   }
 
   void OnKeyBackslash(const TextPosition& at) override {
@@ -372,7 +377,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
     mPieces.clear();
-    Add(at, Severity::kError, "lost-entry", key,
+    Add(at, "lost-entry", key,
         "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
             "key then gets the empty text) or give it a text");
@@ -415,7 +420,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   // The escapes of the entry stored last take its key: called after every entry, and at the end.
   void FlushEscapes(const KQ_TString* key) {
     for (const Pending& pending : mPendingEscapes) {
-      Add(pending.at, pending.severity, pending.check,
+      Add(pending.at, pending.check,
           key != nullptr ? std::optional<KQ_TString>(*key) : std::nullopt, pending.message);
     }
     mPendingEscapes.clear();
@@ -428,8 +433,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   };
   struct Pending {
     TextPosition at;
-    Severity severity;
-    const char* check;
+    CheckRef check;
     std::string message;
   };
 
@@ -464,7 +468,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       nextKey += mBytes[k];
     }
     mPendingEscapes.push_back(
-        {backslash, Severity::kWarning, "continuation",
+        {backslash, CheckId::kContinuation,
          std::string("the backslash at the end of this line is followed by ") +
              (blanks == 1 ? "a blank" : std::to_string(blanks) + " blanks") +
              ": it escapes the blank and does not continue the line, so the text ends here and "
@@ -483,7 +487,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       if (piece.kind != localization::detail::TextPiece::kContinuation) continue;
       const auto at = static_cast<size_t>(piece.at.offset);
       if (at >= mBytes.size() || (mBytes[at] != '#' && mBytes[at] != '!')) continue;
-      Add(piece.at, Severity::kWarning, "continuation", key,
+      Add(piece.at, "continuation", key,
           "the line before ends in a backslash, so this line continues the text of \"" +
               Shown(key) + "\": the library reads \"" + RestOfLine(at) +
               "\" as text, not as a comment; remove the backslash at the end of the line before "
@@ -500,7 +504,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       TextPosition place = at;
       place.offset += i;
       place.column += i;
-      Add(place, Severity::kWarning, "key-whitespace", key,
+      Add(place, "key-whitespace", key,
           "the key \"" + Shown(key) + "\" holds " + CodePointName(unit) +
               ", which does not end a key as a blank or TAB does: the library keeps it in the "
               "key; remove it");
@@ -512,21 +516,28 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     ++mCuts;
     const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
     if (cut.place == HighBytePlace::kKey) {
-      Add(cut.at, Severity::kError, "high-byte", key,
+      Add(cut.at, "high-byte", key,
           "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Shown(key) +
               "\" here: the library stores that key with the empty text and skips the rest of "
               "the entry; keys take ASCII only (" +
               describe + " in a text)");
     } else {
-      Add(cut.at, Severity::kError, "high-byte", key,
+      Add(cut.at, "high-byte", key,
           "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Shown(key) +
               "\" here: the library keeps " + Quoted(text, 20) +
               " and skips the rest of the entry; " + describe);
     }
   }
 
-  void Add(const TextPosition& at, Severity severity, const char* check,
-           std::optional<KQ_TString> key, std::string message) {
+  // A finding with its check's severity.
+  void Add(const TextPosition& at, CheckRef check, std::optional<KQ_TString> key,
+           std::string message) {
+    AddAs(check.Info().severity, at, check, std::move(key), std::move(message));
+  }
+
+  // A finding of the other severity than its check's, where its row says so.
+  void AddAs(Severity severity, const TextPosition& at, CheckRef check,
+             std::optional<KQ_TString> key, std::string message) {
     mOut.push_back(Diagnostic{mFile.name, at.line, at.column, severity, check, std::move(key),
                               std::move(message)});
   }
@@ -619,10 +630,14 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
     for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
       --line;
       std::vector<std::string> names;
-      if (!ReadIgnoreComment(bytes.substr(comment.mark + 1, comment.end - comment.mark - 1),
-                             names)) {
+      const std::string text = bytes.substr(comment.mark + 1, comment.end - comment.mark - 1);
+      // "# loc-check: used-at-runtime" in the block marks a key built at run time (see
+      // SourceCheck.h).
+      if (IsUsedAtRuntimeComment(text)) {
+        entry.usedAtRuntime = true;
         continue;
       }
+      if (!ReadIgnoreComment(text, names)) continue;
       std::string unknown;
       for (const std::string& name : names) {
         const CheckInfo* info = FindCheck(name);
@@ -637,7 +652,7 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
                                              : "no check is named " + unknown;
       out.push_back(Diagnostic{
           file.name, line, static_cast<int32_t>(comment.mark - comment.lineBegin) + 1,
-          Severity::kWarning, CheckId::kBadSuppression, entry.key,
+          InfoOf(CheckId::kBadSuppression).severity, CheckId::kBadSuppression, entry.key,
           what + ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
                  "--list-checks gives"});
     }
@@ -659,7 +674,7 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   constexpr int32_t kFewCuts = 3;
   if (observer.Cuts() >= kFewCuts && IsUtf8Text(bytes)) {
     out.push_back(Diagnostic{
-        name, 1, 1, Severity::kWarning, CheckId::kHighByte, std::nullopt,
+        name, 1, 1, Severity::kWarning, CheckId::kHighByte, std::nullopt,  // a note: not an error
         "this file is UTF-8, and its characters outside ASCII cut " +
             std::to_string(observer.Cuts()) +
             " entries: the library reads properties files as 8-bit text in which such a character "
@@ -713,6 +728,7 @@ struct DatabasePlan {
   std::vector<std::pair<std::string, std::string>> files;
   const ParsedFile* base = nullptr;
   std::map<KQ_TString, TextFindings> baseFindings;
+  std::set<KQ_TString> baseSplitKeys;  // the keys meant by the split keys of the base file
 };
 
 // One unit of the check: a database's base texts, one translation file, or one locale's
@@ -733,6 +749,7 @@ class UnitChecker {
       plan.baseFindings.emplace(key, mTexts.CheckBase(*base, base->entries[index], baseLocale));
     }
     for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
+    plan.baseSplitKeys = std::move(mBaseSplitKeys);
   }
 
   // The checks of the translation file `name`, of locale suffix `suffix`, of `plan`.
@@ -777,18 +794,20 @@ class UnitChecker {
       if (base == nullptr) continue;
       auto baseEntry = base->lastEntry.find(key);
       if (baseEntry == base->lastEntry.end()) {
-        // key-whitespace or continuation says why the key is there.
-        if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0) {
+        // key-whitespace or continuation says why the key is there, or why the base file
+        // lacks it.
+        if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0 ||
+            plan.baseSplitKeys.count(key) > 0) {
           continue;
         }
-        Add(*file, entry, Severity::kWarning, "stale-key",
+        Add(*file, entry, "stale-key",
             "\"" + Shown(key) + "\" is not in the base file " + baseName +
                 ": no base text leads to it; remove it, or add it to the base file");
         continue;
       }
       const Entry& baseText = base->entries[baseEntry->second];
       if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
-        Add(*file, entry, Severity::kWarning, "empty-translation",
+        Add(*file, entry, "empty-translation",
             "the translation of \"" + Shown(key) +
                 "\" is empty: the user sees an empty text, not the base text " +
                 Quoted(baseText.text) +
@@ -923,6 +942,11 @@ class UnitChecker {
     const bool separator = split->next == u'=' || (split->next == u':' && atDot);
     if (!parts || !separator) return;
     mSplitKeys.insert(&entry);
+    if (base == nullptr) {
+      KQ_TString joined = key;
+      joined.Append(split->word);
+      mBaseSplitKeys.insert(joined);
+    }
     AddAt(file, entry, split->at, "key-whitespace",
           "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
               ", which looks like the rest of the key and its separator; remove the " + blank +
@@ -968,23 +992,22 @@ class UnitChecker {
                                 entry.key, std::move(message)});
   }
 
-  void AddFileDiagnostic(const std::string& file, const char* check, std::string message) {
+  void AddFileDiagnostic(const std::string& file, CheckRef check, std::string message) {
     mFound.push_back(
-        Diagnostic{file, 1, 1, Severity::kWarning, check, std::nullopt, std::move(message)});
+        Diagnostic{file, 1, 1, check.Info().severity, check, std::nullopt, std::move(message)});
   }
 
-  void Add(const ParsedFile& file, const Entry& entry, Severity severity, const char* check,
-           std::string message) {
-    mFound.push_back(Diagnostic{file.name, entry.at.line, entry.at.column, severity, check,
-                                entry.key, std::move(message)});
+  void Add(const ParsedFile& file, const Entry& entry, CheckRef check, std::string message) {
+    AddAt(file, entry, entry.at, check, std::move(message));
   }
 
   const std::map<std::string, const std::string*>& mContents;
   const CheckOptions& mOptions;
   const CheckInput& mInput;
   std::vector<Diagnostic> mFound;
-  TextChecker mTexts;                 // writes to mFound
-  std::set<const Entry*> mSplitKeys;  // entries whose key key-whitespace reports as split
+  TextChecker mTexts;                   // writes to mFound
+  std::set<const Entry*> mSplitKeys;    // entries whose key key-whitespace reports as split
+  std::set<KQ_TString> mBaseSplitKeys;  // the keys meant by the split keys of the base file
 };
 
 // True when the entry that `d` is about silences its check by a comment: the last entry of its
@@ -1194,7 +1217,17 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     report.coverage[i] = UnitChecker(input).CoverageOf(*plan, plan->locales[l]);
   });
 
-  for (auto* found : {&parseFound, &baseFound, &fileFound}) {
+  // The sources are checked against the chosen databases only: --db narrows the keys that a
+  // source may use as well as those that it should.
+  std::vector<std::vector<Diagnostic>> sourceFound(1);
+  if (options.sources.given) {
+    std::vector<CheckedBase> bases;
+    for (const DatabasePlan& plan : plans)
+      bases.push_back(CheckedBase{plan.database->name, plan.base});
+    CheckSourceKeys(bases, options.sources, sourceFound[0]);
+  }
+
+  for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound}) {
     for (std::vector<Diagnostic>& unit : *found) {
       for (Diagnostic& d : unit) {
         const bool disabled = std::find(options.disabled.begin(), options.disabled.end(),

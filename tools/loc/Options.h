@@ -48,9 +48,14 @@ struct Options {
   bool listMissing = false;
   bool listChecks = false;
   std::vector<std::string> disabled;  // check names
-  int32_t jobs = 0;                   // 0: one per core
-  std::string baseline;               // --baseline FILE
-  std::string writeBaseline;          // --write-baseline FILE
+  // check against C++ sources
+  std::vector<std::string> sources;  // directories or files
+  std::vector<std::string> sourcesExclude;
+  std::string sourcesNamespace = "loc_texts";
+  std::vector<std::string> keep;  // files
+  int32_t jobs = 0;               // 0: one per core
+  std::string baseline;           // --baseline FILE
+  std::string writeBaseline;      // --write-baseline FILE
   // header
   std::string headerNamespace = "loc_texts";
 };
