@@ -338,10 +338,16 @@ def main():
         # Clicks and choices as a user makes them, through the DevTools protocol.
         tools = DevTools(chromium, os.path.join(scratch, "profile-3"), url)
         try:
-            for _ in range(100):
-                if tools.evaluate("document.documentElement.dataset.script") == "ready":
+            # The target may still show about:blank, or a document being replaced: wait for the
+            # report, loaded, with its script run.
+            ready = ("location.href === %s && document.readyState === 'complete' && "
+                     "document.documentElement.dataset.script === 'ready'" % json.dumps(url))
+            for _ in range(300):
+                if tools.evaluate(ready) is True:
                     break
                 time.sleep(0.1)
+            else:
+                fail("the page did not load in the DevTools session")
             rows_js = ("Array.from(document.querySelectorAll('#coverage tbody tr'))"
                        ".map(r => r.dataset.locale)")
             click = ("document.querySelector('#coverage th[data-column=\"%s\"] button').click()")
