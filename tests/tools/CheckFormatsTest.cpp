@@ -133,8 +133,10 @@ TEST_F(CheckFormatsToolTest, HtmlShowsWhatFilesHoldAsText) {
     EXPECT_EQ(html.find(raw), std::string::npos) << raw;
   }
   for (const char* shown :
-       {"&lt;img src=x onerror=alert(1)&gt;", "&lt;script&gt;alert(2)&lt;/script&gt; ",
-        "&quot;&amp;amp;&quot; &#39;&lt;u&gt;&#39; <span class=\"esc\">\\u0001</span>",
+       {"&lt;img src=x onerror=alert(1)&gt;",
+        "&lt;script&gt;alert(2)&lt;/script&gt;<span class=\"blank\"> </span></td>",
+        "&quot;&amp;amp;&quot; &#39;&lt;u&gt;&#39; <span class=\"esc\">\\u0001</span><span "
+        "class=\"blank\"> </span></td>",
         "a&lt;u&gt;b_fr.properties"}) {
     EXPECT_NE(html.find(shown), std::string::npos) << shown;
   }

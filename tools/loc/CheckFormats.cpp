@@ -196,12 +196,16 @@ std::string HtmlEscape(const std::string& utf8) {
 namespace {
 
 // A text of an entry for the page: escaped, its line ends and TABs shown as \n, \r and \t, other
-// control characters as their \u escapes, and blanks at its ends kept visible.
+// control characters as their \u escapes, and the blanks at its end marked.
 std::string HtmlText(const KQ_TString& text) {
   std::string shown;
+  int32_t trailing = text.Length();  // where the blanks at the end start
+  while (trailing > 0 && text.UnitAt(trailing - 1) == u' ') --trailing;
   for (int32_t i = 0; i < text.Length(); ++i) {
     const char16_t unit = text.UnitAt(i);
-    if (unit == u'\n' || unit == u'\r' || unit == u'\t') {
+    if (i >= trailing) {
+      shown += "<span class=\"blank\"> </span>";  // a blank at the end, which shows nothing
+    } else if (unit == u'\n' || unit == u'\r' || unit == u'\t') {
       shown += std::string("<span class=\"esc\">\\") +
                (unit == u'\n'   ? 'n'
                 : unit == u'\r' ? 'r'
@@ -309,6 +313,8 @@ pre.source { margin: .3em 0; padding: .2em .4em; background: #fff; border: 1px s
 .lineno { color: #999; user-select: none; margin-right: .8em; }
 mark { background: #ffcf4a; outline: 1px solid #b8860b; }
 .esc { color: #8b008b; }
+.blank { background: #f4b4b4; }
+.share { display: inline-block; min-width: 3.2em; }
 )";
 
 // Sorts the coverage table by a column when its head is clicked, and shows the findings that
@@ -484,7 +490,7 @@ void WriteCheckHtml(std::ostream& out, const CheckReport& report, const FileSet&
             << "\" style=\"width:" << Percent(count, c.keys) << "%\" title=\"" << name << " "
             << count << "\"></span>";
       }
-      out << "</div> " << share << "%</td></tr>\n";
+      out << "</div><span class=\"share\">" << share << "%</span></td></tr>\n";
     }
     out << "</tbody>\n</table>\n";
   }
