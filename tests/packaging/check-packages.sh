@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/deps.sh
-loc_ensure_packages $LOC_PACKAGING_PACKAGES
+loc_ensure_only_packages $LOC_PACKAGING_PACKAGES
 
 build=${1:-build/package}
 mapfile -t debs < <(scripts/package.sh "$build")
