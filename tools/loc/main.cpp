@@ -53,9 +53,10 @@ std::string DescribeParseError(const CLI::ParseError& error, const CLI::App& app
   return error.what();
 }
 
-// The help in the words of the manual page it becomes: a value by its name (FORMAT, PERCENT), not
-// CLI11's type and validator ("TEXT:{text,json}", "INT in [0 - 1000]"), and a positional argument
-// by its name alone (not "KEY TEXT REQUIRED"); the accepted values are in the descriptions.
+// The help in the words of the manual page it becomes: a value by its name (PERCENT) or its set of
+// words ({text,json}, which the completion offers), not CLI11's type and validator
+// ("TEXT:{text,json}", "INT in [0 - 1000]"), and a positional argument by its name alone (not
+// "KEY TEXT REQUIRED").
 class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_option_opts(const CLI::Option* option) const override {
@@ -63,8 +64,11 @@ class HelpFormatter : public CLI::Formatter {
     std::string out;
     if (!option->get_positional()) {
       std::string type = option->get_type_name();
-      type = type.substr(0, type.find(':'));
-      if (type.empty() || type == "TEXT" || type == "INT" || type == "UINT" || type == "FLOAT" ||
+      if (type.empty()) return "";  // a flag
+      const size_t set = type.find('{');
+      type = set == std::string::npos ? type.substr(0, type.find(':'))
+                                      : type.substr(set, type.find('}', set) + 1 - set);
+      if (type == "TEXT" || type == "INT" || type == "UINT" || type == "FLOAT" ||
           type == "NUMBER" || type == "BOOLEAN") {
         type = option->get_single_name();  // CLI11's generic type: the option's own name instead
         for (char& c : type) c = c == '-' ? '_' : static_cast<char>(std::toupper(c));
