@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TranslationTable.h"
 #include "TestSupport.h"
 #include "TextMap.h"
+#include "TranslationTable.h"
 
 namespace {
 
