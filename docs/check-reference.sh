@@ -2,11 +2,11 @@
 # Builds the API reference with the build's Doxygen settings into a directory of its own and
 # fails on any warning (an undocumented public declaration among them) or when the pages a host
 # developer starts from are missing. Exits 77 (skipped) when Doxygen is not installed.
-# Usage: check-reference.sh DOXYGEN DOXYFILE OUTPUT_DIR   (DOXYGEN empty: not found)
+# Usage: check-reference.sh DOXYFILE OUTPUT_DIR [DOXYGEN]   (no DOXYGEN: it was not found)
 set -eu
-doxygen=$1
-doxyfile=$2
-out=$3
+doxyfile=$1
+out=$2
+doxygen=${3:-}
 if [ -z "$doxygen" ] || [ ! -x "$doxygen" ]; then
   echo "skipped: Doxygen is not installed (Debian: apt-get install doxygen), so the API reference cannot be built"
   exit 77

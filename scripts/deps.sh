@@ -3,8 +3,9 @@
 # otherwise it names the packages to install and stops.
 # The build, its tests, benchmarks and tool (help2man makes the manual page, groff checks it):
 LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 help2man groff-base"
-# Building the Debian packages (scripts/package.sh) and checking them:
-LOC_PACKAGING_PACKAGES="dpkg-dev file lintian bash-completion"
+# Building the Debian packages (scripts/package.sh) and checking them; doxygen makes the API
+# reference that the development package carries (and lets the docs.reference test run):
+LOC_PACKAGING_PACKAGES="dpkg-dev file lintian bash-completion doxygen"
 # CI besides: the format check, the fuzzer (clang with its libFuzzer runtime) and the packages.
 LOC_CI_PACKAGES="clang clang-format libclang-rt-14-dev $LOC_PACKAGING_PACKAGES"
 

@@ -77,8 +77,9 @@ doc="usr/share/doc/NAME/(copyright|changelog\.gz)"
 check_contents "$runtime" "$lib/lib(localization|kqtypes)\.so\.$major(\.[0-9]+)*|${doc/NAME/$runtime}" \
   "$lib/liblocalization.so.$major" "$lib/libkqtypes.so.$major" "$lib/liblocalization.so.$version" \
   "$lib/libkqtypes.so.$version" "usr/share/doc/$runtime/copyright" "usr/share/doc/$runtime/changelog.gz"
+# The development package carries the API reference (Doxygen's HTML) under its doc directory.
 check_contents liblocalization-dev \
-  "usr/include/(localization|kqtypes)/[A-Za-z_]+\.h|$lib/lib(localization|kqtypes)\.so|$lib/cmake/localization/localization[A-Za-z-]*\.cmake|$lib/pkgconfig/localization\.pc|${doc/NAME/liblocalization-dev}" \
+  "usr/include/(localization|kqtypes)/[A-Za-z_]+\.h|$lib/lib(localization|kqtypes)\.so|$lib/cmake/localization/localization[A-Za-z-]*\.cmake|$lib/pkgconfig/localization\.pc|${doc/NAME/liblocalization-dev}|usr/share/doc/liblocalization-dev/html/[A-Za-z0-9_./-]+" \
   usr/include/localization/Loc.h usr/include/localization/localization_export.h \
   usr/include/kqtypes/kqtypes.h usr/include/kqtypes/kqtypes_export.h \
   "$lib/liblocalization.so" "$lib/libkqtypes.so" \
@@ -86,7 +87,8 @@ check_contents liblocalization-dev \
   "$lib/cmake/localization/localizationTextsHeader.cmake" \
   "$lib/cmake/localization/localizationConfigVersion.cmake" \
   "$lib/cmake/localization/localizationTargets.cmake" "$lib/pkgconfig/localization.pc" \
-  usr/share/doc/liblocalization-dev/copyright
+  usr/share/doc/liblocalization-dev/copyright usr/share/doc/liblocalization-dev/html/index.html \
+  usr/share/doc/liblocalization-dev/html/classLoc.html
 check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|${doc/NAME/loc}" \
   usr/bin/loc usr/share/man/man1/loc.1.gz usr/share/bash-completion/completions/loc \
   usr/share/doc/loc/copyright
