@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+/// A boxed int32_t; the signed narrow integers are kinds of it.
+///
 /// Boxed scalars. The narrow integers are kinds of the 32-bit integer of their signedness, so a
 /// checked cast to "KQ_TInt32" or "KQ_TUInt32" reads any of them.
 /// Like every value type of the library, a boxed scalar may be read by several threads at once.
-///
-/// KQ_TInt32: a boxed int32_t.
 class KQTYPES_API KQ_TInt32 : public KQ_IPackable {
   KQ_DECLARE_PACKABLE(KQ_TInt32);
 

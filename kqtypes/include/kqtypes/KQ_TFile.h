@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-/// Questions about the file system.
+/// Questions about the file system; safe to ask from any thread.
 class KQTYPES_API KQ_TFileInfo {
  public:
   /// True when a file or a directory is present at `url`; false for a path holding a NUL.

@@ -14,6 +14,8 @@
 /// The header-only helpers that make typed formatting arguments for Loc::Translate.
 namespace localization {
 
+/// True when T is a number argument.
+///
 /// The kinds of C++ value that the library formats, on the value's type without const, volatile
 /// and reference, and with arrays decayed to pointers (so "text" is a const char*).
 ///
@@ -107,7 +109,8 @@ KQ_TArray Arguments(const T&... values) {
 }
 
 /// The text of `key` formatted by Loc::Instance() with Arguments(values...); without values, the
-/// text untouched, as Loc::Translate(key) gives it.
+/// text untouched, as Loc::Translate(key) gives it. Thread rules and failures are those of
+/// Loc::Translate.
 template <class... T>
 KQ_TString Translate(const KQ_TString& key, const T&... values) {
   if constexpr (sizeof...(T) == 0) {
