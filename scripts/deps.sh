@@ -6,8 +6,9 @@ LOC_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libcli11-dev hel
 # The build with its tests and benchmarks (groff checks the manual page, abigail-tools compares
 # the ABI with its baselines under abi/):
 LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools"
-# Building the Debian packages (scripts/package.sh): the libraries' build and debhelper.
-LOC_DEB_BUILD_PACKAGES="$LOC_BUILD_PACKAGES build-essential dpkg-dev debhelper"
+# Building the Debian packages (scripts/package.sh): the libraries' build and debhelper; doxygen
+# makes the API reference that the development package carries (and lets docs.reference run).
+LOC_DEB_BUILD_PACKAGES="$LOC_BUILD_PACKAGES build-essential dpkg-dev debhelper doxygen"
 # Building and checking them (tests/packaging/check-packages.sh):
 LOC_PACKAGING_PACKAGES="$LOC_DEB_BUILD_PACKAGES file lintian bash-completion groff-base binutils"
 # CI besides: the format check, the fuzzer (clang with its libFuzzer runtime) and the packages.
