@@ -9,7 +9,7 @@ LOC_ABI_LIBRARIES="kqtypes localization"
 loc_abi_build() {
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON \
     -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF -DLOC_BUILD_TOOLS=OFF -DLOC_INSTALL=OFF \
-    -DLOC_WERROR=OFF >/dev/null
+    -DLOC_WERROR=OFF -DLOC_BUILD_DOCS=OFF >/dev/null
   cmake --build "$2" >/dev/null
 }
 
