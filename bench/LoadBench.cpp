@@ -117,8 +117,14 @@ struct LookupSet {
 
 enum class Keys { kAll, kHot, kHotInline };
 
+// True when the string keeps its text inside the object, without a block of its own.
+bool HeldInline(const KQ_TString& text) {
+  const auto* object = reinterpret_cast<const char*>(&text);
+  return text.StorageBytes() >= object && text.StorageBytes() < object + sizeof text;
+}
+
 // kAll: every key; kHot: the first 1,000 of them in a shuffled order; kHotInline: the first 1,000
-// of those whose text KQ_TString keeps in its inline storage (Latin-1, shorter than kInline).
+// of those whose text KQ_TString keeps in its inline storage (Latin-1).
 const LookupSet& KeysFor(Keys which) {
   static const auto make = [](Keys kind) {
     SetLocale("en_US");
@@ -130,7 +136,7 @@ const LookupSet& KeysFor(Keys which) {
       if (kind != Keys::kAll && set.keys.size() == 1000) break;
       if (kind == Keys::kHotInline) {
         const KQ_TString text = loc.Translate(key);
-        if (text.IsWide() || text.StorageSize() >= KQ_TByteBuffer::kInline) continue;
+        if (text.IsWide() || !HeldInline(text)) continue;
       }
       set.keys.push_back(std::move(key));
     }
