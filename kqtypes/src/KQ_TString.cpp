@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 
 const KQ_TClass KQ_TString::sClass("KQ_TString");
 const KQ_TString KQ_TString::sEmpty;
@@ -371,9 +371,9 @@ void KQ_TString::AppendStorage(bool wide, const char* bytes, size_t units) {
     data = IsHeap() ? Heap().data : mBytes;
   } else {
     // Grows by half at least, so that a run of appends copies each unit a few times at most.
-    const size_t blockBytes = std::max(
-        needed, std::min<size_t>((length + length / 2 + 1) * unitSize,
-                                 std::numeric_limits<uint32_t>::max()));
+    const size_t blockBytes =
+        std::max(needed, std::min<size_t>((length + length / 2 + 1) * unitSize,
+                                          std::numeric_limits<uint32_t>::max()));
     data = AllocateBlock(blockBytes);  // before anything changes
     std::memcpy(data, Data(), length * unitSize);
     if (IsHeap()) block = Heap().data;

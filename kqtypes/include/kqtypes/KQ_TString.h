@@ -261,5 +261,5 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
 
   mutable std::atomic<DerivedForm*> mDerived{nullptr};
   alignas(8) char mBytes[31] = {};  // the inline units, or a HeapFields
-  uint8_t mControl = 0;  // kHeap | kWide | the inline length
+  uint8_t mControl = 0;             // kHeap | kWide | the inline length
 };
