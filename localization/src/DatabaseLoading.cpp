@@ -216,6 +216,6 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
                  "\": write such characters as \\uXXXX escapes");
   }
   if (level >= 10) DumpProperties(std::cout, texts);
-  localization::detail::MergeTexts(*mTranslations, locale, texts);
+  localization::detail::MergeTexts(*mTranslations, locale, std::move(texts));
   return true;
 }

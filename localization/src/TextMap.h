@@ -122,6 +122,9 @@ class TextMap {
   // Sets every entry of `other` into this map: keys of both get the text of `other`, keys only
   // here keep theirs, keys only in `other` are added.
   void Merge(const TextMap& other);
+  // The same, free to take `other`'s storage: into an empty map, `other` moves in whole (the
+  // usual first file of a locale, built once and never copied), which is left empty.
+  void Merge(TextMap&& other);
 
   // The hash that this map gives `key`; its upper 32 bits (the tag) choose the key's slot.
   uint64_t HashOf(const KQ_TString& key) const noexcept {
