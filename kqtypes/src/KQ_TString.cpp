@@ -370,10 +370,10 @@ void KQ_TString::AppendStorage(bool wide, const char* bytes, size_t units) {
   if (needed <= (IsHeap() ? Heap().bytes : sizeof mBytes)) {
     data = IsHeap() ? Heap().data : mBytes;
   } else {
-    // Grows by half at least, so that a run of appends copies each unit a few times at most.
-    const size_t blockBytes =
-        std::max(needed, std::min<size_t>((length + length / 2 + 1) * unitSize,
-                                          std::numeric_limits<uint32_t>::max()));
+    // Doubles at least, so that a run of appends copies each unit twice on average.
+    const size_t blockBytes = std::max(
+        needed,
+        std::min<size_t>(2 * (length + 1) * unitSize, std::numeric_limits<uint32_t>::max()));
     data = AllocateBlock(blockBytes);  // before anything changes
     std::memcpy(data, Data(), length * unitSize);
     if (IsHeap()) block = Heap().data;
