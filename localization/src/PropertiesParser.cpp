@@ -318,6 +318,10 @@ class Parser {
       if (!kObserve && mValue.IsEmpty()) {
         // The usual text, one run without escapes: set into the map straight from the run.
         mMap.SetLatin1(mKeyBytes, mKeySize, mKeyHash, mRun, static_cast<size_t>(out - mRun));
+      } else if (!kObserve) {
+        // A text with escapes: the key's hash from PrepareSet serves, the key is not hashed again.
+        AppendRun(mValue, mRun, out, mScratch);
+        mMap.SetPrepared(Key(), mKeyHash, mValue);
       } else {
         AppendRun(mValue, mRun, out, mScratch);
         Store();

@@ -116,6 +116,10 @@ class TextMap {
                  size_t textCount) {
     SetBytes({key, keyCount, false}, Tag(hash), {text, textCount, false});
   }
+  // Set of a key whose storage bytes PrepareSet gave `hash` for.
+  void SetPrepared(const KQ_TString& key, uint64_t hash, const KQ_TString& text) {
+    SetBytes(StorageOf(key), Tag(hash), StorageOf(text));
+  }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
 
