@@ -98,16 +98,18 @@ bool IsLatin1Bytes(const char* bytes, size_t count) {
   return true;
 }
 
+// Eight bytes at a time, stopping at the first word with a byte beyond ASCII.
 bool IsAscii(const char* bytes, size_t count) {
-  uint64_t any = 0;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
   size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + i, sizeof word);
-    any |= word;
+    if ((word & kHighBits) != 0) return false;
   }
-  for (; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
-  return (any & 0x8080808080808080ULL) == 0;
+  uint64_t rest = 0;
+  for (; i < count; ++i) rest |= static_cast<unsigned char>(bytes[i]);
+  return (rest & 0x80) == 0;
 }
 
 // The one place where the string's blocks are made and freed.
