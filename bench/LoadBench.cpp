@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -183,6 +184,31 @@ void BM_Translate(benchmark::State& state, Keys which) {
                              static_cast<double>(state.iterations()),
                          benchmark::Counter::kAvgThreads);
 }
+
+// The peer of BM_Translate: the same keys, texts and order of lookups in a
+// std::unordered_map<std::string, std::string>, the key prepared as a std::string beforehand and
+// the text copied out as the result, as Translate gives its own string. It holds the texts in
+// the UTF-8 that CharData gives.
+void BM_UnorderedMapLookup(benchmark::State& state, Keys which) {
+  const LookupSet& set = KeysFor(which);
+  const Loc& loc = Loaded();
+  std::unordered_map<std::string, std::string> map;
+  std::vector<std::string> keys;
+  for (const KQ_TString& key : set.keys) {
+    keys.emplace_back(key.CharData());
+    map.emplace(keys.back(), loc.Translate(key).CharData());
+  }
+  size_t next = 0;
+  const size_t mask = set.order.size() - 1;
+  for (auto _ : state) {
+    const auto found = map.find(keys[set.order[next++ & mask]]);
+    std::string text = found == map.end() ? std::string() : found->second;
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_UnorderedMapLookup, all_keys, Keys::kAll);
+BENCHMARK_CAPTURE(BM_UnorderedMapLookup, hot_keys, Keys::kHot);
 
 int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
