@@ -241,20 +241,22 @@ void KQ_TString::Assign(const KQ_TString& other) {
 
 void KQ_TString::SetContents(bool wide, const char* bytes, size_t units) {
   const size_t size = units * (wide ? sizeof(char16_t) : 1);
-  if (units <= (wide ? kInlineWide : kInlineNarrow)) {
-    const bool heap = IsHeap();
-    const char* block = heap ? Heap().data : nullptr;
-    std::memmove(mBytes, bytes, size);  // from the old block or a derived form, both still there
-    Terminate(mBytes, wide, units);
-    mControl = static_cast<uint8_t>((wide ? kWide : 0) | units);
-    if (heap) FreeBlock(block);
-  } else if (IsHeap() && Heap().bytes >= BlockBytes(wide, units)) {
+  // Choice: a block that has room is kept even for a text that would fit inline, so that a
+  // string assigned text after text (a parser's value, a lookup's result) allocates once.
+  if (IsHeap() && Heap().bytes >= BlockBytes(wide, units)) {
     HeapFields heap = Heap();
     std::memmove(heap.data, bytes, size);  // the bytes may be a part of the block
     Terminate(heap.data, wide, units);
     heap.units = static_cast<uint32_t>(units);
     SetHeap(heap);
     mControl = static_cast<uint8_t>(kHeap | (wide ? kWide : 0));
+  } else if (units <= (wide ? kInlineWide : kInlineNarrow)) {
+    const bool heap = IsHeap();
+    const char* block = heap ? Heap().data : nullptr;
+    std::memmove(mBytes, bytes, size);  // from the old block or a derived form, both still there
+    Terminate(mBytes, wide, units);
+    mControl = static_cast<uint8_t>((wide ? kWide : 0) | units);
+    if (heap) FreeBlock(block);
   } else {
     const size_t blockBytes = BlockBytes(wide, units);
     char* block = AllocateBlock(blockBytes);  // before anything changes

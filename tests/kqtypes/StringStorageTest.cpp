@@ -180,6 +180,27 @@ TEST(StringStorageTest, ChangesFromTheStringItselfAcrossTheBorder) {
   }
 }
 
+// A string that has a block keeps it for a later text that the block has room for, even one
+// that would fit inline, so that a string assigned text after text allocates once; a text larger
+// than the block moves to a new one, and a fresh string keeps a short text inline.
+TEST(StringStorageTest, AssignedTextsReuseTheBlock) {
+  KQ_TString s = Make(Text(Kind::kLatin1, 2 * kInlineNarrow));
+  const char* block = s.StorageBytes();
+  for (size_t length : {size_t{0}, size_t{5}, kInlineNarrow, 2 * kInlineNarrow}) {
+    SCOPED_TRACE(length);
+    const std::u16string units = Text(Kind::kAscii, length);
+    const KQ_TString source = Make(units);
+    s.AssignStorage(false, source.StorageBytes(), source.StorageSize());
+    EXPECT_EQ(s.StorageBytes(), block);
+    ExpectHolds(s, units);
+    EXPECT_TRUE(HeldInline(source) || length > kInlineNarrow);
+  }
+  const KQ_TString longer = Make(Text(Kind::kAscii, 4 * kInlineNarrow));
+  s = longer;
+  EXPECT_NE(s.StorageBytes(), longer.StorageBytes());
+  ExpectHolds(s, Text(Kind::kAscii, 4 * kInlineNarrow));
+}
+
 // Growth one unit at a time across the border, in both forms, and a Latin-1 text that becomes
 // wide on the last unit and Latin-1 again when that unit is cut off.
 TEST(StringStorageTest, AppendingUnitsCrossesTheBorder) {
