@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,8 +118,14 @@ struct LookupSet {
 
 enum class Keys { kAll, kHot, kHotInline };
 
+// True when the string keeps its text inside the object, without a block of its own.
+bool HeldInline(const KQ_TString& text) {
+  const auto* object = reinterpret_cast<const char*>(&text);
+  return text.StorageBytes() >= object && text.StorageBytes() < object + sizeof text;
+}
+
 // kAll: every key; kHot: the first 1,000 of them in a shuffled order; kHotInline: the first 1,000
-// of those whose text KQ_TString keeps in its inline storage (Latin-1, shorter than kInline).
+// of those whose text KQ_TString keeps in its inline storage (Latin-1).
 const LookupSet& KeysFor(Keys which) {
   static const auto make = [](Keys kind) {
     SetLocale("en_US");
@@ -130,7 +137,7 @@ const LookupSet& KeysFor(Keys which) {
       if (kind != Keys::kAll && set.keys.size() == 1000) break;
       if (kind == Keys::kHotInline) {
         const KQ_TString text = loc.Translate(key);
-        if (text.IsWide() || text.StorageSize() >= KQ_TByteBuffer::kInline) continue;
+        if (text.IsWide() || !HeldInline(text)) continue;
       }
       set.keys.push_back(std::move(key));
     }
@@ -177,6 +184,31 @@ void BM_Translate(benchmark::State& state, Keys which) {
                              static_cast<double>(state.iterations()),
                          benchmark::Counter::kAvgThreads);
 }
+
+// The peer of BM_Translate: the same keys, texts and order of lookups in a
+// std::unordered_map<std::string, std::string>, the key prepared as a std::string beforehand and
+// the text copied out as the result, as Translate gives its own string. It holds the texts in
+// the UTF-8 that CharData gives.
+void BM_UnorderedMapLookup(benchmark::State& state, Keys which) {
+  const LookupSet& set = KeysFor(which);
+  const Loc& loc = Loaded();
+  std::unordered_map<std::string, std::string> map;
+  std::vector<std::string> keys;
+  for (const KQ_TString& key : set.keys) {
+    keys.emplace_back(key.CharData());
+    map.emplace(keys.back(), loc.Translate(key).CharData());
+  }
+  size_t next = 0;
+  const size_t mask = set.order.size() - 1;
+  for (auto _ : state) {
+    const auto found = map.find(keys[set.order[next++ & mask]]);
+    std::string text = found == map.end() ? std::string() : found->second;
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_UnorderedMapLookup, all_keys, Keys::kAll);
+BENCHMARK_CAPTURE(BM_UnorderedMapLookup, hot_keys, Keys::kHot);
 
 int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 
 const KQ_TClass KQ_TString::sClass("KQ_TString");
 const KQ_TString KQ_TString::sEmpty;
@@ -86,92 +88,144 @@ bool IsLatin1(const char16_t* units, size_t count) {
   return std::all_of(units, units + count, [](char16_t u) { return u <= 0xFF; });
 }
 
-bool IsAscii(const KQ_TByteBuffer& s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The same for units at any alignment, as AssignStorage may be given them.
+bool IsLatin1Bytes(const char* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    char16_t u;
+    std::memcpy(&u, bytes + i * sizeof u, sizeof u);
+    if (u > 0xFF) return false;
+  }
+  return true;
 }
 
-// Publishes a derived form built on demand; the loser of a race frees its own copy.
-template <class T>
-T* Publish(std::atomic<T*>& slot, T* built) {
-  T* expected = nullptr;
-  if (slot.compare_exchange_strong(expected, built, std::memory_order_acq_rel,
-                                   std::memory_order_acquire)) {
-    return built;
+// Eight bytes at a time, stopping at the first word with a byte beyond ASCII.
+bool IsAscii(const char* bytes, size_t count) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & kHighBits) != 0) return false;
   }
-  delete[] built;
-  return expected;
+  uint64_t rest = 0;
+  for (; i < count; ++i) rest |= static_cast<unsigned char>(bytes[i]);
+  return (rest & 0x80) == 0;
+}
+
+// The one place where the string's blocks are made and freed.
+char* AllocateBlock(size_t bytes) { return new char[bytes]; }
+void FreeBlock(const char* block) noexcept { delete[] block; }
+
+// The size of a block for `units` units of the form and their terminating zero, checked.
+size_t BlockBytes(bool wide, size_t units) {
+  const size_t bytes = (units + 1) * (wide ? sizeof(char16_t) : 1);
+  if (units > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ||
+      bytes > std::numeric_limits<uint32_t>::max()) {
+    throw std::length_error("KQ_TString: text longer than INT32_MAX units");
+  }
+  return bytes;
+}
+
+void Terminate(char* data, bool wide, size_t units) noexcept {
+  if (wide) {
+    std::memset(data + units * sizeof(char16_t), 0, sizeof(char16_t));
+  } else {
+    data[units] = 0;
+  }
 }
 
 }  // namespace
 
+struct KQ_TString::DerivedForm {
+  DerivedForm* next;
+  bool wide;  // UTF-16 (WideData), or else UTF-8 (CharData)
+  char* Bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
+
+  // A form of `bytes` bytes, `next` and its contents left to the caller.
+  static DerivedForm* Make(bool wide, size_t bytes) {
+    static_assert(sizeof(DerivedForm) % alignof(char16_t) == 0, "the units follow aligned");
+    auto* form = reinterpret_cast<DerivedForm*>(AllocateBlock(sizeof(DerivedForm) + bytes));
+    form->next = nullptr;
+    form->wide = wide;
+    return form;
+  }
+  static void Free(DerivedForm* form) noexcept { FreeBlock(reinterpret_cast<char*>(form)); }
+};
+
 KQ_TString::KQ_TString(const char* text, int32_t length) {
   if (text == nullptr) return;
-  size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+  const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  if (std::all_of(p, p + n, [](unsigned char b) { return b < 0x80; })) {
-    mNarrow.assign(text, n);
+  if (IsAscii(text, n)) {
+    std::memcpy(Prepare(false, n), text, n);
     return;
   }
-  mNarrow.reserve(n);
-  DecodeUtf8(p, n, [this](char16_t u) { AppendUnit(u); });
+  // Decoded twice: once to size the storage and choose its form, once to fill it.
+  size_t units = 0;
+  char16_t highest = 0;
+  DecodeUtf8(p, n, [&](char16_t u) {
+    ++units;
+    highest = std::max(highest, u);
+  });
+  const bool wide = highest > 0xFF;
+  char* out = Prepare(wide, units);
+  if (wide) {
+    auto* at = reinterpret_cast<char16_t*>(out);
+    DecodeUtf8(p, n, [&at](char16_t u) { *at++ = u; });
+  } else {
+    DecodeUtf8(p, n, [&out](char16_t u) { *out++ = static_cast<char>(u); });
+  }
 }
 
 KQ_TString::KQ_TString(const char16_t* units, int32_t count) {
   if (units == nullptr || count <= 0) return;
-  auto n = static_cast<size_t>(count);
-  if (IsLatin1(units, n)) {
-    mNarrow.resize(n);
-    for (size_t i = 0; i < n; ++i) mNarrow[i] = static_cast<char>(units[i]);
+  AssignUnits(units, static_cast<size_t>(count));
+}
+
+char* KQ_TString::Prepare(bool wide, size_t units) {
+  const size_t bytes = BlockBytes(wide, units);
+  char* data = mBytes;
+  if (units > (wide ? kInlineWide : kInlineNarrow)) {
+    data = AllocateBlock(bytes);
+    SetHeap({data, static_cast<uint32_t>(units), static_cast<uint32_t>(bytes)});
+    mControl = static_cast<uint8_t>(kHeap | (wide ? kWide : 0));
   } else {
-    mWide.assign(units, n);
-    mIsWide = true;
+    mControl = static_cast<uint8_t>((wide ? kWide : 0) | units);
   }
+  Terminate(data, wide, units);
+  return data;
 }
 
-KQ_TString::KQ_TString(const KQ_TString& other)
-    : KQ_IPackable(other),
-      KQ_IPrintable(other),
-      mIsWide(other.mIsWide),
-      mNarrow(other.mNarrow),
-      mWide(other.mWide) {}
-
-// Moving, assigning and destroying need the object to themselves, so the derived forms are
-// handed over with plain (relaxed) loads and stores rather than locked exchanges.
-template <class T>
-static T* Take(std::atomic<T*>& slot) noexcept {
-  T* p = slot.load(std::memory_order_relaxed);
-  slot.store(nullptr, std::memory_order_relaxed);
-  return p;
-}
-
-KQ_TString::KQ_TString(KQ_TString&& other) noexcept
-    : mIsWide(other.mIsWide), mNarrow(std::move(other.mNarrow)), mWide(std::move(other.mWide)) {
-  mUtf8.store(Take(other.mUtf8), std::memory_order_relaxed);
-  mUtf16.store(Take(other.mUtf16), std::memory_order_relaxed);
-  other.mIsWide = false;
-  other.mNarrow.clear();
-  other.mWide.clear();
-}
-
-KQ_TString& KQ_TString::operator=(const KQ_TString& other) {
-  Assign(other);
-  return *this;
-}
-
-KQ_TString& KQ_TString::operator=(KQ_TString&& other) noexcept {
-  if (this != &other) {
-    FreeDerived();
-    mNarrow = std::move(other.mNarrow);
-    mWide = std::move(other.mWide);
-    mIsWide = other.mIsWide;
-    mUtf8.store(Take(other.mUtf8), std::memory_order_relaxed);
-    mUtf16.store(Take(other.mUtf16), std::memory_order_relaxed);
-    other.mIsWide = false;
-    other.mNarrow.clear();
-    other.mWide.clear();
+void KQ_TString::AssignUnits(const char16_t* units, size_t count) {
+  KQ_TString built;
+  if (IsLatin1(units, count)) {
+    char* out = built.Prepare(false, count);
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<char>(units[i]);
+  } else {
+    std::memcpy(built.Prepare(true, count), units, count * sizeof(char16_t));
   }
-  return *this;
+  *this = std::move(built);
+}
+
+void KQ_TString::CopyHeap(const KQ_TString& other) {
+  const bool wide = other.IsWide();
+  const size_t units = other.Units();
+  std::memcpy(Prepare(wide, units), other.Data(), units * (wide ? sizeof(char16_t) : 1));
+}
+
+void KQ_TString::FreeBlocks() noexcept {
+  if (IsHeap()) FreeBlock(Heap().data);
+  FreeDerived();
+}
+
+void KQ_TString::FreeDerived() noexcept {
+  DerivedForm* form = mDerived.load(std::memory_order_relaxed);
+  mDerived.store(nullptr, std::memory_order_relaxed);
+  while (form != nullptr) {
+    DerivedForm* next = form->next;
+    DerivedForm::Free(form);
+    form = next;
+  }
 }
 
 KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCount) {
@@ -182,16 +236,54 @@ KQ_TString KQ_TString::FromStorage(bool wide, const char* bytes, size_t byteCoun
 
 void KQ_TString::Assign(const KQ_TString& other) {
   if (this == &other) return;
-  // The copy comes first (each form's assignment is strong); the flag follows it.
-  if (other.mIsWide) {
-    mWide = other.mWide;
-    mNarrow.clear();
+  SetContents(other.IsWide(), other.Data(), other.Units());
+}
+
+void KQ_TString::SetContents(bool wide, const char* bytes, size_t units) {
+  const size_t size = units * (wide ? sizeof(char16_t) : 1);
+  // Choice: a block that has room is kept even for a text that would fit inline, so that a
+  // string assigned text after text (a parser's value, a lookup's result) allocates once.
+  if (IsHeap() && Heap().bytes >= BlockBytes(wide, units)) {
+    HeapFields heap = Heap();
+    std::memmove(heap.data, bytes, size);  // the bytes may be a part of the block
+    Terminate(heap.data, wide, units);
+    heap.units = static_cast<uint32_t>(units);
+    SetHeap(heap);
+    mControl = static_cast<uint8_t>(kHeap | (wide ? kWide : 0));
+  } else if (units <= (wide ? kInlineWide : kInlineNarrow)) {
+    const bool heap = IsHeap();
+    const char* block = heap ? Heap().data : nullptr;
+    std::memmove(mBytes, bytes, size);  // from the old block or a derived form, both still there
+    Terminate(mBytes, wide, units);
+    mControl = static_cast<uint8_t>((wide ? kWide : 0) | units);
+    if (heap) FreeBlock(block);
   } else {
-    mNarrow = other.mNarrow;
-    mWide.clear();
+    const size_t blockBytes = BlockBytes(wide, units);
+    char* block = AllocateBlock(blockBytes);  // before anything changes
+    std::memcpy(block, bytes, size);
+    Terminate(block, wide, units);
+    if (IsHeap()) FreeBlock(Heap().data);
+    SetHeap({block, static_cast<uint32_t>(units), static_cast<uint32_t>(blockBytes)});
+    mControl = static_cast<uint8_t>(kHeap | (wide ? kWide : 0));
   }
-  mIsWide = other.mIsWide;
-  DropDerived();
+  DropDerived();  // after the copy: the bytes may have been a derived form
+}
+
+void KQ_TString::AssignWideStorage(const char* bytes, size_t byteCount) {
+  const size_t units = byteCount / sizeof(char16_t);
+  if (!IsLatin1Bytes(bytes, units)) {
+    SetContents(true, bytes, units);
+    return;
+  }
+  // Canonical form: Latin-1, built aside since the bytes may be this string's own.
+  KQ_TString built;
+  char* out = built.Prepare(false, units);
+  for (size_t i = 0; i < units; ++i) {
+    char16_t u;
+    std::memcpy(&u, bytes + i * sizeof u, sizeof u);
+    out[i] = static_cast<char>(u);
+  }
+  *this = std::move(built);
 }
 
 // The UTF-8 encoding of all units; a lone surrogate becomes U+FFFD.
@@ -213,147 +305,154 @@ static std::string ToUtf8(const KQ_TString& s) {
   return utf8;
 }
 
-// True when [bytes, bytes + byteCount) meets this string's storage or one of its derived forms.
-bool KQ_TString::HoldsBytes(const char* bytes, size_t byteCount) const noexcept {
-  const auto begin = reinterpret_cast<uintptr_t>(bytes);
-  const auto end = begin + byteCount;
-  auto meets = [begin, end](const void* start, size_t size) {
-    const auto b = reinterpret_cast<uintptr_t>(start);
-    return start != nullptr && begin < b + size && b < end;
-  };
-  const char* utf8 = mUtf8.load(std::memory_order_relaxed);
-  const char16_t* utf16 = mUtf16.load(std::memory_order_relaxed);
-  return meets(mNarrow.data(), mNarrow.size() + 1) ||
-         meets(mWide.data(), (mWide.size() + 1) * sizeof(char16_t)) ||
-         (utf8 != nullptr && meets(utf8, std::strlen(utf8) + 1)) ||
-         (utf16 != nullptr && meets(utf16, (mNarrow.size() + 1) * sizeof(char16_t)));
+KQ_TString::DerivedForm* KQ_TString::FindForm(DerivedForm* head, bool wide) noexcept {
+  for (; head != nullptr; head = head->next) {
+    if (head->wide == wide) return head;
+  }
+  return nullptr;
 }
 
-void KQ_TString::AssignWideStorage(bool wide, const char* bytes, size_t byteCount) {
-  if (byteCount != 0 && HoldsBytes(bytes, byteCount)) {
-    // Bytes of this string itself: take them out before they are overwritten or freed.
-    const std::string copy(bytes, byteCount);
-    AssignWideStorage(wide, copy.data(), copy.size());
-    return;
+KQ_TString::DerivedForm* KQ_TString::Publish(std::atomic<DerivedForm*>& list,
+                                             DerivedForm* built) noexcept {
+  DerivedForm* head = list.load(std::memory_order_acquire);
+  for (;;) {
+    if (DerivedForm* found = FindForm(head, built->wide)) {
+      DerivedForm::Free(built);
+      return found;
+    }
+    built->next = head;
+    if (list.compare_exchange_weak(head, built, std::memory_order_acq_rel,
+                                   std::memory_order_acquire)) {
+      return built;
+    }
   }
-  if (!wide) {
-    // Reached while this string is wide, so mNarrow is empty, and stays so if the copy fails.
-    mNarrow.assign(bytes, byteCount);
-    DropDerived();
-    mWide.clear();
-    mIsWide = false;
-    return;
-  }
-  // Built aside, so that the text changes only once every allocation has succeeded.
-  std::u16string units(byteCount / sizeof(char16_t), u'\0');
-  std::memcpy(units.data(), bytes, units.size() * sizeof(char16_t));  // need not be aligned
-  if (!NarrowIfPossible(units.data(), units.size())) AdoptWide(std::move(units));
 }
 
 const char* KQ_TString::CharData() const {
-  if (!mIsWide && IsAscii(mNarrow)) return mNarrow.c_str();
-  if (char* cached = mUtf8.load(std::memory_order_acquire)) return cached;
-  std::string utf8 = ToUtf8(*this);
-  char* built = new char[utf8.size() + 1];
-  std::memcpy(built, utf8.c_str(), utf8.size() + 1);
-  return Publish(mUtf8, built);
+  if (!IsWide() && IsAscii(Data(), Units())) return Data();
+  if (DerivedForm* form = FindForm(mDerived.load(std::memory_order_acquire), false)) {
+    return form->Bytes();
+  }
+  const std::string utf8 = ToUtf8(*this);
+  DerivedForm* built = DerivedForm::Make(false, utf8.size() + 1);
+  std::memcpy(built->Bytes(), utf8.c_str(), utf8.size() + 1);
+  return Publish(mDerived, built)->Bytes();
 }
 
 const char16_t* KQ_TString::WideData() const {
-  if (mIsWide) return mWide.c_str();
-  if (char16_t* cached = mUtf16.load(std::memory_order_acquire)) return cached;
-  auto* built = new char16_t[mNarrow.size() + 1];
-  for (size_t i = 0; i < mNarrow.size(); ++i) {
-    built[i] = static_cast<unsigned char>(mNarrow[i]);
+  if (IsWide()) return reinterpret_cast<const char16_t*>(Data());
+  if (DerivedForm* form = FindForm(mDerived.load(std::memory_order_acquire), true)) {
+    return reinterpret_cast<const char16_t*>(form->Bytes());
   }
-  built[mNarrow.size()] = 0;
-  return Publish(mUtf16, built);
+  const size_t n = Units();
+  const char* data = Data();
+  DerivedForm* built = DerivedForm::Make(true, (n + 1) * sizeof(char16_t));
+  auto* units = reinterpret_cast<char16_t*>(built->Bytes());
+  for (size_t i = 0; i < n; ++i) units[i] = static_cast<unsigned char>(data[i]);
+  units[n] = 0;
+  return reinterpret_cast<const char16_t*>(Publish(mDerived, built)->Bytes());
 }
 
-void KQ_TString::FreeDerived() noexcept {
-  delete[] Take(mUtf8);
-  delete[] Take(mUtf16);
-}
-
-// The Latin-1 storage as UTF-16 units, with room for `extra` more; leaves this string as it is.
-std::u16string KQ_TString::Widened(size_t extra) const {
-  std::u16string units;
-  units.reserve(mNarrow.size() + extra);
-  for (char c : mNarrow) units.push_back(static_cast<unsigned char>(c));
-  return units;
-}
-
-// Makes `units`, which hold some unit above U+00FF, the text. Moving needs no allocation.
-void KQ_TString::AdoptWide(std::u16string&& units) noexcept {
+void KQ_TString::AppendStorage(bool wide, const char* bytes, size_t units) {
+  const bool mine = IsWide();
+  const size_t length = Units();
+  const size_t total = length + units;
+  const size_t unitSize = mine ? sizeof(char16_t) : 1;
+  if (wide && !mine) {
+    // Latin-1 text and wide text make wide text, built aside.
+    KQ_TString built;
+    auto* out = reinterpret_cast<char16_t*>(built.Prepare(true, total));
+    const char* data = Data();
+    for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(data[i]);
+    std::memcpy(out + length, bytes, units * sizeof(char16_t));
+    *this = std::move(built);
+    return;
+  }
+  const size_t needed = BlockBytes(mine, total);
+  char* data = nullptr;
+  const char* block = nullptr;  // the block to free once the text is copied out of it
+  if (needed <= (IsHeap() ? Heap().bytes : sizeof mBytes)) {
+    data = IsHeap() ? Heap().data : mBytes;
+  } else {
+    // Doubles at least, so that a run of appends copies each unit twice on average.
+    const size_t blockBytes = std::max(
+        needed,
+        std::min<size_t>(2 * (length + 1) * unitSize, std::numeric_limits<uint32_t>::max()));
+    data = AllocateBlock(blockBytes);  // before anything changes
+    std::memcpy(data, Data(), length * unitSize);
+    if (IsHeap()) block = Heap().data;
+    HeapFields heap{data, static_cast<uint32_t>(length), static_cast<uint32_t>(blockBytes)};
+    // The appended bytes are read from where they are before the old block goes.
+    if (wide == mine) {
+      std::memcpy(data + length * unitSize, bytes, units * unitSize);
+    } else {
+      auto* out = reinterpret_cast<char16_t*>(data) + length;
+      for (size_t i = 0; i < units; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+    }
+    Terminate(data, mine, total);
+    heap.units = static_cast<uint32_t>(total);
+    if (block != nullptr) FreeBlock(block);
+    SetHeap(heap);
+    mControl = static_cast<uint8_t>(kHeap | (mine ? kWide : 0));
+    DropDerived();
+    return;
+  }
+  // In place: the appended bytes, if this string's own, end at or before its old end.
+  if (wide == mine) {
+    std::memmove(data + length * unitSize, bytes, units * unitSize);
+  } else {
+    auto* out = reinterpret_cast<char16_t*>(data) + length;
+    for (size_t i = units; i-- > 0;) out[i] = static_cast<unsigned char>(bytes[i]);
+  }
+  Terminate(data, mine, total);
+  if (IsHeap()) {
+    HeapFields heap = Heap();
+    heap.units = static_cast<uint32_t>(total);
+    SetHeap(heap);
+  } else {
+    mControl = static_cast<uint8_t>((mine ? kWide : 0) | total);
+  }
   DropDerived();
-  mWide = std::move(units);
-  mNarrow.clear();
-  mIsWide = true;
-}
-
-// When every one of the `count` units fits in 8 bits, makes them the text in Latin-1 storage,
-// the canonical form, and answers true; otherwise changes nothing. The units may be this
-// string's own wide storage: they are copied before it is cleared.
-bool KQ_TString::NarrowIfPossible(const char16_t* units, size_t count) {
-  if (!IsLatin1(units, count)) return false;
-  KQ_TByteBuffer narrow;
-  narrow.resize(count);  // the one allocation, made before anything changes
-  for (size_t i = 0; i < count; ++i) narrow[i] = static_cast<char>(units[i]);
-  DropDerived();
-  mNarrow = std::move(narrow);
-  mWide.clear();
-  mIsWide = false;
-  return true;
 }
 
 void KQ_TString::AppendUnit(char16_t unit) {
-  if (mIsWide) {
-    mWide.push_back(unit);  // strong: a failed growth leaves the units as they were
-  } else if (unit <= 0xFF) {
-    mNarrow.push_back(static_cast<char>(unit));
-  } else {
-    std::u16string units = Widened(1);
-    units.push_back(unit);
-    AdoptWide(std::move(units));
+  if (IsWide() || unit <= 0xFF) {
+    if (IsWide()) {
+      AppendStorage(true, reinterpret_cast<const char*>(&unit), 1);
+    } else {
+      const char c = static_cast<char>(unit);
+      AppendStorage(false, &c, 1);
+    }
     return;
   }
-  DropDerived();
+  AppendStorage(true, reinterpret_cast<const char*>(&unit), 1);
 }
 
 void KQ_TString::AppendCString(const char* text) { Append(KQ_TString(text)); }
 
 void KQ_TString::Append(const KQ_TString& other) {
-  if (!mIsWide && !other.mIsWide) {
-    mNarrow.append(other.mNarrow.data(), other.mNarrow.size());
-    DropDerived();
-    return;
-  }
-  if (!mIsWide) {
-    // `other` is wide, so not this string: the result is wide, built aside.
-    std::u16string units = Widened(other.mWide.size());
-    units.append(other.mWide);
-    AdoptWide(std::move(units));
-    return;
-  }
-  // The one allocation comes first; the appends below then fit. `other` may be this string.
-  mWide.reserve(mWide.size() + static_cast<size_t>(other.Length()));
-  DropDerived();
-  if (other.mIsWide) {
-    mWide.append(other.mWide);
-  } else {
-    for (char c : other.mNarrow) mWide.push_back(static_cast<unsigned char>(c));
-  }
+  AppendStorage(other.IsWide(), other.Data(), other.Units());
 }
 
 void KQ_TString::Truncate(int32_t length) {
   if (length < 0) length = 0;
   if (length >= Length()) return;
   const auto n = static_cast<size_t>(length);
-  if (mIsWide) {
-    if (NarrowIfPossible(mWide.data(), n)) return;
-    mWide.resize(n);  // shrinks: no allocation
+  if (IsWide()) {
+    const auto* units = reinterpret_cast<const char16_t*>(Data());
+    if (IsLatin1(units, n)) {
+      AssignUnits(units, n);  // the prefix in Latin-1, the canonical form
+      return;
+    }
+  }
+  char* data = IsHeap() ? Heap().data : mBytes;
+  Terminate(data, IsWide(), n);  // shrinks in place: no allocation
+  if (IsHeap()) {
+    HeapFields heap = Heap();
+    heap.units = static_cast<uint32_t>(n);
+    SetHeap(heap);
   } else {
-    mNarrow.resize(n);
+    mControl = static_cast<uint8_t>((mControl & kWide) | n);
   }
   DropDerived();
 }
@@ -361,24 +460,25 @@ void KQ_TString::Truncate(int32_t length) {
 bool KQ_TString::operator==(const char* text) const { return *this == KQ_TString(text); }
 
 int KQ_TString::Compare(const KQ_TString& other) const noexcept {
-  if (!mIsWide && !other.mIsWide) {
-    size_t n = std::min(mNarrow.size(), other.mNarrow.size());
-    int c = std::memcmp(mNarrow.data(), other.mNarrow.data(), n);  // as unsigned bytes
+  const size_t mine = Units();
+  const size_t theirs = other.Units();
+  if (!IsWide() && !other.IsWide()) {
+    int c = std::memcmp(Data(), other.Data(), std::min(mine, theirs));  // as unsigned bytes
     if (c != 0) return c < 0 ? -1 : 1;
-    return mNarrow.size() < other.mNarrow.size() ? -1 : (mNarrow.size() > other.mNarrow.size());
+    return mine < theirs ? -1 : (mine > theirs);
   }
-  int32_t n = std::min(Length(), other.Length());
+  int32_t n = static_cast<int32_t>(std::min(mine, theirs));
   for (int32_t i = 0; i < n; ++i) {
     char16_t a = UnitAt(i);
     char16_t b = other.UnitAt(i);
     if (a != b) return a < b ? -1 : 1;
   }
-  return Length() < other.Length() ? -1 : (Length() > other.Length() ? 1 : 0);
+  return mine < theirs ? -1 : (mine > theirs ? 1 : 0);
 }
 
 void KQ_TString::Print(std::ostream& stream) const {
-  if (!mIsWide && IsAscii(mNarrow)) {
-    stream.write(mNarrow.data(), static_cast<std::streamsize>(mNarrow.size()));
+  if (!IsWide() && IsAscii(Data(), Units())) {
+    stream.write(Data(), static_cast<std::streamsize>(Units()));
   } else {
     std::string utf8 = ToUtf8(*this);  // whole text, a U+0000 inside included
     stream.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));

@@ -196,18 +196,26 @@ bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
 
 bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
   if (!KQ_TFileInfo::Exists(url)) return false;
-  TextMap texts;
   // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
   // that nothing else reports. Below it the parser runs without an observer, at full speed.
   const int32_t level = GetLogLevel();
   const bool findCuts = level >= 6;
+  // Choice: a file read into a locale's table that holds texts already is parsed straight into
+  // it, each entry replacing its key's text in place where it fits, without a map of the file
+  // and a merge of it; a failure in the middle of such a file keeps the entries read before it,
+  // as a failed load keeps what was merged before. Level 10 lists the file's own texts, so it
+  // parses into a map of the file's, merged afterwards, as does a locale's first file.
+  TextMap* table = level >= 10 ? nullptr : mTranslations->Existing(locale);
+  if (table != nullptr && table->Empty()) table = nullptr;
+  TextMap texts;
+  TextMap& target = table != nullptr ? *table : texts;
   FirstCutFinder cut;
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
     if (findCuts) {
-      localization::detail::ParseProperties(file.Stream(), texts, cut);
+      localization::detail::ParseProperties(file.Stream(), target, cut);
     } else {
-      localization::detail::ParseProperties(file.Stream(), texts);
+      localization::detail::ParseProperties(file.Stream(), target);
     }
   }
   if (cut.Found()) {
@@ -216,6 +224,6 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
                  "\": write such characters as \\uXXXX escapes");
   }
   if (level >= 10) DumpProperties(std::cout, texts);
-  localization::detail::MergeTexts(*mTranslations, locale, texts);
+  if (table == nullptr) localization::detail::MergeTexts(*mTranslations, locale, std::move(texts));
   return true;
 }

@@ -142,10 +142,18 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
   const int32_t count = args.Count();
   if (count <= 0) return pattern;
 
-  // Entries that cannot be allocated raise std::bad_alloc, as any failure to allocate does.
-  std::unique_ptr<icu::Formattable[]> entries =
-      std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
-  if (entries == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+  // Choice: up to kInlineArguments entries live on the stack, as a message's arguments usually
+  // do; more are allocated. Entries that cannot be allocated raise std::bad_alloc, as any
+  // failure to allocate does.
+  constexpr int32_t kInlineArguments = 4;
+  icu::Formattable inlineEntries[kInlineArguments];
+  std::unique_ptr<icu::Formattable[]> allocated;
+  icu::Formattable* entries = inlineEntries;
+  if (count > kInlineArguments) {
+    allocated = std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
+    if (allocated == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+    entries = allocated.get();
+  }
   int32_t index = 0;  // a KQ_TArray iterates exactly its Count() elements
   for (KQ_TConstIterator element(args); !element.IsDone(); element.Next(), ++index) {
     try {
@@ -165,7 +173,7 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
   if (U_FAILURE(status)) return pattern;  // warnings are success
   icu::UnicodeString result;
   icu::FieldPosition ignored(icu::FieldPosition::DONT_CARE);
-  format.format(entries.get(), count, result, ignored, status);
+  format.format(entries, count, result, ignored, status);
   if (U_FAILURE(status)) return pattern;
   return FromUnicodeString(result);
 }
@@ -177,9 +185,10 @@ bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
     if (std::strcmp(name, row.className) != 0) continue;
     switch (row.conversion) {
       case Conversion::kString: {
-        auto text = std::make_unique<icu::UnicodeString>(
-            ToUnicodeString(KQ_DYNAMIC_CAST(KQ_TString, value)));
+        // Converted straight into the string that the entry adopts, without a temporary.
+        auto text = std::make_unique<icu::UnicodeString>();
         if (text == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
+        AssignUnicodeString(KQ_DYNAMIC_CAST(KQ_TString, value), *text);
         entry.adoptString(text.release());
         return true;
       }
@@ -207,22 +216,34 @@ bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
 }
 
 icu::UnicodeString ToUnicodeString(const KQ_TString& text) {
+  icu::UnicodeString result;
+  AssignUnicodeString(text, result);
+  return result;
+}
+
+void AssignUnicodeString(const KQ_TString& text, icu::UnicodeString& result) {
   const int32_t length = text.Length();
-  if (length == 0) return icu::UnicodeString();
+  if (length == 0) {
+    result.remove();
+    return;
+  }
   if (text.IsWide()) {
-    return icu::UnicodeString(text.WideData());  // zero-terminated: stops at the first U+0000
+    // The storage itself, up to the first U+0000 as WideData's zero-terminated units give.
+    const auto* wide = reinterpret_cast<const char16_t*>(text.StorageBytes());
+    int32_t count = 0;
+    while (count < length && wide[count] != u'\0') ++count;
+    result.setTo(wide, count);  // bogus when ICU cannot allocate, as the pattern's copy was
+    return;
   }
   // Latin-1 storage is widened straight into ICU's buffer, sparing the UTF-16 copy that
   // WideData would build; the units are the same, up to the first U+0000 as well.
   const char* bytes = text.StorageBytes();
   int32_t count = 0;
   while (count < length && bytes[count] != '\0') ++count;
-  icu::UnicodeString result;
   char16_t* units = result.getBuffer(count);
   if (units == nullptr) throw std::bad_alloc();
   for (int32_t i = 0; i < count; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
   result.releaseBuffer(count);
-  return result;
 }
 
 KQ_TString FromUnicodeString(const icu::UnicodeString& text) {

@@ -33,6 +33,9 @@ bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry);
 
 // The text's UTF-16 units up to its first U+0000, copied one for one.
 icu::UnicodeString ToUnicodeString(const KQ_TString& text);
+// The same into `result`, replacing what it held, without a temporary. Raises std::bad_alloc
+// when ICU cannot allocate the units.
+void AssignUnicodeString(const KQ_TString& text, icu::UnicodeString& result);
 
 // Exactly the units of `text`, a U+0000 inside included; the empty text for an empty or bogus
 // string.

@@ -37,15 +37,23 @@ constexpr std::array<uint8_t, 256> kClassTable = MakeClassTable();
 inline uint8_t ClassOf(char c) { return kClassTable[static_cast<unsigned char>(c)]; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Appends the Latin-1 characters [begin, end) to `text`.
-void AppendRun(KQ_TString& text, const char* begin, const char* end) {
+// Appends the Latin-1 characters [begin, end) to `text`, through `scratch`, a string kept by the
+// caller so that its block serves run after run.
+void AppendRun(KQ_TString& text, const char* begin, const char* end, KQ_TString& scratch) {
   if (begin == end) return;
   const auto count = static_cast<size_t>(end - begin);
   if (text.IsEmpty()) {
     text.AssignStorage(false, begin, count);
   } else {
-    text.Append(KQ_TString::FromStorage(false, begin, count));
+    scratch.AssignStorage(false, begin, count);
+    text.Append(scratch);
   }
+}
+
+// The same for a caller without a scratch string.
+void AppendRun(KQ_TString& text, const char* begin, const char* end) {
+  KQ_TString scratch;
+  AppendRun(text, begin, end, scratch);
 }
 
 // Empties `text`, inline for Latin-1 storage, without a call.
@@ -228,7 +236,7 @@ class Parser {
         c = ReadFrom(stream);
       }
     } catch (const KQ_EException&) {
-      AppendRun(mKey, mKeyRun, out);  // the end of the text: the key as far as it goes
+      AppendRun(mKey, mKeyRun, out, mScratch);  // the end of the text: the key as far as it goes
       throw;
     }
     if (mKey.IsEmpty()) {
@@ -237,7 +245,7 @@ class Parser {
       mKeyBytes = mKeyRun;
       mKeySize = static_cast<size_t>(out - mKeyRun);
     } else {
-      AppendRun(mKey, mKeyRun, out);
+      AppendRun(mKey, mKeyRun, out, mScratch);
       mKeyBytes = mKey.StorageBytes();
       mKeySize = mKey.StorageSize();
     }
@@ -291,11 +299,11 @@ class Parser {
           c = ReadFrom(stream);
         }
       } catch (const KQ_EException&) {
-        AppendRun(mValue, mRun, out);  // the end of the text: the value as it stands
+        AppendRun(mValue, mRun, out, mScratch);  // the end of the text: the value as it stands
         throw;
       }
       if (!(cls & kEscapeMark)) break;
-      AppendRun(mValue, mRun, out);
+      AppendRun(mValue, mRun, out, mScratch);
       if constexpr (kObserve && !kDiscard) Piece(TextPiece::kEscape);
       c = Escape<kDiscard>();
       if constexpr (kObserve && !kDiscard) Piece(mPieceAfterEscape);
@@ -310,8 +318,12 @@ class Parser {
       if (!kObserve && mValue.IsEmpty()) {
         // The usual text, one run without escapes: set into the map straight from the run.
         mMap.SetLatin1(mKeyBytes, mKeySize, mKeyHash, mRun, static_cast<size_t>(out - mRun));
+      } else if (!kObserve) {
+        // A text with escapes: the key's hash from PrepareSet serves, the key is not hashed again.
+        AppendRun(mValue, mRun, out, mScratch);
+        mMap.SetPrepared(Key(), mKeyHash, mValue);
       } else {
-        AppendRun(mValue, mRun, out);
+        AppendRun(mValue, mRun, out, mScratch);
         Store();
       }
       mAtEnd = AtEnd::kDrop;
@@ -418,6 +430,7 @@ class Parser {
   TextMap& mMap;
   KQ_TString mKey;
   KQ_TString mValue;
+  KQ_TString mScratch;  // the runs appended to a key or a value that holds some text already
   // The plain characters of a key or a value are gathered here and appended to it a run at a
   // time: appending each to the string would write its length and terminator at every
   // character, and those writes, which may alias anything, keep the stream's read position out

@@ -223,6 +223,16 @@ void TextMap::Merge(const TextMap& other) {
   }
 }
 
+void TextMap::Merge(TextMap&& other) {
+  if (&other == this) return;
+  if (!Empty()) {
+    Merge(static_cast<const TextMap&>(other));
+    return;
+  }
+  // The slots come with the seed they were made under, as with a copy; `other` is left empty.
+  std::swap(*this, other);
+}
+
 int TextMap::CompareKeys(uint32_t a, uint32_t b) const noexcept {
   Header ha = HeaderAt(a);
   Header hb = HeaderAt(b);

@@ -116,12 +116,19 @@ class TextMap {
                  size_t textCount) {
     SetBytes({key, keyCount, false}, Tag(hash), {text, textCount, false});
   }
+  // Set of a key whose storage bytes PrepareSet gave `hash` for.
+  void SetPrepared(const KQ_TString& key, uint64_t hash, const KQ_TString& text) {
+    SetBytes(StorageOf(key), Tag(hash), StorageOf(text));
+  }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
 
   // Sets every entry of `other` into this map: keys of both get the text of `other`, keys only
   // here keep theirs, keys only in `other` are added.
   void Merge(const TextMap& other);
+  // The same, free to take `other`'s storage: into an empty map, `other` moves in whole (the
+  // usual first file of a locale, built once and never copied), which is left empty.
+  void Merge(TextMap&& other);
 
   // The hash that this map gives `key`; its upper 32 bits (the tag) choose the key's slot.
   uint64_t HashOf(const KQ_TString& key) const noexcept {

@@ -4,6 +4,8 @@
 
 #include <unicode/locid.h>
 
+#include <utility>
+
 namespace localization::detail {
 
 KQ_TString CurrentLocaleName() { return KQ_TString(icu::Locale::getDefault().getName()); }
@@ -59,8 +61,8 @@ void TranslationTable::Reindex() {
   mIndex.swap(index);
 }
 
-void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts) {
-  table.MapFor(locale).Merge(texts);
+void MergeTexts(TranslationTable& table, const KQ_TString& locale, TextMap&& texts) {
+  table.MapFor(locale).Merge(std::move(texts));
 }
 
 }  // namespace localization::detail

@@ -67,7 +67,8 @@ class TranslationTable {
 KQ_TString CurrentLocaleName();
 
 // Merges `texts` into the map of `locale`, creating that map (empty if `texts` is): every key of
-// `texts` gets its text there, the other keys keep theirs.
-void MergeTexts(TranslationTable& table, const KQ_TString& locale, const TextMap& texts);
+// `texts` gets its text there, the other keys keep theirs. A locale's first file is moved in,
+// not copied; `texts` is left valid, its contents unspecified.
+void MergeTexts(TranslationTable& table, const KQ_TString& locale, TextMap&& texts);
 
 }  // namespace localization::detail

@@ -15,6 +15,7 @@
 
 #include "DatabaseFiles.h"
 #include "TestSupport.h"
+#include "Units.h"
 
 namespace {
 
@@ -375,6 +376,34 @@ TEST_F(LoaderTest, MergePrecedenceAcrossFilesAndDatabases) {
   EXPECT_EQ(Text(loc.Translate("a")), "a");
   LocaleScope::Set("fr_FR");
   EXPECT_EQ(Text(loc.Translate("a")), "app base");
+}
+
+// A later file is read straight into the locale's table: its texts replace the earlier ones
+// whether they are shorter (in place), longer (moved), wide or the same, and its new keys join.
+TEST_F(LoaderTest, LaterFilesReplaceTextsOfEveryLength) {
+  LocaleScope locale("fr_FR");
+  TempDir dir(
+      {{"db.properties", "shorter=a text of some length\nlonger=short\nsame=same\nwide=plain\n"},
+       {"db_fr.properties",
+        "shorter=court\nlonger=un texte bien plus long que le premier\nsame=same\n"
+        "wide=\\u65e5\\u672c\nnew=nouveau\nshorter=plus court\n"}});
+  for (int level : {0, 10}) {  // level 10 lists the file's texts: its own map, merged after
+    SCOPED_TRACE(level);
+    Loc loc = MakeLoc(dir, level);
+    Add(loc, "db");
+    struct Case {
+      const char* key;
+      std::u16string text;
+    } cases[] = {{"shorter", u"plus court"},
+                 {"longer", u"un texte bien plus long que le premier"},
+                 {"same", u"same"},
+                 {"wide", u"\u65e5\u672c"},
+                 {"new", u"nouveau"}};
+    for (const Case& c : cases) {
+      EXPECT_EQ(loctest::Units(loc.Translate(c.key)), c.text) << c.key;
+    }
+    EXPECT_EQ(loc.GetTexts().Count(), 5);
+  }
 }
 
 TEST_F(LoaderTest, EmptyFilesNamesAndTexts) {

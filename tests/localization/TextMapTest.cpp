@@ -154,6 +154,37 @@ TEST(TextMapTest, StorageGrowsWithWhatItHolds) {
   }
 }
 
+// A locale's first file is moved into its empty table: the table takes the parsed map's storage
+// as it is (no copy of it is made), and the parsed map is left empty. A later file merged from a
+// temporary merges as from a copy.
+TEST(TextMapTest, MergeIntoAnEmptyMapTakesTheOtherOver) {
+  TextMap parsed;
+  for (int i = 0; i < 1000; ++i) {
+    parsed.Set(KQ_TString(("key" + std::to_string(i)).c_str()), KQ_TString("text"));
+  }
+  const auto expected = Entries(parsed);
+  const size_t usage = parsed.MemoryUsage();
+  TextMap table;
+  table.Merge(std::move(parsed));
+  EXPECT_EQ(Entries(table), expected);
+  EXPECT_EQ(table.MemoryUsage(), usage);  // a copy would hold just the bytes in use
+  EXPECT_TRUE(parsed.Empty());            // NOLINT(bugprone-use-after-move): left empty
+  EXPECT_TRUE(Entries(parsed).empty());
+
+  TextMap later;
+  later.Set("key1", "replaced");
+  later.Set("new", "added");
+  table.Merge(std::move(later));
+  EXPECT_EQ(table.Size(), 1001u);
+  KQ_TString text;
+  ASSERT_TRUE(table.Find("key1", text));
+  EXPECT_EQ(text, "replaced");
+  ASSERT_TRUE(table.Find("key2", text));
+  EXPECT_EQ(text, "text");
+  ASSERT_TRUE(table.Find("new", text));
+  EXPECT_EQ(text, "added");
+}
+
 TEST(TextMapTest, MergeReplacesSharedKeysAndKeepsTheRest) {
   TextMap first;
   first.Set("a", "1");

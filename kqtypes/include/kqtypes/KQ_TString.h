@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -54,14 +55,30 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   /// From `count` UTF-16 code units, copied one for one (U+0000 and lone surrogates included).
   KQ_TString(const char16_t* units, int32_t count);
   /// A copy of the text of `other`.
-  KQ_TString(const KQ_TString& other);
+  KQ_TString(const KQ_TString& other) : KQ_IPackable(other), KQ_IPrintable(other) {
+    if (other.IsHeap()) {
+      CopyHeap(other);
+    } else {
+      std::memcpy(mBytes, other.mBytes, sizeof mBytes);
+      mControl = other.mControl;
+    }
+  }
   /// Takes the text of `other`, which is left empty.
-  KQ_TString(KQ_TString&& other) noexcept;
+  KQ_TString(KQ_TString&& other) noexcept { Steal(other); }
   /// Makes this text a copy of `other`, as Assign.
-  KQ_TString& operator=(const KQ_TString& other);
+  KQ_TString& operator=(const KQ_TString& other) {
+    Assign(other);
+    return *this;
+  }
   /// Takes the text of `other`, which is left empty.
-  KQ_TString& operator=(KQ_TString&& other) noexcept;
-  ~KQ_TString() override { DropDerived(); }
+  KQ_TString& operator=(KQ_TString&& other) noexcept {
+    if (this != &other) {
+      Release();
+      Steal(other);
+    }
+    return *this;
+  }
+  ~KQ_TString() override { Release(); }
 
   /// From the storage form given by StorageBytes(): Latin-1 bytes, or UTF-16 units in native
   /// byte order when `wide`. UTF-16 units that all fit in 8 bits are stored as Latin-1, so the
@@ -74,24 +91,28 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   /// string's buffer when both are Latin-1; UTF-16 units are gathered in a new one. The bytes may
   /// come from this string itself (its storage or the forms that CharData and WideData gave).
   void AssignStorage(bool wide, const char* bytes, size_t byteCount) {
-    if (wide || mIsWide) {
-      AssignWideStorage(wide, bytes, byteCount);
+    if (wide) {
+      AssignWideStorage(bytes, byteCount);
+    } else if (byteCount <= kInlineNarrow && (mControl & kHeap) == 0 &&
+               mDerived.load(std::memory_order_relaxed) == nullptr) {
+      // The common case of a lookup's result: short Latin-1 text into a string without blocks.
+      std::memmove(mBytes, bytes, byteCount);  // the bytes may be this string's own
+      mBytes[byteCount] = 0;
+      mControl = static_cast<uint8_t>(byteCount);
     } else {
-      mNarrow.assign(bytes, byteCount);
-      DropDerived();  // after the copy: the bytes may be a derived form
+      SetContents(false, bytes, byteCount);
     }
   }
 
   /// The number of UTF-16 code units.
-  int32_t Length() const noexcept {
-    return static_cast<int32_t>(mIsWide ? mWide.size() : mNarrow.size());
-  }
+  int32_t Length() const noexcept { return static_cast<int32_t>(Units()); }
   /// True when Length() is 0.
   bool IsEmpty() const noexcept { return Length() == 0; }
   /// The unit at `index` (0 <= index < Length()).
   char16_t UnitAt(int32_t index) const noexcept {
-    return mIsWide ? mWide[static_cast<size_t>(index)]
-                   : static_cast<unsigned char>(mNarrow[static_cast<size_t>(index)]);
+    const char* data = Data();
+    if (IsWide()) return reinterpret_cast<const char16_t*>(data)[index];
+    return static_cast<unsigned char>(data[index]);
   }
   /// The text as zero-terminated UTF-8; valid until the string is changed or destroyed.
   const char* CharData() const;
@@ -99,21 +120,19 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   const char16_t* WideData() const;
 
   /// Storage view, for containers that keep texts compactly: true when held as UTF-16.
-  bool IsWide() const noexcept { return mIsWide; }
+  bool IsWide() const noexcept { return (mControl & kWide) != 0; }
   /// The storage bytes: Length() bytes of Latin-1, or 2 * Length() bytes of UTF-16 when wide.
-  const char* StorageBytes() const noexcept {
-    return mIsWide ? reinterpret_cast<const char*>(mWide.data()) : mNarrow.data();
-  }
+  const char* StorageBytes() const noexcept { return Data(); }
   /// The number of storage bytes that StorageBytes() gives.
-  size_t StorageSize() const noexcept {
-    return mIsWide ? mWide.size() * sizeof(char16_t) : mNarrow.size();
-  }
+  size_t StorageSize() const noexcept { return IsWide() ? Units() * sizeof(char16_t) : Units(); }
 
   /// Appends the unit U+00XX of the byte c (ISO-8859-1).
   void AppendChar(char c) {
-    if (!mIsWide) {
-      mNarrow.push_back(c);
-      DropDerived();
+    const size_t n = mControl;  // the length, when neither flag is set
+    if (n < kInlineNarrow && mDerived.load(std::memory_order_relaxed) == nullptr) {
+      mBytes[n] = c;
+      mBytes[n + 1] = 0;
+      mControl = static_cast<uint8_t>(n + 1);
     } else {
       AppendUnit(static_cast<char16_t>(static_cast<unsigned char>(c)));
     }
@@ -130,7 +149,10 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
 
   /// True when both hold the same units.
   bool operator==(const KQ_TString& other) const noexcept {
-    return mIsWide == other.mIsWide && (mIsWide ? mWide == other.mWide : mNarrow == other.mNarrow);
+    // Canonical storage: equal texts have the same form, so the bytes decide.
+    const size_t size = StorageSize();
+    return IsWide() == other.IsWide() && size == other.StorageSize() &&
+           std::memcmp(Data(), other.Data(), size) == 0;
   }
   /// True when the units differ.
   bool operator!=(const KQ_TString& other) const noexcept { return !(*this == other); }
@@ -150,15 +172,16 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   /// Null is the empty text.
   int Compare(const char* text) const {
     if (text == nullptr) return IsEmpty() ? 0 : 1;
-    if (!mIsWide) {
+    if (!IsWide()) {
       // ASCII text orders as its bytes; anything else is decoded first.
-      const size_t n = mNarrow.size();
+      const size_t n = Units();
+      const char* data = Data();
       for (size_t i = 0;; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) break;
         if (c == 0) return i < n ? 1 : 0;
         if (i == n) return -1;
-        const auto u = static_cast<unsigned char>(mNarrow[i]);
+        const auto u = static_cast<unsigned char>(data[i]);
         if (u != c) return u < c ? -1 : 1;
       }
     }
@@ -186,22 +209,72 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
     }
     return static_cast<int32_t>(size);
   }
+  // Layout: the units and their terminating zero are held inline in mBytes when they fit;
+  // beyond that mBytes holds the address, length and size of a heap block (kHeap set). Choice:
+  // 31 bytes inline (sizeof 56 with the two facets' vtable pointers) hold every key of the
+  // sample and synthetic databases (at most 29 bytes) and about half of the sample texts.
+  static constexpr size_t kInlineNarrow = 30;  // Latin-1 units, besides the terminating zero
+  static constexpr size_t kInlineWide = 14;    // UTF-16 units, besides the terminating zero
+  static constexpr uint8_t kHeap = 0x80;
+  static constexpr uint8_t kWide = 0x40;
+  static constexpr uint8_t kLengthMask = 0x1F;  // the length in units, when held inline
+  // The heap block's fields, kept in mBytes when kHeap is set.
+  struct HeapFields {
+    char* data;
+    uint32_t units;  // the length in units
+    uint32_t bytes;  // the block's size in bytes, room for the terminating zero included
+  };
+  // A form that CharData or WideData built, followed by its bytes. The forms of a string make a
+  // list that const calls only push onto, so readers walk it without locks.
+  struct DerivedForm;
+  // The form of the kind in the list from `head`, or null.
+  static DerivedForm* FindForm(DerivedForm* head, bool wide) noexcept;
+  // Publishes a form built on demand at the head of the list, unless a racing reader published
+  // one of the same kind first: then that one is given and `built` freed.
+  static DerivedForm* Publish(std::atomic<DerivedForm*>& list, DerivedForm* built) noexcept;
+
+  bool IsHeap() const noexcept { return (mControl & kHeap) != 0; }
+  HeapFields Heap() const noexcept {
+    HeapFields heap;
+    std::memcpy(&heap, mBytes, sizeof heap);
+    return heap;
+  }
+  void SetHeap(const HeapFields& heap) noexcept { std::memcpy(mBytes, &heap, sizeof heap); }
+  const char* Data() const noexcept { return IsHeap() ? Heap().data : mBytes; }
+  size_t Units() const noexcept { return IsHeap() ? Heap().units : (mControl & kLengthMask); }
+
+  // Takes `other`'s contents and forms, leaving it empty.
+  void Steal(KQ_TString& other) noexcept {
+    std::memcpy(mBytes, other.mBytes, sizeof mBytes);
+    mControl = other.mControl;
+    mDerived.store(other.mDerived.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.mDerived.store(nullptr, std::memory_order_relaxed);
+    other.mBytes[0] = 0;
+    other.mControl = 0;
+  }
+  // Frees the heap block and the derived forms, leaving the fields as they are.
+  void Release() noexcept {
+    if (IsHeap() || mDerived.load(std::memory_order_relaxed) != nullptr) FreeBlocks();
+  }
+  void FreeBlocks() noexcept;
   void DropDerived() noexcept {
-    if (mUtf8.load(std::memory_order_relaxed) != nullptr ||
-        mUtf16.load(std::memory_order_relaxed) != nullptr) {
-      FreeDerived();
-    }
+    if (mDerived.load(std::memory_order_relaxed) != nullptr) FreeDerived();
   }
   void FreeDerived() noexcept;
-  void AssignWideStorage(bool wide, const char* bytes, size_t byteCount);
-  bool HoldsBytes(const char* bytes, size_t byteCount) const noexcept;
-  std::u16string Widened(size_t extra) const;
-  void AdoptWide(std::u16string&& units) noexcept;
-  bool NarrowIfPossible(const char16_t* units, size_t count);
+  void CopyHeap(const KQ_TString& other);
+  // Makes the text the `units` units of the given form at `bytes`, which must be canonical and
+  // may lie in this string's storage or derived forms.
+  void SetContents(bool wide, const char* bytes, size_t units);
+  void AssignWideStorage(const char* bytes, size_t byteCount);
+  // Appends `units` units of the given form; the result must be canonical.
+  void AppendStorage(bool wide, const char* bytes, size_t units);
+  // For an empty string without blocks: room for `units` units of the form, terminated, the
+  // length set; returns where the units go. Raises std::bad_alloc with the string unchanged.
+  char* Prepare(bool wide, size_t units);
+  // Makes this text the `count` units at `units` in canonical form, built aside and moved in.
+  void AssignUnits(const char16_t* units, size_t count);
 
-  bool mIsWide = false;    // first, beside the start of the text: a lookup reads both
-  KQ_TByteBuffer mNarrow;  // Latin-1 units, when !mIsWide
-  std::u16string mWide;    // UTF-16 units, when mIsWide (some unit above U+00FF)
-  mutable std::atomic<char*> mUtf8{nullptr};       // built by CharData for non-ASCII text
-  mutable std::atomic<char16_t*> mUtf16{nullptr};  // built by WideData for Latin-1 storage
+  mutable std::atomic<DerivedForm*> mDerived{nullptr};
+  alignas(8) char mBytes[31] = {};  // the inline units, or a HeapFields
+  uint8_t mControl = 0;             // kHeap | kWide | the inline length
 };
