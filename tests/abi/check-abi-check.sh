@@ -46,7 +46,7 @@ patch "$source/kqtypes/include/kqtypes/KQ_TString.h" 's/(class KQTYPES_API KQ_TS
 echo 'int KQ_AbiProbe() { return 1; }' >>"$source/kqtypes/src/KQ_TString.cpp"
 expect_failure "FAIL libkqtypes: the ABI changed (compatibly: additions)" "KQ_AbiProbe"
 
-patch "$source/kqtypes/include/kqtypes/KQ_TString.h" 's/(\n(\s*)bool mIsWide = false;)/\n$2long mAbiProbe = 0;$1/'
+patch "$source/kqtypes/include/kqtypes/KQ_TString.h" 's/(\n(\s*)uint8_t mControl = 0;)/\n$2long mAbiProbe = 0;$1/'
 patch "$source/localization/include/localization/Loc.h" 's/LOCALIZATION_API (KQ_TDict GetTexts\(\) const;)/$1/'
 expect_failure "FAIL libkqtypes: incompatible ABI change with the SONAME libkqtypes.so.1 kept" \
   "FAIL liblocalization: incompatible ABI change with the SONAME liblocalization.so.1 kept" \
