@@ -1,8 +1,9 @@
 # Sourced by the other scripts and by CI: the one list of the Debian packages that the project
 # needs, and the function that makes sure they are there. As root it installs what is missing;
 # otherwise it names the packages to install and stops.
-# The build, its tests, benchmarks and tool (help2man makes the manual page, groff checks it):
-LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev python3 help2man groff-base"
+# The build, its tests, benchmarks and tool (help2man makes the manual page, groff checks it;
+# libgit2 reads the history for loc check --history, whose tests build repositories with git):
+LOC_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libgit2-dev git python3 help2man groff-base"
 # Building the Debian packages (scripts/package.sh) and checking them:
 LOC_PACKAGING_PACKAGES="dpkg-dev file lintian bash-completion"
 # CI besides: the format check, the fuzzer (clang with its libFuzzer runtime) and the packages.

@@ -67,6 +67,8 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kMisnamedFile, "misnamed-file", W,
        "a file whose locale suffix loading never builds"},
       {CheckId::kOrphanFile, "orphan-file", W, "a translation without its base file"},
+      {CheckId::kOutdatedTranslation, "outdated-translation", W,
+       "with --history: a translation whose base text changed after it was written"},
   };
 }
 

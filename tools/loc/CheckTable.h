@@ -47,6 +47,8 @@ enum class CheckId : uint8_t {
   kUnreadFile,
   kMisnamedFile,
   kOrphanFile,
+  // The history of the files (loc check --history).
+  kOutdatedTranslation,
 };
 
 struct CheckInfo {

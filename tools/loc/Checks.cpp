@@ -587,6 +587,12 @@ bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& nam
   const size_t at = comment.find_first_not_of(" \t");
   if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
   const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
+  // "loc-check: reviewed" marks a translation for --history, and silences nothing.
+  static const std::string kReviewed = "reviewed";
+  if (verb != std::string::npos && comment.compare(verb, kReviewed.size(), kReviewed) == 0 &&
+      comment.find_first_not_of(" \t\r", verb + kReviewed.size()) == std::string::npos) {
+    return false;
+  }
   if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return true;
   const size_t list = verb + kVerb.size();
   if (list < comment.size() && comment[list] != ' ' && comment[list] != '\t') return true;
@@ -694,8 +700,13 @@ std::string CanonicalLocale(const std::string& name) {
 class DatabaseChecker {
  public:
   DatabaseChecker(const std::map<std::string, const std::string*>& contents,
-                  const CheckOptions& options, CheckReport& report)
-      : mContents(contents), mOptions(options), mReport(report), mTexts(report.diagnostics) {}
+                  const CheckOptions& options, CheckReport& report,
+                  const OutdatedTranslations* outdated)
+      : mContents(contents),
+        mOptions(options),
+        mReport(report),
+        mTexts(report.diagnostics),
+        mOutdated(outdated) {}
 
   void Check(const Database& database) {
     const std::string baseName = database.name + kSuffix;
@@ -781,6 +792,10 @@ class DatabaseChecker {
           continue;
         }
         const Entry& baseText = base->entries[baseEntry->second];
+        if (const OutdatedTranslation* outdated = OutdatedOf(name, key)) {
+          Add(*file, entry, Severity::kWarning, "outdated-translation",
+              OutdatedMessage(key, *outdated));
+        }
         if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
           Add(*file, entry, Severity::kWarning, "empty-translation",
               "the translation of \"" + Shown(key) +
@@ -941,6 +956,26 @@ class DatabaseChecker {
                                              check, entry.key, std::move(message)});
   }
 
+  // What the history says of the translation of `key` in `file`: nullptr when it is current, or
+  // when the history was not read.
+  const OutdatedTranslation* OutdatedOf(const std::string& file, const KQ_TString& key) const {
+    if (mOutdated == nullptr) return nullptr;
+    auto it = mOutdated->find(std::make_pair(file, key));
+    return it == mOutdated->end() ? nullptr : &it->second;
+  }
+
+  static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
+    const std::string then =
+        outdated.baseThen ? "it was " + Quoted(*outdated.baseThen) : "the base file had no such key";
+    const CommitNote& change = outdated.change;
+    const std::string since = change.id.empty() ? "the uncommitted changes of the work tree"
+                                                : change.id + " (" + change.date + ", \"" +
+                                                      change.summary + "\")";
+    return "the base text of \"" + Shown(key) + "\" changed after this translation took its text: " +
+           then + " then, and since " + since + " it is " + Quoted(outdated.baseNow) +
+           "; update the translation, or mark it reviewed if it still fits";
+  }
+
   const ParsedFile* Parse(const std::string& name) {
     auto it = mParsed.find(name);
     if (it == mParsed.end()) {
@@ -967,9 +1002,13 @@ class DatabaseChecker {
     for (const auto& [key, index] : base.lastEntry) {
       // The text the locale shows: the one of its file loaded last that has the key.
       const Entry* shown = nullptr;
+      const ParsedFile* shownFile = nullptr;
       for (const ParsedFile* file : own) {
         auto it = file->lastEntry.find(key);
-        if (it != file->lastEntry.end()) shown = &file->entries[it->second];
+        if (it != file->lastEntry.end()) {
+          shown = &file->entries[it->second];
+          shownFile = file;
+        }
       }
       const KQ_TString& baseText = base.entries[index].text;
       if (shown == nullptr) {
@@ -978,8 +1017,11 @@ class DatabaseChecker {
         coverage.unchangedKeys.push_back(key);
       } else {
         ++coverage.translated;
+        // An outdated translation still counts as translated.
+        if (OutdatedOf(shownFile->name, key) != nullptr) coverage.outdatedKeys.push_back(key);
       }
     }
+    coverage.outdated = static_cast<int64_t>(coverage.outdatedKeys.size());
     coverage.missing = static_cast<int64_t>(coverage.missingKeys.size());
     coverage.unchanged = static_cast<int64_t>(coverage.unchangedKeys.size());
     coverage.stale = static_cast<int64_t>(stale.size());
@@ -1003,6 +1045,7 @@ class DatabaseChecker {
   TextChecker mTexts;
   std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
   std::set<const Entry*> mSplitKeys;  // entries whose key key-whitespace reports as split
+  const OutdatedTranslations* mOutdated;  // nullptr: the history is not read
 };
 
 }  // namespace
@@ -1078,7 +1121,19 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   }
 
   CheckReport report;
-  DatabaseChecker checker(contents, options, report);
+  OutdatedTranslations outdated;
+  if (options.history) {
+    std::vector<TranslationFile> translations;
+    for (const Database* database : chosen) {
+      if (!database->hasBase) continue;
+      for (const auto& [suffix, file] : database->translations) {
+        translations.push_back(TranslationFile{file, database->name + kSuffix, suffix});
+      }
+    }
+    outdated = FindOutdatedTranslations(*options.history, files, translations);
+    report.history = true;
+  }
+  DatabaseChecker checker(contents, options, report, options.history ? &outdated : nullptr);
   for (const Database* database : chosen) checker.Check(*database);
   std::vector<Diagnostic>& found = report.diagnostics;
   found.erase(std::remove_if(found.begin(), found.end(),

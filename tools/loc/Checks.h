@@ -12,6 +12,7 @@
 
 #include "CheckTable.h"
 #include "CommandSupport.h"
+#include "History.h"
 
 namespace loc_tool {
 
@@ -53,8 +54,11 @@ struct Coverage {
   int64_t unchanged = 0;   // of them, given their base text, which holds a letter, as it is
   int64_t missing = 0;     // of them, left to fall back to the base text
   int64_t stale = 0;       // keys of the locale's own files that the base file does not have
+  int64_t outdated = 0;    // with --history: of the translated keys, those whose base text
+                           // changed after the translation took its text
   std::vector<KQ_TString> missingKeys;    // in key order
   std::vector<KQ_TString> unchangedKeys;  // in key order
+  std::vector<KQ_TString> outdatedKeys;   // in key order
 };
 
 struct CheckOptions {
@@ -62,11 +66,13 @@ struct CheckOptions {
   std::vector<std::string> locales;    // empty: every locale that the files have
   std::string baseLocale = "en";       // the locale whose plural rules the base files follow
   std::vector<CheckId> disabled;       // checks whose findings are left out everywhere
+  std::optional<HistoryRequest> history;  // set: read the files' history for outdated texts
 };
 
 struct CheckReport {
   std::vector<Diagnostic> diagnostics;  // by file name, then in file order
   std::vector<Coverage> coverage;       // by database, then locale
+  bool history = false;                 // the history was read: Coverage::outdated counts
   int64_t Errors() const;
   int64_t Warnings() const;
 };
@@ -75,12 +81,9 @@ struct CheckReport {
 // the order of loading: none for en_US; otherwise language, language and country, full name.
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale);
 
-// A database directory's files: (file name, content as bytes).
-using FileSet = std::vector<std::pair<std::string, std::string>>;
-
 // Checks the databases that `files` hold. Throws UsageError when a database of
 // options.databases has no file at all, when `files` hold no database, or for a locale that ICU
-// refuses.
+// refuses; with options.history, what FindOutdatedTranslations throws.
 CheckReport CheckFiles(const FileSet& files, const CheckOptions& options);
 
 // The *.properties files of `directory` (not of its subdirectories), read whole. Throws

@@ -48,6 +48,8 @@ struct Options {
   bool listMissing = false;
   bool listChecks = false;
   std::vector<std::string> disabled;  // check names
+  bool history = false;
+  std::string since;  // --since REV: empty for the whole history
   // header
   std::string headerNamespace = "loc_texts";
 };
