@@ -20,6 +20,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "CommandSupport.h"
 #include "PropertiesParser.h"
@@ -42,7 +43,6 @@ using Repository = GitPtr<git_repository, git_repository_free>;
 using Commit = GitPtr<git_commit, git_commit_free>;
 using Tree = GitPtr<git_tree, git_tree_free>;
 using TreeEntry = GitPtr<git_tree_entry, git_tree_entry_free>;
-using Revwalk = GitPtr<git_revwalk, git_revwalk_free>;
 using Blob = GitPtr<git_blob, git_blob_free>;
 using Diff = GitPtr<git_diff, git_diff_free>;
 using Object = GitPtr<git_object, git_object_free>;
@@ -417,11 +417,100 @@ void ReadTrailers(const char* message, const std::vector<std::string>& locales,
   git_message_trailer_array_free(&trailers);
 }
 
+using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
+
+// The parents of `id`, or none with `missing` set when the repository lacks the commit.
+std::vector<git_oid> ParentsOf(git_repository* repository, const git_oid& id, bool& missing) {
+  git_commit* raw = nullptr;
+  const int status = git_commit_lookup(&raw, repository, &id);
+  missing = status == GIT_ENOTFOUND;
+  if (missing) return {};
+  Require(status, "cannot read a commit");
+  const Commit commit(raw);
+  std::vector<git_oid> parents;
+  for (unsigned p = 0; p < git_commit_parentcount(commit.get()); ++p) {
+    parents.push_back(*git_commit_parent_id(commit.get(), p));
+  }
+  return parents;
+}
+
+// The commits that HEAD reaches, children before parents. With --since REV, REV is the oldest
+// commit of the walk, and what REV reaches besides is left out, also where a merge reaches it.
+// Choice: the walk is done here rather than by git_revwalk, so that a shallow clone whose
+// missing commits lie before REV can still be read, and one that lacks a commit the walk needs
+// is told apart from a broken repository.
+std::vector<git_oid> WalkHistory(git_repository* repository, const HistoryRequest& request) {
+  const bool shallow = git_repository_is_shallow(repository) == 1;
+  OidSet hidden;  // what REV reaches, REV left out
+  std::optional<git_oid> since;
+  if (!request.since.empty()) {
+    git_object* rawSince = nullptr;
+    if (git_revparse_single(&rawSince, repository, request.since.c_str()) < 0) {
+      throw UsageError("--since " + request.since + ": no such revision", false);
+    }
+    const Object object(rawSince);
+    git_object* peeled = nullptr;
+    if (git_object_peel(&peeled, object.get(), GIT_OBJECT_COMMIT) < 0) {
+      throw UsageError("--since " + request.since + ": not a commit", false);
+    }
+    since = *git_object_id(peeled);
+    git_object_free(peeled);
+    bool missing = false;
+    std::vector<git_oid> pending = ParentsOf(repository, *since, missing);
+    while (!pending.empty()) {
+      const git_oid id = pending.back();
+      pending.pop_back();
+      if (!hidden.insert(id).second) continue;
+      for (const git_oid& parent : ParentsOf(repository, id, missing)) pending.push_back(parent);
+    }
+  }
+  git_oid head;
+  Require(git_reference_name_to_id(&head, repository, "HEAD"), "cannot read HEAD");
+  // A depth-first walk over the parents: a commit is done after its parents, so the order of
+  // completion, reversed, puts children first.
+  struct Visit {
+    git_oid id;
+    std::vector<git_oid> parents;
+    size_t next = 0;
+  };
+  std::vector<git_oid> done;
+  OidSet seen;
+  std::vector<Visit> stack;
+  auto enter = [&](const git_oid& id) {
+    if (hidden.count(id) > 0 || !seen.insert(id).second) return;
+    bool missing = false;
+    std::vector<git_oid> parents = ParentsOf(repository, id, missing);
+    if (missing) {
+      if (shallow) throw UsageError(ShallowMessage(request.directory), false);
+      throw std::runtime_error(request.directory + ": the repository lacks a commit of its history");
+    }
+    if (since && git_oid_equal(&id, &*since)) parents.clear();
+    stack.push_back(Visit{id, std::move(parents)});
+  };
+  enter(head);
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    if (top.next < top.parents.size()) {
+      const git_oid parent = top.parents[top.next++];
+      enter(parent);  // may grow the stack: `top` is not used after it
+      continue;
+    }
+    done.push_back(top.id);
+    stack.pop_back();
+  }
+  std::reverse(done.begin(), done.end());
+  return done;
+}
+
 }  // namespace
 
-OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& request, const FileSet& files,
+OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const FileSet& files,
                                               const std::vector<TranslationFile>& translations) {
   namespace fs = std::filesystem;
+  HistoryRequest request = given;  // the directory as messages name it: without a final '/'
+  while (request.directory.size() > 1 && request.directory.back() == '/') {
+    request.directory.pop_back();
+  }
   const GitLibrary library;
   git_repository* rawRepository = nullptr;
   const int opened = git_repository_open_ext(&rawRepository, request.directory.c_str(), 0, nullptr);
@@ -478,41 +567,10 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& request, con
   if (head != GIT_EUNBORNBRANCH && head != GIT_ENOTFOUND) {
     Require(head, "cannot read HEAD");
     git_reference_free(rawHead);
-    git_revwalk* rawWalk = nullptr;
-    Require(git_revwalk_new(&rawWalk, repo), "cannot walk the history");
-    const Revwalk walk(rawWalk);
-    git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL);
-    Require(git_revwalk_push_head(walk.get()), "cannot walk the history");
-    const bool shallow = git_repository_is_shallow(repo) == 1;
-    if (!request.since.empty()) {
-      git_object* rawSince = nullptr;
-      if (git_revparse_single(&rawSince, repo, request.since.c_str()) < 0) {
-        throw UsageError("--since " + request.since + ": no such revision", false);
-      }
-      const Object since(rawSince);
-      git_object* peeled = nullptr;
-      if (git_object_peel(&peeled, since.get(), GIT_OBJECT_COMMIT) < 0) {
-        throw UsageError("--since " + request.since + ": not a commit", false);
-      }
-      const Commit sinceCommit(reinterpret_cast<git_commit*>(peeled));
-      // The walk keeps REV itself as its oldest commit and leaves out what came before it.
-      for (unsigned p = 0; p < git_commit_parentcount(sinceCommit.get()); ++p) {
-        if (git_revwalk_hide(walk.get(), git_commit_parent_id(sinceCommit.get(), p)) < 0) {
-          if (shallow) throw UsageError(ShallowMessage(request.directory), false);
-          Require(-1, "cannot walk the history");
-        }
-      }
-    }
-    git_oid id;
-    int status = 0;
-    while ((status = git_revwalk_next(&id, walk.get())) == 0) {
+    for (const git_oid& id : WalkHistory(repo, request)) {
       Node node;
       node.id = id;
       nodes.push_back(std::move(node));
-    }
-    if (status != GIT_ITEROVER) {
-      if (shallow) throw UsageError(ShallowMessage(request.directory), false);
-      Require(status, "cannot walk the history");
     }
   }
   std::unordered_map<git_oid, int32_t, OidHash, OidEqual> indexOf;
