@@ -114,9 +114,9 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
     out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
         << d.message << " [" << d.check.Name() << "]\n";
   }
-  const bool outdated = std::any_of(
-      report.diagnostics.begin(), report.diagnostics.end(),
-      [](const Diagnostic& d) { return d.check == CheckId::kOutdatedTranslation; });
+  const bool outdated =
+      std::any_of(report.diagnostics.begin(), report.diagnostics.end(),
+                  [](const Diagnostic& d) { return d.check == CheckId::kOutdatedTranslation; });
   if (outdated) {
     out << "\nTo mark a translation that still fits as reviewed, put the line \""
         << kReviewedComment << "\" directly before its entry and commit it, or commit with the "

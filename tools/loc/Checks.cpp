@@ -965,14 +965,15 @@ class DatabaseChecker {
   }
 
   static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
-    const std::string then =
-        outdated.baseThen ? "it was " + Quoted(*outdated.baseThen) : "the base file had no such key";
+    const std::string then = outdated.baseThen ? "it was " + Quoted(*outdated.baseThen)
+                                               : "the base file had no such key";
     const CommitNote& change = outdated.change;
-    const std::string since = change.id.empty() ? "the uncommitted changes of the work tree"
-                                                : change.id + " (" + change.date + ", \"" +
-                                                      change.summary + "\")";
-    return "the base text of \"" + Shown(key) + "\" changed after this translation took its text: " +
-           then + " then, and since " + since + " it is " + Quoted(outdated.baseNow) +
+    const std::string since =
+        change.id.empty() ? "the uncommitted changes of the work tree"
+                          : change.id + " (" + change.date + ", \"" + change.summary + "\")";
+    return "the base text of \"" + Shown(key) +
+           "\" changed after this translation took its text: " + then + " then, and since " +
+           since + " it is " + Quoted(outdated.baseNow) +
            "; update the translation, or mark it reviewed if it still fits";
   }
 
@@ -1044,7 +1045,7 @@ class DatabaseChecker {
   CheckReport& mReport;
   TextChecker mTexts;
   std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
-  std::set<const Entry*> mSplitKeys;  // entries whose key key-whitespace reports as split
+  std::set<const Entry*> mSplitKeys;      // entries whose key key-whitespace reports as split
   const OutdatedTranslations* mOutdated;  // nullptr: the history is not read
 };
 

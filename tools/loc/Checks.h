@@ -62,10 +62,10 @@ struct Coverage {
 };
 
 struct CheckOptions {
-  std::vector<std::string> databases;  // empty: every database of the files
-  std::vector<std::string> locales;    // empty: every locale that the files have
-  std::string baseLocale = "en";       // the locale whose plural rules the base files follow
-  std::vector<CheckId> disabled;       // checks whose findings are left out everywhere
+  std::vector<std::string> databases;     // empty: every database of the files
+  std::vector<std::string> locales;       // empty: every locale that the files have
+  std::string baseLocale = "en";          // the locale whose plural rules the base files follow
+  std::vector<CheckId> disabled;          // checks whose findings are left out everywhere
   std::optional<HistoryRequest> history;  // set: read the files' history for outdated texts
 };
 

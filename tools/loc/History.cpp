@@ -172,7 +172,9 @@ bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
 class ValueReader final : public localization::detail::PropertiesObserver {
  public:
   ValueReader(std::string_view bytes, const KeySlots& slots, Values& values)
-      : mBytes(bytes), mSlots(slots), mValues(values),
+      : mBytes(bytes),
+        mSlots(slots),
+        mValues(values),
         mMarked(bytes.find("reviewed") != std::string_view::npos) {}
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text,
@@ -337,9 +339,10 @@ std::vector<Values> ReadAllValues(const std::string& gitDirectory, const BlobTab
       Require(git_repository_open(&raw, gitDirectory.c_str()), "cannot open the repository");
       const Repository repository(raw);
       for (size_t i = next++; i < blobs.ids.size(); i = next++) {
-        values[i] = ReadValues(blobs.contents[i] != nullptr ? *blobs.contents[i]
-                                                            : BlobBytes(repository.get(), blobs.ids[i]),
-                               slots);
+        values[i] =
+            ReadValues(blobs.contents[i] != nullptr ? *blobs.contents[i]
+                                                    : BlobBytes(repository.get(), blobs.ids[i]),
+                       slots);
       }
     } catch (...) {
       const std::lock_guard<std::mutex> lock(failureLock);
@@ -482,7 +485,8 @@ std::vector<git_oid> WalkHistory(git_repository* repository, const HistoryReques
     std::vector<git_oid> parents = ParentsOf(repository, id, missing);
     if (missing) {
       if (shallow) throw UsageError(ShallowMessage(request.directory), false);
-      throw std::runtime_error(request.directory + ": the repository lacks a commit of its history");
+      throw std::runtime_error(request.directory +
+                               ": the repository lacks a commit of its history");
     }
     if (since && git_oid_equal(&id, &*since)) parents.clear();
     stack.push_back(Visit{id, std::move(parents)});
@@ -526,8 +530,8 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   const char* workdir = git_repository_workdir(repo);
   if (workdir == nullptr) throw UsageError(request.directory + ": in a bare repository", false);
   std::error_code error;
-  const fs::path relative = fs::canonical(request.directory, error)
-                                .lexically_relative(fs::canonical(workdir, error));
+  const fs::path relative =
+      fs::canonical(request.directory, error).lexically_relative(fs::canonical(workdir, error));
   std::string prefix = relative.generic_string();
   prefix = prefix == "." || prefix.empty() ? "" : prefix + "/";
 
@@ -648,8 +652,9 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     mine.resize(fileCount);
     for (size_t f = 0; f < fileCount; ++f) {
       const int32_t blob = node.blobs[f];
-      const bool named = std::any_of(node.reviewed.begin(), node.reviewed.end(),
-                                     [f](const auto& r) { return r.first == static_cast<int32_t>(f); });
+      const bool named =
+          std::any_of(node.reviewed.begin(), node.reviewed.end(),
+                      [f](const auto& r) { return r.first == static_cast<int32_t>(f); });
       const bool translation = !locales[f].empty();
       if (!node.parents.empty() && !named &&
           nodes[static_cast<size_t>(node.parents[0])].blobs[f] == blob) {
@@ -668,8 +673,9 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
                 valuesOf(nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
             // A parent holds the value when it has the same text; for a translation, a reviewed
             // comment that the parent lacks makes this commit its change.
-            const bool holds = held != 0 && SameText(value, held) &&
-                               (!translation || (value & kReviewed) == 0 || (held & kReviewed) != 0);
+            const bool holds =
+                held != 0 && SameText(value, held) &&
+                (!translation || (value & kReviewed) == 0 || (held & kReviewed) != 0);
             if (holds) {
               from = (*intro[static_cast<size_t>(p)][f])[static_cast<size_t>(s)];
               break;
@@ -721,9 +727,8 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
       if (baseChange != workTreeIndex) {
         auto note = notes.find(baseChange);
         if (note == notes.end()) {
-          note =
-              notes.emplace(baseChange, NoteOf(repo, nodes[static_cast<size_t>(baseChange)].id))
-                  .first;
+          note = notes.emplace(baseChange, NoteOf(repo, nodes[static_cast<size_t>(baseChange)].id))
+                     .first;
         }
         found.change = note->second;
       }
