@@ -394,6 +394,8 @@ TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
   const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
   // Every row of the check table, so that a new check comes with its sample.
   for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
+    // A finding of the history needs a repository of its own: HistoryTest builds them.
+    if (check.id == loc_tool::CheckId::kOutdatedTranslation) continue;
     EXPECT_NE(result.out.find(std::string("[") + check.name + "]"), std::string::npos)
         << check.name;
   }
