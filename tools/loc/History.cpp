@@ -50,7 +50,12 @@ using Object = GitPtr<git_object, git_object_free>;
 // libgit2 keeps its own state between init and shutdown, counted: one per use is safe.
 class GitLibrary {
  public:
-  GitLibrary() { git_libgit2_init(); }
+  GitLibrary() {
+    git_libgit2_init();
+    // Choice: objects are read without hashing them again; a corrupt object gives wrong texts
+    // rather than an error, as git itself does for reads.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+  }
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;
   GitLibrary& operator=(const GitLibrary&) = delete;
@@ -172,17 +177,14 @@ bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
 class ValueReader final : public localization::detail::PropertiesObserver {
  public:
   ValueReader(std::string_view bytes, const KeySlots& slots, Values& values)
-      : mBytes(bytes),
-        mSlots(slots),
-        mValues(values),
-        mMarked(bytes.find("reviewed") != std::string_view::npos) {}
+      : mBytes(bytes), mSlots(slots), mValues(values) {}
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text,
                const localization::detail::TextPosition& at) override {
     const int32_t slot = mSlots.Find(key);
     if (slot < 0) return;
     uint64_t value = (HashOf(text) << 2) | kPresent;
-    if (mMarked && ReviewedAbove(mBytes, static_cast<size_t>(at.offset - (at.column - 1)))) {
+    if (ReviewedAbove(mBytes, static_cast<size_t>(at.offset - (at.column - 1)))) {
       value |= kReviewed;
     }
     mValues[static_cast<size_t>(slot)] = value;  // a key given twice keeps its last text
@@ -192,15 +194,24 @@ class ValueReader final : public localization::detail::PropertiesObserver {
   std::string_view mBytes;
   const KeySlots& mSlots;
   Values& mValues;
-  bool mMarked;  // the file holds the word at all: most versions need no look at comments
 };
 
 Values ReadValues(std::string bytes, const KeySlots& slots) {
   Values values(static_cast<size_t>(slots.Size()), 0);
-  const std::string_view view(bytes);
-  ValueReader reader(view, slots, values);
-  KQ_TMemoryStream stream(std::move(bytes));
   localization::detail::TextMap map;
+  if (bytes.find("reviewed") == std::string::npos) {
+    // No reviewed comment: the parse without an observer, which does not count lines, is cheaper.
+    KQ_TMemoryStream stream(std::move(bytes));
+    localization::detail::ParseProperties(stream, map);
+    KQ_TString text;
+    for (int32_t s = 0; s < slots.Size(); ++s) {
+      if (map.Find(slots.Key(s), text))
+        values[static_cast<size_t>(s)] = (HashOf(text) << 2) | kPresent;
+    }
+    return values;
+  }
+  ValueReader reader(bytes, slots, values);
+  KQ_TMemoryStream stream(bytes);  // a copy: the reader looks at the comments of `bytes`
   localization::detail::ParseProperties(stream, map, reader);
   return values;
 }
@@ -275,8 +286,7 @@ using Paths = std::vector<std::string>;  // per followed file: its path in a com
 std::shared_ptr<const Paths> PathsInParent(git_repository* repository,
                                            const std::shared_ptr<const Paths>& paths,
                                            TreeReader& child, git_tree* childTree,
-                                           git_tree* parentTree) {
-  TreeReader parent(repository, parentTree);
+                                           TreeReader& parent, git_tree* parentTree) {
   std::vector<size_t> moved;
   for (size_t f = 0; f < paths->size(); ++f) {
     if (child.BlobAt((*paths)[f]) != nullptr && parent.BlobAt((*paths)[f]) == nullptr) {
@@ -302,6 +312,17 @@ std::shared_ptr<const Paths> PathsInParent(git_repository* repository,
   return renamed;
 }
 
+// A commit, its tree and the reader of its blobs, loaded once for the commit and its children.
+struct LoadedCommit {
+  LoadedCommit(git_repository* repository, const git_oid& id)
+      : commit(LookUpCommit(repository, id)),
+        tree(TreeOf(commit.get())),
+        reader(repository, tree.get()) {}
+  Commit commit;
+  Tree tree;
+  TreeReader reader;
+};
+
 // One commit of the walk, or the work tree after the last one.
 struct Node {
   git_oid id{};
@@ -326,39 +347,39 @@ struct BlobTable {
   }
 };
 
-// Parses every blob once, on a few threads, each with a repository handle of its own.
-std::vector<Values> ReadAllValues(const std::string& gitDirectory, const BlobTable& blobs,
-                                  const KeySlots& slots) {
-  std::vector<Values> values(blobs.ids.size());
+// Calls work(repository, i) for every i below `count`, on a few threads, each with a repository
+// handle of its own; the first exception of any is thrown once all have stopped.
+template <class Work>
+void OnThreads(const std::string& gitDirectory, size_t count, const Work& work) {
   std::atomic<size_t> next{0};
   std::mutex failureLock;
   std::exception_ptr failure;
-  auto work = [&]() {
+  auto run = [&]() {
     try {
       git_repository* raw = nullptr;
       Require(git_repository_open(&raw, gitDirectory.c_str()), "cannot open the repository");
       const Repository repository(raw);
-      for (size_t i = next++; i < blobs.ids.size(); i = next++) {
-        values[i] =
-            ReadValues(blobs.contents[i] != nullptr ? *blobs.contents[i]
-                                                    : BlobBytes(repository.get(), blobs.ids[i]),
-                       slots);
-      }
+      for (size_t i = next++; i < count; i = next++) work(repository.get(), i);
     } catch (...) {
       const std::lock_guard<std::mutex> lock(failureLock);
       if (!failure) failure = std::current_exception();
-      next = blobs.ids.size();
+      next = count;
     }
   };
-  // Choice: at most 8 threads; parsing is the bulk of the work, and more give little.
+  // Choice: at most 8 threads, fewer for little work; reading and parsing the blobs is the bulk
+  // of the work, and more threads give little.
   const size_t threads = std::max<size_t>(
-      1, std::min<size_t>({std::thread::hardware_concurrency(), 8, blobs.ids.size() / 16 + 1}));
+      1, std::min<size_t>({std::thread::hardware_concurrency(), 8, count / 16 + 1}));
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
-  return values;
+}
+
+std::string BytesOf(git_repository* repository, const BlobTable& blobs, size_t blob) {
+  return blobs.contents[blob] != nullptr ? *blobs.contents[blob]
+                                         : BlobBytes(repository, blobs.ids[blob]);
 }
 
 std::string DateOf(const git_time& when) {
@@ -370,18 +391,45 @@ std::string DateOf(const git_time& when) {
   return text;
 }
 
-CommitNote NoteOf(git_repository* repository, const git_oid& id) {
+// The commits of a walk by id, to give each its short id: its first 7 hex digits, or as many
+// more as tell it from every other commit of the walk. Choice: unique among the walk's commits,
+// which is what a reader of the history meets; git_object_short_id, unique among all objects,
+// costs a search of the object database per commit.
+class ShortIds {
+ public:
+  explicit ShortIds(std::vector<git_oid> ids) : mSorted(std::move(ids)) {
+    std::sort(mSorted.begin(), mSorted.end(),
+              [](const git_oid& a, const git_oid& b) { return git_oid_cmp(&a, &b) < 0; });
+  }
+
+  std::string Of(const git_oid& id) const {
+    char hex[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(hex, sizeof hex, &id);
+    auto at = std::lower_bound(
+        mSorted.begin(), mSorted.end(), id,
+        [](const git_oid& a, const git_oid& b) { return git_oid_cmp(&a, &b) < 0; });
+    size_t length = 7;
+    auto common = [&hex](const git_oid& other) {
+      char otherHex[GIT_OID_HEXSZ + 1];
+      git_oid_tostr(otherHex, sizeof otherHex, &other);
+      size_t n = 0;
+      while (n < GIT_OID_HEXSZ && hex[n] == otherHex[n]) ++n;
+      return n;
+    };
+    if (at != mSorted.begin()) length = std::max(length, common(*(at - 1)) + 1);
+    if (at != mSorted.end() && at + 1 != mSorted.end())
+      length = std::max(length, common(*(at + 1)) + 1);
+    return std::string(hex, std::min<size_t>(length, GIT_OID_HEXSZ));
+  }
+
+ private:
+  std::vector<git_oid> mSorted;
+};
+
+CommitNote NoteOf(git_repository* repository, const git_oid& id, const ShortIds& shortIds) {
   const Commit commit = LookUpCommit(repository, id);
   CommitNote note;
-  git_buf shortId = GIT_BUF_INIT;
-  if (git_object_short_id(&shortId, reinterpret_cast<const git_object*>(commit.get())) == 0) {
-    note.id.assign(shortId.ptr, shortId.size);
-  } else {
-    char full[GIT_OID_HEXSZ + 1];
-    git_oid_tostr(full, sizeof full, &id);
-    note.id.assign(full, 7);
-  }
-  git_buf_dispose(&shortId);
+  note.id = shortIds.Of(id);
   note.date = DateOf(git_commit_author(commit.get())->when);
   const char* summary = git_commit_summary(commit.get());
   note.summary = summary != nullptr ? summary : "";
@@ -588,26 +636,36 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     for (const std::string& name : names) paths->push_back(prefix + name);
     pathsOf[0] = std::move(paths);
   }
+  // The parents that a child loaded, until their own turn: a commit is read once.
+  std::unordered_map<int32_t, std::unique_ptr<LoadedCommit>> loaded;
   for (size_t i = 0; i < nodes.size(); ++i) {
     Node& node = nodes[i];
-    const Commit commit = LookUpCommit(repo, node.id);
-    const Tree tree = TreeOf(commit.get());
-    TreeReader reader(repo, tree.get());
+    std::unique_ptr<LoadedCommit> mine;
+    auto early = loaded.find(static_cast<int32_t>(i));
+    if (early != loaded.end()) {
+      mine = std::move(early->second);
+      loaded.erase(early);
+    } else {
+      mine = std::make_unique<LoadedCommit>(repo, node.id);
+    }
+    const git_commit* commit = mine->commit.get();
+    TreeReader& reader = mine->reader;
     const Paths& paths = *pathsOf[i];
     for (const std::string& path : paths) {
       const git_oid* blob = reader.BlobAt(path);
       node.blobs.push_back(blob == nullptr ? -1 : blobs.Intern(*blob));
     }
-    ReadTrailers(git_commit_message(commit.get()), locales, slots, node);
-    for (unsigned p = 0; p < git_commit_parentcount(commit.get()); ++p) {
-      auto parent = indexOf.find(*git_commit_parent_id(commit.get(), p));
+    ReadTrailers(git_commit_message(commit), locales, slots, node);
+    for (unsigned p = 0; p < git_commit_parentcount(commit); ++p) {
+      auto parent = indexOf.find(*git_commit_parent_id(commit, p));
       if (parent == indexOf.end()) continue;  // before --since
       node.parents.push_back(parent->second);
       std::shared_ptr<const Paths>& parentPaths = pathsOf[static_cast<size_t>(parent->second)];
       if (parentPaths) continue;  // a later child said where the files were
-      const Commit parentCommit = LookUpCommit(repo, parent->first);
-      const Tree parentTree = TreeOf(parentCommit.get());
-      parentPaths = PathsInParent(repo, pathsOf[i], reader, tree.get(), parentTree.get());
+      auto& parentCommit = loaded[parent->second];
+      parentCommit = std::make_unique<LoadedCommit>(repo, parent->first);
+      parentPaths = PathsInParent(repo, pathsOf[i], reader, mine->tree.get(), parentCommit->reader,
+                                  parentCommit->tree.get());
     }
     pathsOf[i].reset();
   }
@@ -629,7 +687,12 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   nodes.push_back(std::move(workTree));
   const auto workTreeIndex = static_cast<int32_t>(nodes.size() - 1);
 
-  const std::vector<Values> values = ReadAllValues(git_repository_path(repo), blobs, slots);
+  // Every blob parsed once.
+  const std::string gitDirectory = git_repository_path(repo);
+  std::vector<Values> values(blobs.ids.size());
+  OnThreads(gitDirectory, blobs.ids.size(), [&](git_repository* own, size_t blob) {
+    values[blob] = ReadValues(BytesOf(own, blobs, blob), slots);
+  });
   const Values absent(static_cast<size_t>(slots.Size()), 0);
   auto valuesOf = [&](int32_t blob) -> const Values& {
     return blob < 0 ? absent : values[static_cast<size_t>(blob)];
@@ -692,9 +755,14 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   }
 
   // The findings: a translation whose base text differs from the one of its change.
-  OutdatedTranslations outdated;
-  std::map<int32_t, localization::detail::TextMap> thenTexts;  // by blob, read for messages
-  std::map<int32_t, CommitNote> notes;
+  struct Finding {
+    int32_t translation;
+    int32_t base;
+    int32_t slot;
+    uint64_t then;       // the base text's value when the translation took its text
+    int32_t baseChange;  // the node that gave the base text its value now
+  };
+  std::vector<Finding> findings;
   const std::vector<Introductions>& last = intro[static_cast<size_t>(workTreeIndex)];
   const Node& workNode = nodes[static_cast<size_t>(workTreeIndex)];
   for (const auto& [t, b] : pairs) {
@@ -706,34 +774,64 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
       const int32_t thenBlob = nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(b)];
       const uint64_t then = valuesOf(thenBlob)[static_cast<size_t>(s)];
       if (then != 0 && SameText(then, base[static_cast<size_t>(s)])) continue;
-      OutdatedTranslation found;
-      const KQ_TString& key = slots.Key(s);
-      now[static_cast<size_t>(b)].Find(key, found.baseNow);
-      if (then != 0) {
-        auto text = thenTexts.find(thenBlob);
-        if (text == thenTexts.end()) {
-          const size_t blob = static_cast<size_t>(thenBlob);
-          KQ_TMemoryStream stream(blobs.contents[blob] != nullptr
-                                      ? *blobs.contents[blob]
-                                      : BlobBytes(repo, blobs.ids[blob]));
-          text = thenTexts.emplace(thenBlob, localization::detail::TextMap()).first;
-          localization::detail::ParseProperties(stream, text->second);
-        }
-        KQ_TString thenText;
-        text->second.Find(key, thenText);
-        found.baseThen = thenText;
-      }
-      const int32_t baseChange = (*last[static_cast<size_t>(b)])[static_cast<size_t>(s)];
-      if (baseChange != workTreeIndex) {
-        auto note = notes.find(baseChange);
-        if (note == notes.end()) {
-          note = notes.emplace(baseChange, NoteOf(repo, nodes[static_cast<size_t>(baseChange)].id))
-                     .first;
-        }
-        found.change = note->second;
-      }
-      outdated.emplace(std::make_pair(names[static_cast<size_t>(t)], key), std::move(found));
+      findings.push_back(
+          Finding{t, b, s, then, (*last[static_cast<size_t>(b)])[static_cast<size_t>(s)]});
     }
+  }
+
+  // The old base texts, for the messages: read from as few blobs as hold them all. Any blob
+  // whose value of the key is the one sought holds the text (the value is the text's hash).
+  std::vector<int32_t> readers;  // blobs to read the old texts from
+  std::vector<int32_t> readerOf(findings.size(), -1);
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    if (finding.then == 0) continue;
+    for (size_t r = 0; r < readers.size() && readerOf[i] < 0; ++r) {
+      const uint64_t held =
+          values[static_cast<size_t>(readers[r])][static_cast<size_t>(finding.slot)];
+      if (held != 0 && SameText(held, finding.then)) readerOf[i] = static_cast<int32_t>(r);
+    }
+    if (readerOf[i] >= 0) continue;
+    // The blob of the change of this translation holds it; so may others, which are not sought.
+    const int32_t change =
+        (*last[static_cast<size_t>(finding.translation)])[static_cast<size_t>(finding.slot)];
+    readerOf[i] = static_cast<int32_t>(readers.size());
+    readers.push_back(nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(finding.base)]);
+  }
+  std::vector<localization::detail::TextMap> oldTexts(readers.size());
+  OnThreads(gitDirectory, readers.size(), [&](git_repository* own, size_t r) {
+    KQ_TMemoryStream stream(BytesOf(own, blobs, static_cast<size_t>(readers[r])));
+    localization::detail::ParseProperties(stream, oldTexts[r]);
+  });
+
+  OutdatedTranslations outdated;
+  std::map<int32_t, CommitNote> notes;
+  std::vector<git_oid> walked;
+  for (int32_t n = 0; n < workTreeIndex; ++n) walked.push_back(nodes[static_cast<size_t>(n)].id);
+  const ShortIds shortIds(std::move(walked));
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    const KQ_TString& key = slots.Key(finding.slot);
+    OutdatedTranslation found;
+    now[static_cast<size_t>(finding.base)].Find(key, found.baseNow);
+    if (readerOf[i] >= 0) {
+      KQ_TString then;
+      oldTexts[static_cast<size_t>(readerOf[i])].Find(key, then);
+      found.baseThen = then;
+    }
+    if (finding.baseChange != workTreeIndex) {
+      auto note = notes.find(finding.baseChange);
+      if (note == notes.end()) {
+        note =
+            notes
+                .emplace(finding.baseChange,
+                         NoteOf(repo, nodes[static_cast<size_t>(finding.baseChange)].id, shortIds))
+                .first;
+      }
+      found.change = note->second;
+    }
+    outdated.emplace(std::make_pair(names[static_cast<size_t>(finding.translation)], key),
+                     std::move(found));
   }
   return outdated;
 }
