@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# Builds the Debian packages liblocalization1, liblocalization-dev and loc from a clean release
-# build (Debian's build flags, installed under /usr) and prints their paths.
-# Usage: scripts/package.sh [BUILD_DIR]   (default build/package; it is removed first)
-# The paths of the packages are the only lines on the standard output.
+# Builds the Debian packages with dpkg-buildpackage and debhelper (packaging/debian/): the runtime
+# packages libkqtypesN and liblocalizationN, liblocalization-dev, loc, and the -dbgsym packages
+# of those that hold programs or libraries; prints their paths.
+# Usage: scripts/package.sh [-j N] [-D VAR=VALUE]... [BUILD_DIR]   (default build/package)
+#   -j N          parallel jobs (default: the number of processors)
+#   -D VAR=VALUE  a cache variable of the packaging (LOC_DEB_MAINTAINER, LOC_DEB_HOMEPAGE)
+# BUILD_DIR is removed first. The paths of the packages are the only lines on the standard output.
+# The source is the work tree's files that git knows (committed or not, ignored ones left out),
+# copied to BUILD_DIR/source; two runs on one commit give byte-identical packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-loc_ensure_packages $LOC_PACKAGING_PACKAGES
+# Only what the package build needs (Build-Depends in packaging/debian/control.in).
+loc_ensure_only_packages $LOC_PACKAGING_PACKAGES
 
+jobs=$(nproc)
+defines=()
+while getopts "j:D:" option; do
+  case $option in
+  j) jobs=$OPTARG ;;
+  D) defines+=("-D$OPTARG") ;;
+  *) echo "usage: $0 [-j N] [-D VAR=VALUE]... [BUILD_DIR]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
 build=${1:-build/package}
 rm -rf "$build"
-# Dates in the packages (changelog, manual page) are those of the last commit, so that a
-# rebuild of one commit gives the same files.
+mkdir -p "$build/source"
+build=$(realpath "$build")
+
+# Dates in the packages (changelog, manual page, file times) are those of the last commit.
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 export SOURCE_DATE_EPOCH
-# The flags Debian builds its packages with: optimisation, all hardening, reproducible paths.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-export CXXFLAGS LDFLAGS
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" >&2
-(cd "$build" && cpack -G DEB >&2)
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$build/source"
+else
+  tar --exclude=./build -cf - . | tar -xf - -C "$build/source"
+fi
+
+# debian/ from packaging/debian/ with the settings filled in (cmake/LocPackaging.cmake), made by
+# a configure of the libraries alone.
+cmake -S "$build/source" -B "$build/settings" -G Ninja -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF \
+  -DLOC_BUILD_TOOLS=OFF -DLOC_INSTALL=ON "${defines[@]}" >/dev/null
+cp -r "$build/settings/debian" "$build/source/debian"
+
+# Environment of the build as Debian's buildds give it: the flags from dpkg-buildflags alone.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS DEB_BUILD_OPTIONS
+export LC_ALL=C.UTF-8 TZ=UTC
+(cd "$build/source" && dpkg-buildpackage -b -us -uc -j"$jobs" >&2)
 realpath "$build"/*.deb

@@ -8,7 +8,9 @@ if(LOC_SANITIZE)
 elseif(LOC_SANITIZE_THREAD)
   set(LOC_CONSUMER_FLAGS "-fsanitize=thread")
 endif()
-set(LOC_CONSUMER_MODES subdirectory subdirectory-tool)
+# Embedded builds besides (RunConsumer.cmake): static with a host target named localization,
+# installed with the host, Debug and Release installed side by side, ExternalProject with ICU alone.
+set(LOC_CONSUMER_MODES subdirectory subdirectory-tool static embedded-install debug-release external)
 if(LOC_INSTALL)  # the installed-package test installs this build
   list(APPEND LOC_CONSUMER_MODES install)
 endif()

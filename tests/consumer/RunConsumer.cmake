@@ -1,5 +1,6 @@
-# Script run by the consumer tests; see ConsumerTest.cmake. MODE is "install", "subdirectory" or
-# "subdirectory-tool" (embedded, with the tool built for the generated accessors).
+# Script run by the consumer tests; see ConsumerTest.cmake. MODE is "install", "subdirectory",
+# "subdirectory-tool" (embedded, with the tool built for the generated accessors), "static",
+# "embedded-install", "debug-release" or "external".
 file(REMOVE_RECURSE ${WORK_DIR})
 set(PREFIX ${WORK_DIR}/prefix)
 
@@ -31,6 +32,103 @@ if(MODE STREQUAL "subdirectory-tool")
       -DLOC_CONSUMER_LOCALE=${WORK_DIR}/locale)
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
   check_output(${WORK_DIR}/build/consumer_texts)
+  return()
+endif()
+
+# The library's own configure of its libraries alone, with the options the README documents.
+set(LIBRARY_ONLY -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF -DLOC_BUILD_TOOLS=OFF -DLOC_WERROR=OFF)
+set(ONLY_ICU -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON)
+
+function(expect_needed file want)
+  execute_process(COMMAND readelf -d ${file} OUTPUT_VARIABLE dynamic)
+  if(want AND NOT dynamic MATCHES "NEEDED.*\\[${want}\\]")
+    message(FATAL_ERROR "${file} does not load ${want}:\n${dynamic}")
+  elseif(NOT want AND dynamic MATCHES "NEEDED.*\\[lib(localization|kqtypes)")
+    message(FATAL_ERROR "${file} loads the libraries although they are static:\n${dynamic}")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "static")
+  # The host builds static (BUILD_SHARED_LIBS off) and names its own program "localization".
+  run(${CONFIGURE} -DLOC_SOURCE_DIR=${LOC_SOURCE_DIR} -DBUILD_SHARED_LIBS=OFF
+      -DCONSUMER_NAME=localization -DCONSUMER_PLUGIN=ON ${ONLY_ICU})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+  check_output(${WORK_DIR}/build/localization)
+  expect_needed(${WORK_DIR}/build/localization "")
+  # Linked into a host's shared object, neither the internal library nor Loc is exported from it.
+  run(nm -D --defined-only -C ${WORK_DIR}/build/libconsumer_plugin.so)
+  if(LAST_OUTPUT MATCHES "(Loc::|TextMap|PropertiesParser|TranslationTable|localization::)")
+    message(FATAL_ERROR "the host's shared object exports the library's symbols:\n${LAST_OUTPUT}")
+  endif()
+  return()
+endif()
+
+if(MODE STREQUAL "embedded-install")
+  # Shared and embedded, installed with the host (LOC_INSTALL): the installed program runs.
+  run(${CONFIGURE} -DLOC_SOURCE_DIR=${LOC_SOURCE_DIR} -DBUILD_SHARED_LIBS=ON -DLOC_INSTALL=ON
+      -DCONSUMER_INSTALL=ON -DCMAKE_INSTALL_PREFIX=${PREFIX} -DCMAKE_INSTALL_LIBDIR=lib ${ONLY_ICU})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+  run(${CMAKE_COMMAND} --install ${WORK_DIR}/build)
+  file(REMOVE_RECURSE ${WORK_DIR}/build)  # nothing of the build tree is left to run from
+  check_output(${PREFIX}/bin/consumer)
+  expect_needed(${PREFIX}/bin/consumer liblocalization.so.1)
+  foreach(file lib/liblocalization.so lib/libkqtypes.so lib/cmake/localization/localizationConfig.cmake)
+    if(NOT EXISTS ${PREFIX}/${file})
+      message(FATAL_ERROR "the host's install lacks ${file}")
+    endif()
+  endforeach()
+  return()
+endif()
+
+if(MODE STREQUAL "debug-release")
+  # Debug and Release builds of the library installed into one prefix: each host build takes its own.
+  foreach(type Debug Release)
+    run(${CMAKE_COMMAND} -S ${LOC_SOURCE_DIR} -B ${WORK_DIR}/library-${type} -G Ninja
+        -DCMAKE_BUILD_TYPE=${type} -DCMAKE_INSTALL_LIBDIR=lib ${LIBRARY_ONLY} -DCMAKE_CXX_COMPILER=${CXX})
+    run(${CMAKE_COMMAND} --build ${WORK_DIR}/library-${type})
+    run(${CMAKE_COMMAND} --install ${WORK_DIR}/library-${type} --prefix ${PREFIX})
+  endforeach()
+  foreach(type Debug Release)
+    set(postfix "")
+    if(type STREQUAL "Debug")
+      set(postfix d)
+    endif()
+    run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/host-${type} -G Ninja
+        -DCMAKE_BUILD_TYPE=${type} -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_CXX_COMPILER=${CXX})
+    run(${CMAKE_COMMAND} --build ${WORK_DIR}/host-${type})
+    check_output(${WORK_DIR}/host-${type}/consumer)
+    expect_needed(${WORK_DIR}/host-${type}/consumer liblocalization${postfix}.so.1)
+    foreach(file lib/liblocalization${postfix}.so.1 lib/pkgconfig/localization${postfix}.pc)
+      if(NOT EXISTS ${PREFIX}/${file})
+        message(FATAL_ERROR "the side-by-side install lacks ${file}")
+      endif()
+    endforeach()
+  endforeach()
+  return()
+endif()
+
+if(MODE STREQUAL "external")
+  # Without the documented options, a missing package names the option that leaves it out.
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${LOC_SOURCE_DIR} -B ${WORK_DIR}/refused -G Ninja ${ONLY_ICU}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0 OR NOT err MATCHES "-DLOC_BUILD_(TESTS|TOOLS|BENCH)=OFF")
+    message(FATAL_ERROR "a configure without CLI11, GoogleTest and Google Benchmark names no LOC_BUILD_* option (${rc}):\n${err}")
+  endif()
+  # ExternalProject with the documented options, on a machine with ICU alone.
+  string(REPLACE ";" " " options "${LIBRARY_ONLY};${ONLY_ICU}")
+  file(MAKE_DIRECTORY ${WORK_DIR}/super)
+  file(WRITE ${WORK_DIR}/super/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(super NONE)
+include(ExternalProject)
+ExternalProject_Add(localization SOURCE_DIR ${LOC_SOURCE_DIR}
+  CMAKE_ARGS ${options} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_INSTALL_PREFIX=${PREFIX} -DCMAKE_BUILD_TYPE=Release)
+")
+  run(${CMAKE_COMMAND} -S ${WORK_DIR}/super -B ${WORK_DIR}/super-build -G Ninja)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/super-build)
+  run(${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+  check_output(${WORK_DIR}/build/consumer)
   return()
 endif()
 
@@ -75,21 +173,23 @@ check_output(${WORK_DIR}/build/consumer_texts)
 
 # The pkg-config file names the installed libraries and headers; the host adds icu-uc for its
 # own calls of ICU.
-file(GLOB_RECURSE PC_FILE ${PREFIX}/*/localization.pc)
+# A Debug build installs localizationd.pc, naming the libraries with the postfix d.
+file(GLOB_RECURSE PC_FILE ${PREFIX}/*/localization.pc ${PREFIX}/*/localizationd.pc)
 get_filename_component(PC_DIR "${PC_FILE}" DIRECTORY)
+get_filename_component(PC_MODULE "${PC_FILE}" NAME_WE)
 set(ENV{PKG_CONFIG_PATH} ${PC_DIR})
-run(pkg-config --libs localization)
+run(pkg-config --libs ${PC_MODULE})
 if(NOT LAST_OUTPUT MATCHES "-llocalization")
   message(FATAL_ERROR "unexpected pkg-config libs: [${LAST_OUTPUT}]")
 endif()
-run(pkg-config --cflags localization)
+run(pkg-config --cflags ${PC_MODULE})
 string(REGEX REPLACE "^-I([^ \n]*).*" "\\1" INCLUDE_DIR "${LAST_OUTPUT}")
 if(NOT EXISTS "${INCLUDE_DIR}/localization/Loc.h" OR NOT EXISTS "${INCLUDE_DIR}/kqtypes/kqtypes.h")
   message(FATAL_ERROR "pkg-config names no installed headers: [${LAST_OUTPUT}]")
 endif()
-run(pkg-config --variable=libdir localization)
+run(pkg-config --variable=libdir ${PC_MODULE})
 string(STRIP "${LAST_OUTPUT}" LIBDIR)
-run(pkg-config --cflags --libs localization icu-uc)
+run(pkg-config --cflags --libs ${PC_MODULE} icu-uc)
 string(STRIP "${LAST_OUTPUT}" PC_FLAGS)
 separate_arguments(PC_FLAGS UNIX_COMMAND "${PC_FLAGS}")
 separate_arguments(EXTRA UNIX_COMMAND "${FLAGS}")

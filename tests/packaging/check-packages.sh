@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
 # Builds the Debian packages with scripts/package.sh and checks them: what each holds and must
-# not hold, their dependencies and version, lintian (no error; the rest is listed), then the
+# not hold, their dependencies, version and fields (Multi-Arch, Homepage, the description of loc
+# naming every command), no RUNPATH, ldconfig by trigger alone, the -dbgsym packages holding the
+# debug files of the stripped ones by build id, a second build byte-identical to the first,
+# lintian --pedantic (no error, no warning; the infos are listed), then the
 # packages extracted into a temporary root: the extracted loc run on the sample databases, its
 # manual page and completion checked against its help, and the consumer project built against
 # the extracted development package through find_package and through pkg-config.
-# Usage: tests/packaging/check-packages.sh [BUILD_DIR]   (default build/package)
+# Usage: tests/packaging/check-packages.sh [--no-build] [BUILD_DIR]   (default build/package)
+#   --no-build  check the packages that an earlier run built in BUILD_DIR and BUILD_DIR-again
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/deps.sh
-loc_ensure_packages $LOC_PACKAGING_PACKAGES
+loc_ensure_only_packages $LOC_PACKAGING_PACKAGES
 
+rebuild=true
+[[ ${1:-} == --no-build ]] && { rebuild=false; shift; }
 build=${1:-build/package}
-mapfile -t debs < <(scripts/package.sh "$build")
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if $rebuild; then
+  # Two builds of one tree, for reproducibility: the first one's packages kept in BUILD_DIR-again.
+  scripts/package.sh "$build" >/dev/null
+  rm -rf "$build-again" && mkdir -p "$build-again" && cp "$build"/*.deb "$build-again/"
+  mapfile -t debs < <(scripts/package.sh "$build")
+  mapfile -t again < <(realpath "$build-again"/*.deb)
+else
+  mapfile -t debs < <(realpath "$build"/*.deb)
+  mapfile -t again < <(realpath "$build-again"/*.deb)
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/settings/CMakeCache.txt")
 major=${version%%.*}
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 lib=usr/lib/$multiarch
 runtime=liblocalization$major
+types=libkqtypes$major
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -28,29 +44,67 @@ section() { echo "== $*"; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# --- The three packages, their names, versions and dependencies.
+# --- The packages, their names, versions, fields and dependencies.
 section "packages of version $version"
 declare -A deb=()
-for name in "$runtime" liblocalization-dev loc; do
+for name in "$types" "$runtime" liblocalization-dev loc "$types-dbgsym" "$runtime-dbgsym" loc-dbgsym; do
   deb[$name]=$build/${name}_${version}_${arch}.deb
   [[ -f ${deb[$name]} ]] || fail "no package ${deb[$name]}"
 done
-((${#debs[@]} == 3)) || fail "package.sh made ${#debs[@]} packages, not 3: ${debs[*]}"
+((${#debs[@]} == 7)) || fail "package.sh made ${#debs[@]} packages, not 7: ${debs[*]}"
 ((failures == 0)) || exit 1
+field() { dpkg-deb -f "${deb[$1]}" "$2"; }
 for name in "${!deb[@]}"; do
-  [[ $(dpkg-deb -f "${deb[$name]}" Package) == "$name" ]] || fail "$name: wrong Package field"
-  [[ $(dpkg-deb -f "${deb[$name]}" Version) == "$version" ]] || fail "$name: version is not $version"
+  [[ $(field "$name" Package) == "$name" ]] || fail "$name: wrong Package field"
+  [[ $(field "$name" Version) == "$version" ]] || fail "$name: version is not $version"
+  [[ $name == *-dbgsym || $(field "$name" Homepage) == https://* ]] || fail "$name: Homepage [$(field "$name" Homepage)]"
+  [[ $(field "$name" Maintainer) != *example.* ]] || fail "$name: maintainer [$(field "$name" Maintainer)]"
 done
-depends() { dpkg-deb -f "${deb[$1]}" Depends; }
+# Policy: libraries and their -dev package co-installable across architectures; the tool foreign.
+for name in "$types" "$runtime" liblocalization-dev; do
+  [[ $(field "$name" Multi-Arch) == same ]] || fail "$name: Multi-Arch [$(field "$name" Multi-Arch)], not same"
+done
+[[ $(field loc Multi-Arch) == foreign ]] || fail "loc: Multi-Arch [$(field loc Multi-Arch)], not foreign"
+depends() { field "$1" Depends; }
 # Found by dpkg-shlibdeps in the binaries, not written by hand.
-for needed in libc6 libicu libstdc++6; do
+for needed in libc6 libicu libstdc++6 "$types (>= "; do
   [[ $(depends "$runtime") == *"$needed"* ]] || fail "$runtime does not depend on $needed: $(depends "$runtime")"
 done
-[[ $(depends liblocalization-dev) == *"$runtime (= $version)"* ]] || fail "liblocalization-dev: $(depends liblocalization-dev)"
-[[ $(depends liblocalization-dev) == *libicu-dev* ]] || fail "liblocalization-dev does not depend on libicu-dev"
-[[ $(depends loc) == *"$runtime (= $version)"* ]] || fail "loc: $(depends loc)"
-dpkg-deb --ctrl-tarfile "${deb[$runtime]}" | tar -xO ./shlibs | grep -q "^liblocalization $major $runtime" ||
-  fail "$runtime has no shlibs entry for liblocalization"
+[[ $(depends liblocalization-dev) == *"$runtime (= $version)"* && $(depends liblocalization-dev) == *"$types (= $version)"* ]] ||
+  fail "liblocalization-dev: $(depends liblocalization-dev)"
+# The headers include no ICU header and the libraries link ICU privately: no libicu-dev.
+[[ $(depends liblocalization-dev) != *libicu-dev* ]] || fail "liblocalization-dev depends on libicu-dev"
+# From the symbols files of this build alone, whatever the build machine has installed.
+[[ $(depends loc) == *"$runtime (>= "* && $(depends loc) == *"$types (>= "* ]] || fail "loc: $(depends loc)"
+for name in "$types" "$runtime"; do
+  library=${name%$major}
+  dpkg-deb --ctrl-tarfile "${deb[$name]}" | tar -xO ./shlibs | grep -q "^$library $major $name" ||
+    fail "$name has no shlibs entry for $library"
+  dpkg-deb --ctrl-tarfile "${deb[$name]}" | tar -xO ./symbols | grep -q "^$library.so.$major $name #MINVER#" ||
+    fail "$name has no symbols file for $library.so.$major"
+  # The loader's cache is refreshed by libc's ldconfig trigger alone, no maintainer script.
+  [[ $(dpkg-deb --ctrl-tarfile "${deb[$name]}" | tar -xO ./triggers | grep -v '^#') == "activate-noawait ldconfig" ]] ||
+    fail "$name: no ldconfig trigger"
+  scripts=$(dpkg-deb --ctrl-tarfile "${deb[$name]}" | tar -t | grep -E 'post(inst|rm)|pre(inst|rm)') &&
+    fail "$name has maintainer scripts: $scripts"
+done
+# The description of loc names every command that its help lists.
+description=$(field loc Description)
+commands=$("$build/source/obj-$multiarch/tools/loc/loc" --help | awk '
+  /^(Sub)?[Cc]ommands:$/ { listing = 1; next }
+  listing && /^$/ { listing = 0 }
+  listing && /^  [^ -]/ { print $1 }')
+[[ -n $commands ]] || fail "no commands in the help of loc"
+for command in $commands; do
+  grep -qE "^ +$command " <<<"$description" || fail "the description of loc does not list the command $command"
+done
+
+# --- Two builds of one commit: the same bytes.
+section "reproducible"
+((${#again[@]} == ${#debs[@]})) || fail "the second build made ${#again[@]} packages"
+for package in "${debs[@]}"; do
+  cmp -s "$package" "$build-again/${package##*/}" || fail "${package##*/} differs between two builds"
+done
 
 # --- Contents: every file of a package is one it must hold, and each must-have is there.
 # contents PACKAGE: its files and links (no directories), without the leading "./".
@@ -74,11 +128,15 @@ check_contents() {
 }
 section "contents"
 doc="usr/share/doc/NAME/(copyright|changelog\.gz)"
-check_contents "$runtime" "$lib/lib(localization|kqtypes)\.so\.$major(\.[0-9]+)*|${doc/NAME/$runtime}" \
-  "$lib/liblocalization.so.$major" "$lib/libkqtypes.so.$major" "$lib/liblocalization.so.$version" \
-  "$lib/libkqtypes.so.$version" "usr/share/doc/$runtime/copyright" "usr/share/doc/$runtime/changelog.gz"
+docs="usr/share/doc/NAME/(copyright|changelog\.gz|(README|CONTRIBUTING|CHANGELOG)\.md(\.gz)?|LICENSE)"
+for name in "$types" "$runtime"; do
+  library=${name%$major}
+  check_contents "$name" "$lib/$library\.so\.$major(\.[0-9]+)*|${doc/NAME/$name}" \
+    "$lib/$library.so.$major" "$lib/$library.so.$version" \
+    "usr/share/doc/$name/copyright" "usr/share/doc/$name/changelog.gz"
+done
 check_contents liblocalization-dev \
-  "usr/include/(localization|kqtypes)/[A-Za-z_]+\.h|$lib/lib(localization|kqtypes)\.so|$lib/cmake/localization/localization[A-Za-z-]*\.cmake|$lib/pkgconfig/localization\.pc|${doc/NAME/liblocalization-dev}" \
+  "usr/include/(localization|kqtypes)/[A-Za-z_]+\.h|$lib/lib(localization|kqtypes)\.so|$lib/cmake/localization/localization[A-Za-z-]*\.cmake|$lib/pkgconfig/localization\.pc|${docs/NAME/liblocalization-dev}|usr/share/doc/liblocalization-dev/html/[A-Za-z0-9_./-]+" \
   usr/include/localization/Loc.h usr/include/localization/localization_export.h \
   usr/include/kqtypes/kqtypes.h usr/include/kqtypes/kqtypes_export.h \
   "$lib/liblocalization.so" "$lib/libkqtypes.so" \
@@ -86,31 +144,55 @@ check_contents liblocalization-dev \
   "$lib/cmake/localization/localizationTextsHeader.cmake" \
   "$lib/cmake/localization/localizationConfigVersion.cmake" \
   "$lib/cmake/localization/localizationTargets.cmake" "$lib/pkgconfig/localization.pc" \
-  usr/share/doc/liblocalization-dev/copyright
-check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|${doc/NAME/loc}" \
+  usr/share/doc/liblocalization-dev/copyright usr/share/doc/liblocalization-dev/LICENSE \
+  usr/share/doc/liblocalization-dev/README.md.gz usr/share/doc/liblocalization-dev/CHANGELOG.md \
+  usr/share/doc/liblocalization-dev/CONTRIBUTING.md usr/share/doc/liblocalization-dev/html/index.html \
+  usr/share/doc/liblocalization-dev/html/classLoc.html
+check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|usr/share/doc/loc/examples/(locale|mistakes)/[A-Za-z_]+\.properties|${docs/NAME/loc}" \
   usr/bin/loc usr/share/man/man1/loc.1.gz usr/share/bash-completion/completions/loc \
-  usr/share/doc/loc/copyright
+  usr/share/doc/loc/copyright usr/share/doc/loc/LICENSE usr/share/doc/loc/README.md.gz \
+  usr/share/doc/loc/CHANGELOG.md \
+  usr/share/doc/loc/CONTRIBUTING.md usr/share/doc/loc/examples/locale/demo.properties \
+  usr/share/doc/loc/examples/mistakes/shop.properties
 
-# --- lintian: no error on any of the three; what it still says is printed.
-section "lintian"
-lintian_out=$(lintian --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v "running with root privileges") || true
-printf '%s\n' "$lintian_out" | sed 's/^/  /'
-if grep -q '^E:' <<<"$lintian_out"; then fail "lintian reports errors"; fi
-
-# --- Extracted into a temporary root.
+# --- Extracted into a temporary root: no RUNPATH, and the debug files by build id.
 section "extracted into a temporary root"
 root=$scratch/root
 for name in "${!deb[@]}"; do dpkg-deb -x "${deb[$name]}" "$root"; done
-for library in liblocalization kqtypes; do
-  [[ $library == kqtypes ]] && library=libkqtypes
+for name in "$types" "$runtime" loc; do
+  while IFS= read -r path; do
+    [[ $(file -b "$root/$path") == ELF* ]] || continue
+    readelf -d "$root/$path" 2>/dev/null | grep -qE '\((RUNPATH|RPATH)\)' && fail "$path carries a RUNPATH: $(readelf -d "$root/$path" | grep PATH)"
+    [[ $(file -b "$root/$path") == *", stripped"* ]] || fail "$path is not stripped"
+    id=$(readelf -n "$root/$path" 2>/dev/null | sed -n 's/.*Build ID: *//p')
+    debug=usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    contents "$name-dbgsym" | grep -qxF "$debug" || fail "$name-dbgsym lacks $debug, the debug file of $path"
+    [[ $(readelf -n "$root/$debug" 2>/dev/null | sed -n 's/.*Build ID: *//p') == "$id" ]] ||
+      fail "$debug does not have the build id of $path"
+    readelf -S "$root/$debug" | grep -q '\.debug_info' || fail "$debug holds no debug information"
+  done < <(contents "$name")
+done
+for name in "$types" "$runtime" loc; do
+  check_contents "$name-dbgsym" "usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]+\.debug|usr/share/doc/$name-dbgsym"
+done
+for library in liblocalization libkqtypes; do
   soname=$(readelf -d "$root/$lib/$library.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [[ $soname == "$library.so.$major" ]] || fail "$library has SONAME [$soname]"
 done
+
+# --- lintian, pedantic: no error and no warning; the infos are listed.
+section "lintian"
+lintian_out=$(lintian --pedantic --display-info --tag-display-limit 0 "${debs[@]}" 2>&1 | grep -v "running with root privileges") || true
+printf '%s\n' "$lintian_out" | sed 's/^/  /'
+if grep -qE '^(E|W):' <<<"$lintian_out"; then fail "lintian reports errors or warnings"; fi
+
+# No RUNPATH: the extracted programs find the extracted libraries through the loader's path.
+export LD_LIBRARY_PATH=$root/$lib
 loc=$root/usr/bin/loc
-# The extracted tool takes the extracted libraries, found from its own place.
 ldd "$loc" | grep -q "liblocalization.so.$major => $root/" || fail "extracted loc does not load the extracted library: $(ldd "$loc")"
 [[ $("$loc" --version) == "loc $version" ]] || fail "loc --version: $("$loc" --version)"
-examples=$PWD/examples/locale
+# The sample databases as the package installs them.
+examples=$root/usr/share/doc/loc/examples/locale
 expect_text() {
   local want=$1 got
   shift
@@ -125,7 +207,7 @@ expect_text "Lokalisierungsdemo" --locale de_DE --db demo translate app.title
 for locale in en_US fr_CA ja_JP pl_PL pt_BR; do
   for format in text json; do
     got=$("$loc" --dir "$examples" --locale "$locale" --db demo dump --format "$format")
-    want=$("$build/tools/loc/loc" --dir "$examples" --locale "$locale" --db demo dump --format "$format")
+    want=$("$build/source/obj-$multiarch/tools/loc/loc" --dir "$examples" --locale "$locale" --db demo dump --format "$format")
     [[ -n $got && $got == "$want" ]] || fail "extracted loc dump ($locale, $format) differs from the built one"
   done
 done
@@ -156,12 +238,17 @@ got=$("$scratch/consumer/consumer" "$consumer/locale")
 
 export PKG_CONFIG_PATH=$root/$lib/pkgconfig
 [[ $(pkg-config --modversion localization) == "$version" ]] || fail "pkg-config --modversion localization"
+# Installed under /usr, the paths are the system's, which pkg-config leaves out.
+[[ $(pkg-config --cflags localization) == "" ]] || fail "pkg-config --cflags: [$(pkg-config --cflags localization)]"
+[[ $(pkg-config --libs localization | xargs) == "-llocalization -lkqtypes" ]] ||
+  fail "pkg-config --libs: [$(pkg-config --libs localization)]"
+# The extracted tree is used by moving the prefix.
 # shellcheck disable=SC2046
 g++ -std=c++17 -o "$scratch/consumer-pc" "$consumer/main.cpp" \
-  $(pkg-config --cflags --libs localization icu-uc)
-got=$(LD_LIBRARY_PATH=$root/$lib "$scratch/consumer-pc" "$consumer/locale")
+  $(pkg-config --define-variable=prefix="$root/usr" --cflags --libs localization icu-uc)
+got=$("$scratch/consumer-pc" "$consumer/locale")
 [[ $got == "Bonjour, consumer" ]] || fail "consumer (pkg-config): [$got]"
-LD_LIBRARY_PATH=$root/$lib ldd "$scratch/consumer-pc" | grep -q "liblocalization.so.$major => $root/" ||
+ldd "$scratch/consumer-pc" | grep -q "liblocalization.so.$major => $root/" ||
   fail "the pkg-config consumer does not load the extracted library"
 
 if ((failures > 0)); then

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CheckCommand.h"
+#include "CheckSupport.h"
 #include "CheckTable.h"
 #include "Checks.h"
 #include "ParsedFile.h"
@@ -27,26 +28,9 @@ using loc_tool::CheckReport;
 using loc_tool::FileSet;
 using loc_tool::Severity;
 
-// A finding as the tables give it: file, line, column, check, 'E' or 'W'.
-using Finding = std::tuple<std::string, int32_t, int32_t, std::string, char>;
-
-std::multiset<Finding> FindingsOf(const CheckReport& report) {
-  std::multiset<Finding> findings;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.column, d.check.Name(),
-                     d.severity == Severity::kError ? 'E' : 'W');
-  }
-  return findings;
-}
-
-std::string Describe(const CheckReport& report) {
-  std::string text;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    text += d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
-            d.message + " [" + d.check.Name() + "]\n";
-  }
-  return text;
-}
+using checktest::Describe;
+using checktest::Finding;
+using checktest::FindingsOf;
 
 const std::string kBase = "x.properties";
 const std::string kDe = "x_de.properties";
@@ -167,6 +151,9 @@ TEST(CheckFrameTest, FindingsOfBlanksAndLines) {
        {{kDe, 1, 3, "key-whitespace", 'W'}}},
       {"a TAB inside a dotted key of the base file, before its '='",
        {{kBase, "settings.lan\tguage = Language\n"}},
+       {{kBase, 1, 13, "key-whitespace", 'W'}}},
+      {"a TAB splits a key of the base file: its translation is no stale key",
+       {{kBase, "settings.lan\tguage = Language\n"}, {kDe, "settings.language = Sprache\n"}},
        {{kBase, 1, 13, "key-whitespace", 'W'}}},
       {"a split at a dot before a ':'",
        {{kBase, "menu. file: File\n"}},
@@ -357,8 +344,11 @@ TEST(CheckFrameTest, MessagesOfFileChecks) {
   }
   // A message never holds a raw control character, C1 ones (UTF-8 C2 80-C2 9F) included.
   std::string bytes = "a=x";
-  for (int b = 0x80; b <= 0x9F; ++b)
-    bytes += std::string("\nk") + std::to_string(b) + "=" + static_cast<char>(b);
+  for (int b = 0x80; b <= 0x9F; ++b) {
+    // The byte alone, and the UTF-8 form of the C1 control character it names.
+    bytes += "\nk" + std::to_string(b) + "=" + static_cast<char>(b);
+    bytes += "\nu" + std::to_string(b) + "=\xC2" + static_cast<char>(b);
+  }
   for (const loc_tool::Diagnostic& d : CheckFiles({{kBase, bytes + "\n"}}, {}).diagnostics) {
     SCOPED_TRACE(d.message);
     for (size_t i = 0; i < d.message.size(); ++i) {

@@ -389,14 +389,19 @@ TEST_F(CheckToolTest, JsonForm) {
                           [](char c) { return c == '\n' || (c >= 0x20 && c <= 0x7E); }));
 }
 
-// The database of mistakes holds each check's finding, so the README's tour shows them all.
+// The database of mistakes holds each check's finding, and the sources sample those of the checks
+// against sources, so the README's tour shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
   const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
+  const tooltest::Result sources = Check({"--dir", LOC_EXAMPLES, "--db", "demo", "--locale", "de",
+                                          "--sources", std::string(LOC_EXAMPLES) + "/../sources"});
   // Every row of the check table, so that a new check comes with its sample.
   for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
     // A finding of the history needs a repository of its own: HistoryTest builds them.
     if (check.id == loc_tool::CheckId::kOutdatedTranslation) continue;
-    EXPECT_NE(result.out.find(std::string("[") + check.name + "]"), std::string::npos)
+    const std::string id = std::string("[") + check.name + "]";
+    EXPECT_TRUE(result.out.find(id) != std::string::npos ||
+                sources.out.find(id) != std::string::npos)
         << check.name;
   }
   EXPECT_NE(result.out.find("error: byte 0x"), std::string::npos);

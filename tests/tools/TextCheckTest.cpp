@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CheckSupport.h"
 #include "Checks.h"
 
 namespace {
@@ -19,26 +20,9 @@ using loc_tool::Severity;
 
 const std::string kBase = "x.properties";
 
-// A finding as the tables give it: file, line, column, check, 'E' for an error or 'W'.
-using Finding = std::tuple<std::string, int32_t, int32_t, std::string, char>;
-
-std::multiset<Finding> FindingsOf(const CheckReport& report) {
-  std::multiset<Finding> findings;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.column, d.check.Name(),
-                     d.severity == Severity::kError ? 'E' : 'W');
-  }
-  return findings;
-}
-
-std::string Describe(const CheckReport& report) {
-  std::string text;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    text += d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
-            d.message + " [" + d.check.Name() + "]\n";
-  }
-  return text;
-}
+using checktest::Describe;
+using checktest::Finding;
+using checktest::FindingsOf;
 
 TEST(TextCheckTest, CorrectTextsGiveNoFinding) {
   struct Case {

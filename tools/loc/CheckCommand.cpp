@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "PropertiesScanner.h"
+#include "SourceCommand.h"
 #include "TableOutput.h"
 
 namespace loc_tool {
@@ -69,6 +70,7 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
                   "leaves out the findings of the checks C for that entry.\n") +
       kReviewedHelp + "\n" + kPlaceHelp);
+  AddSourceOptions(*check, options);
   return check;
 }
 
@@ -97,6 +99,7 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   checkOptions.databases = setup.databases;
   checkOptions.locales = setup.locales;
   checkOptions.baseLocale = options.baseLocale;
+  checkOptions.sources = ResolveSources(options);
   const std::string& directory = RequireDirectory(setup, "check");
   if (options.history) checkOptions.history = HistoryRequest{directory, options.since};
   const CheckReport report = CheckFiles(ReadDatabaseFiles(directory), checkOptions);

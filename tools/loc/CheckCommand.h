@@ -24,11 +24,12 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out);
 void WriteCheckList(std::ostream& out);
 
 // The report as text: one "FILE:LINE:COLUMN: error|warning: MESSAGE [CHECK]" line per
-// diagnostic, the coverage table, the missing keys when `listMissing`, and the counts.
+// diagnostic, the coverage table, the missing and the unchanged keys when `listMissing`, and
+// the counts.
 void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing);
 
-// The report as one ASCII JSON object: "diagnostics", "coverage" (with "missing_keys" when
-// `listMissing`), "errors" and "warnings".
+// The report as one ASCII JSON object: "diagnostics", "coverage" (with "missing_keys" and
+// "unchanged_keys" when `listMissing`), "errors" and "warnings".
 void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing);
 
 }  // namespace loc_tool

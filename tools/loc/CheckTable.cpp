@@ -67,6 +67,10 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kMisnamedFile, "misnamed-file", W,
        "a file whose locale suffix loading never builds"},
       {CheckId::kOrphanFile, "orphan-file", W, "a translation without its base file"},
+      {CheckId::kUndefinedKey, "undefined-key", E,
+       "a source passes Translate a literal key that no checked base file has"},
+      {CheckId::kUnusedKey, "unused-key", W,
+       "a base key that no source uses (reported only with --sources)"},
       {CheckId::kOutdatedTranslation, "outdated-translation", W,
        "with --history: a translation whose base text changed after it was written"},
   };

@@ -47,6 +47,9 @@ enum class CheckId : uint8_t {
   kUnreadFile,
   kMisnamedFile,
   kOrphanFile,
+  // Keys against the C++ sources (--sources).
+  kUndefinedKey,
+  kUnusedKey,
   // The history of the files (loc check --history).
   kOutdatedTranslation,
 };

@@ -28,6 +28,7 @@
 #include "MessageFormatting.h"
 #include "ParsedFile.h"
 #include "PropertiesParser.h"
+#include "SourceCheck.h"
 #include "TableOutput.h"
 #include "TextChecks.h"
 #include "TextMap.h"
@@ -103,8 +104,12 @@ std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
     spelled += Hex(data[i], 2);
   }
   if (c >= 0) {
-    return "the bytes " + spelled + " spell \"" + bytes.substr(offset, index - offset) + "\" (" +
-           CodePointName(c) + ") in UTF-8: write " + EscapesOf(c);
+    // A control character is named, never printed.
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const std::string shown =
+        control ? std::string() : "\"" + bytes.substr(offset, index - offset) + "\" ";
+    return "the bytes " + spelled + " spell " + shown + "(" + CodePointName(c) +
+           ") in UTF-8: write " + EscapesOf(c);
   }
   const uint8_t byte = data[offset];
   if (byte < 0xA0) {
@@ -259,7 +264,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       mCut.reset();
     }
     if (mKeyBackslash) {
-      Add(*mKeyBackslash, Severity::kWarning, "key-backslash", key,
+      Add(*mKeyBackslash, "key-backslash", key,
           "the key \"" + Shown(key) + "\" keeps this backslash: keys take no escapes and end at " +
               "the first '=', ':' or blank, so the text of this entry is " + Quoted(text) +
               "; write the key without a backslash");
@@ -268,7 +273,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     auto [it, inserted] = mFile.lastEntry.emplace(key, mFile.entries.size());
     if (!inserted) {
       const Entry& earlier = mFile.entries[it->second];
-      Add(at, Severity::kWarning, "duplicate-key", key,
+      Add(at, "duplicate-key", key,
           "\"" + Shown(key) + "\" is given a text again (before at line " +
               std::to_string(earlier.at.line) +
               "): the library keeps only this later text; remove one of them");
@@ -289,18 +294,18 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   // High bytes in comments are not reported: the parser passes over them with the comment.
   void OnHighByte(HighBytePlace place, const TextPosition& at) override {
     if (place == HighBytePlace::kBetweenEntries) {
-      Add(at, Severity::kWarning, "high-byte", std::nullopt,
-          "byte " + ByteAt(mBytes, at.offset) +
-              " stands between entries and the library skips it; " +
-              DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
-              " inside a text, or remove it");
+      AddAs(Severity::kWarning, at, CheckId::kHighByte, std::nullopt,
+            "byte " + ByteAt(mBytes, at.offset) +
+                " stands between entries and the library skips it; " +
+                DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
+                " inside a text, or remove it");
     } else {
       mCut = Cut{place, at};
     }
   }
 
   void OnByteOrderMark() override {
-    Add(TextPosition{}, Severity::kWarning, "bom", std::nullopt,
+    Add(TextPosition{}, "bom", std::nullopt,
         "the file starts with a UTF-8 byte-order mark: the library skips it, but reads the file "
         "as 8-bit text all the same; remove it, and write every character outside ASCII as its "
         "\\uXXXX escape");
@@ -338,7 +343,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     }
     what += "; write \\u with exactly four hex digits (\\u" + std::string(4 - digits.size(), '0') +
             digits + ")";
-    mPendingEscapes.push_back({backslash, Severity::kError, "bad-escape", what});
+    mPendingEscapes.push_back({backslash, CheckId::kBadEscape, what});
   }
 
   void OnPlainEscape(char escaped, const TextPosition& backslash) override {
@@ -358,7 +363,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     if (meant != kMeant.end()) what += std::string(", not ") + meant->second;
     what += "; write \"" + letter + "\" alone, or \"\\\\" + letter +
             "\" for a backslash before it (C:\\data is written C:\\\\data)";
-    mPendingEscapes.push_back({backslash, Severity::kWarning, "unknown-escape", what});
+    mPendingEscapes.push_back({backslash, CheckId::kUnknownEscape, what});
   }
 
   void OnKeyBackslash(const TextPosition& at) override {
@@ -368,7 +373,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
     mPieces.clear();
-    Add(at, Severity::kError, "lost-entry", key,
+    Add(at, "lost-entry", key,
         "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
             "key then gets the empty text) or give it a text");
@@ -411,7 +416,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   // The escapes of the entry stored last take its key: called after every entry, and at the end.
   void FlushEscapes(const KQ_TString* key) {
     for (const Pending& pending : mPendingEscapes) {
-      Add(pending.at, pending.severity, pending.check,
+      Add(pending.at, pending.check,
           key != nullptr ? std::optional<KQ_TString>(*key) : std::nullopt, pending.message);
     }
     mPendingEscapes.clear();
@@ -424,8 +429,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   };
   struct Pending {
     TextPosition at;
-    Severity severity;
-    const char* check;
+    CheckRef check;
     std::string message;
   };
 
@@ -460,7 +464,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       nextKey += mBytes[k];
     }
     mPendingEscapes.push_back(
-        {backslash, Severity::kWarning, "continuation",
+        {backslash, CheckId::kContinuation,
          std::string("the backslash at the end of this line is followed by ") +
              (blanks == 1 ? "a blank" : std::to_string(blanks) + " blanks") +
              ": it escapes the blank and does not continue the line, so the text ends here and "
@@ -479,7 +483,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       if (piece.kind != localization::detail::TextPiece::kContinuation) continue;
       const auto at = static_cast<size_t>(piece.at.offset);
       if (at >= mBytes.size() || (mBytes[at] != '#' && mBytes[at] != '!')) continue;
-      Add(piece.at, Severity::kWarning, "continuation", key,
+      Add(piece.at, "continuation", key,
           "the line before ends in a backslash, so this line continues the text of \"" +
               Shown(key) + "\": the library reads \"" + RestOfLine(at) +
               "\" as text, not as a comment; remove the backslash at the end of the line before "
@@ -496,7 +500,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       TextPosition place = at;
       place.offset += i;
       place.column += i;
-      Add(place, Severity::kWarning, "key-whitespace", key,
+      Add(place, "key-whitespace", key,
           "the key \"" + Shown(key) + "\" holds " + CodePointName(unit) +
               ", which does not end a key as a blank or TAB does: the library keeps it in the "
               "key; remove it");
@@ -508,21 +512,28 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     ++mCuts;
     const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
     if (cut.place == HighBytePlace::kKey) {
-      Add(cut.at, Severity::kError, "high-byte", key,
+      Add(cut.at, "high-byte", key,
           "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Shown(key) +
               "\" here: the library stores that key with the empty text and skips the rest of "
               "the entry; keys take ASCII only (" +
               describe + " in a text)");
     } else {
-      Add(cut.at, Severity::kError, "high-byte", key,
+      Add(cut.at, "high-byte", key,
           "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Shown(key) +
               "\" here: the library keeps " + Quoted(text, 20) +
               " and skips the rest of the entry; " + describe);
     }
   }
 
-  void Add(const TextPosition& at, Severity severity, const char* check,
-           std::optional<KQ_TString> key, std::string message) {
+  // A finding with its check's severity.
+  void Add(const TextPosition& at, CheckRef check, std::optional<KQ_TString> key,
+           std::string message) {
+    AddAs(check.Info().severity, at, check, std::move(key), std::move(message));
+  }
+
+  // A finding of the other severity than its check's, where its row says so.
+  void AddAs(Severity severity, const TextPosition& at, CheckRef check,
+             std::optional<KQ_TString> key, std::string message) {
     mOut.push_back(Diagnostic{mFile.name, at.line, at.column, severity, check, std::move(key),
                               std::move(message)});
   }
@@ -621,10 +632,14 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
     for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
       --line;
       std::vector<std::string> names;
-      if (!ReadIgnoreComment(bytes.substr(comment.mark + 1, comment.end - comment.mark - 1),
-                             names)) {
+      const std::string text = bytes.substr(comment.mark + 1, comment.end - comment.mark - 1);
+      // "# loc-check: used-at-runtime" in the block marks a key built at run time (see
+      // SourceCheck.h).
+      if (IsUsedAtRuntimeComment(text)) {
+        entry.usedAtRuntime = true;
         continue;
       }
+      if (!ReadIgnoreComment(text, names)) continue;
       std::string unknown;
       for (const std::string& name : names) {
         const CheckInfo* info = FindCheck(name);
@@ -639,7 +654,7 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
                                              : "no check is named " + unknown;
       out.push_back(Diagnostic{
           file.name, line, static_cast<int32_t>(comment.mark - comment.lineBegin) + 1,
-          Severity::kWarning, CheckId::kBadSuppression, entry.key,
+          InfoOf(CheckId::kBadSuppression).severity, CheckId::kBadSuppression, entry.key,
           what + ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
                  "--list-checks gives"});
     }
@@ -661,7 +676,7 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   constexpr int32_t kFewCuts = 3;
   if (observer.Cuts() >= kFewCuts && IsUtf8Text(bytes)) {
     out.push_back(Diagnostic{
-        name, 1, 1, Severity::kWarning, CheckId::kHighByte, std::nullopt,
+        name, 1, 1, Severity::kWarning, CheckId::kHighByte, std::nullopt,  // a note: not an error
         "this file is UTF-8, and its characters outside ASCII cut " +
             std::to_string(observer.Cuts()) +
             " entries: the library reads properties files as 8-bit text in which such a character "
@@ -708,7 +723,8 @@ class DatabaseChecker {
         mTexts(report.diagnostics),
         mOutdated(outdated) {}
 
-  void Check(const Database& database) {
+  // Returns the parsed base file, or null when the database has none.
+  const ParsedFile* Check(const Database& database) {
     const std::string baseName = database.name + kSuffix;
     std::vector<std::string> locales;
     if (mOptions.locales.empty()) {
@@ -743,6 +759,7 @@ class DatabaseChecker {
       for (const auto& [key, index] : base->lastEntry) {
         baseFindings.emplace(key, mTexts.CheckBase(*base, base->entries[index], baseLocale));
       }
+      mBaseSplitKeys.clear();
       for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
     }
 
@@ -782,11 +799,13 @@ class DatabaseChecker {
         if (base == nullptr) continue;
         auto baseEntry = base->lastEntry.find(key);
         if (baseEntry == base->lastEntry.end()) {
-          // key-whitespace or continuation says why the key is there.
-          if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0) {
+          // key-whitespace or continuation says why the key is there, or why the base file
+          // lacks it.
+          if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0 ||
+              mBaseSplitKeys.count(key) > 0) {
             continue;
           }
-          Add(*file, entry, Severity::kWarning, "stale-key",
+          Add(*file, entry, "stale-key",
               "\"" + Shown(key) + "\" is not in the base file " + baseName +
                   ": no base text leads to it; remove it, or add it to the base file");
           continue;
@@ -797,7 +816,7 @@ class DatabaseChecker {
               OutdatedMessage(key, *outdated));
         }
         if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
-          Add(*file, entry, Severity::kWarning, "empty-translation",
+          Add(*file, entry, "empty-translation",
               "the translation of \"" + Shown(key) +
                   "\" is empty: the user sees an empty text, not the base text " +
                   Quoted(baseText.text) +
@@ -810,8 +829,9 @@ class DatabaseChecker {
       }
     }
 
-    if (base == nullptr) return;
+    if (base == nullptr) return nullptr;
     for (const std::string& locale : locales) AddCoverage(database, *base, locale);
+    return base;
   }
 
   // True when the entry that `d` is about silences its check by a comment: the last entry of
@@ -911,6 +931,11 @@ class DatabaseChecker {
     const bool separator = split->next == u'=' || (split->next == u':' && atDot);
     if (!parts || !separator) return;
     mSplitKeys.insert(&entry);
+    if (base == nullptr) {
+      KQ_TString joined = key;
+      joined.Append(split->word);
+      mBaseSplitKeys.insert(joined);
+    }
     AddAt(file, entry, split->at, "key-whitespace",
           "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
               ", which looks like the rest of the key and its separator; remove the " + blank +
@@ -1029,15 +1054,13 @@ class DatabaseChecker {
     mReport.coverage.push_back(std::move(coverage));
   }
 
-  void AddFileDiagnostic(const std::string& file, const char* check, std::string message) {
+  void AddFileDiagnostic(const std::string& file, CheckRef check, std::string message) {
     mReport.diagnostics.push_back(
-        Diagnostic{file, 1, 1, Severity::kWarning, check, std::nullopt, std::move(message)});
+        Diagnostic{file, 1, 1, check.Info().severity, check, std::nullopt, std::move(message)});
   }
 
-  void Add(const ParsedFile& file, const Entry& entry, Severity severity, const char* check,
-           std::string message) {
-    mReport.diagnostics.push_back(Diagnostic{file.name, entry.at.line, entry.at.column, severity,
-                                             check, entry.key, std::move(message)});
+  void Add(const ParsedFile& file, const Entry& entry, CheckRef check, std::string message) {
+    AddAt(file, entry, entry.at, check, std::move(message));
   }
 
   const std::map<std::string, const std::string*>& mContents;
@@ -1046,6 +1069,7 @@ class DatabaseChecker {
   TextChecker mTexts;
   std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
   std::set<const Entry*> mSplitKeys;      // entries whose key key-whitespace reports as split
+  std::set<KQ_TString> mBaseSplitKeys;    // the keys meant by the split keys of the base file
   const OutdatedTranslations* mOutdated;  // nullptr: the history is not read
 };
 
@@ -1135,7 +1159,13 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     report.history = true;
   }
   DatabaseChecker checker(contents, options, report, options.history ? &outdated : nullptr);
-  for (const Database* database : chosen) checker.Check(*database);
+  std::vector<CheckedBase> bases;
+  for (const Database* database : chosen) {
+    bases.push_back(CheckedBase{database->name, checker.Check(*database)});
+  }
+  // The sources are checked against the chosen databases only: --db narrows the keys that a
+  // source may use as well as those that it should.
+  if (options.sources.given) CheckSourceKeys(bases, options.sources, report.diagnostics);
   std::vector<Diagnostic>& found = report.diagnostics;
   found.erase(std::remove_if(found.begin(), found.end(),
                              [&](const Diagnostic& d) {

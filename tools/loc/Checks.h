@@ -13,6 +13,7 @@
 #include "CheckTable.h"
 #include "CommandSupport.h"
 #include "History.h"
+#include "SourceCheck.h"
 
 namespace loc_tool {
 
@@ -66,6 +67,7 @@ struct CheckOptions {
   std::vector<std::string> locales;       // empty: every locale that the files have
   std::string baseLocale = "en";          // the locale whose plural rules the base files follow
   std::vector<CheckId> disabled;          // checks whose findings are left out everywhere
+  SourceOptions sources;                  // the C++ sources whose keys are checked, if given
   std::optional<HistoryRequest> history;  // set: read the files' history for outdated texts
 };
 

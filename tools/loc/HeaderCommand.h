@@ -27,11 +27,6 @@ struct HeaderEntry {
   int32_t line = 0;
 };
 
-// `text` made a C++ identifier: every character outside [A-Za-z0-9_] becomes '_', a leading
-// digit gets a '_' before it, and a C++ keyword (or "keys", the name of the namespace of the key
-// constants) a '_' after it. The empty text gives "_".
-std::string MakeIdentifier(const KQ_TString& text);
-
 // The header of the accessors of database `database` in namespace `space`::IDENT(database),
 // from `entries` in key order; `file` names the base file in messages. Returns false with
 // `error` set to one line ("FILE:LINE: ...") for a text whose arguments cannot be read, or for

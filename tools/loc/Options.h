@@ -50,6 +50,11 @@ struct Options {
   std::vector<std::string> disabled;  // check names
   bool history = false;
   std::string since;  // --since REV: empty for the whole history
+  // check against C++ sources
+  std::vector<std::string> sources;  // directories or files
+  std::vector<std::string> sourcesExclude;
+  std::string sourcesNamespace = "loc_texts";
+  std::vector<std::string> keep;  // files
   // header
   std::string headerNamespace = "loc_texts";
 };

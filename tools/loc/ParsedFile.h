@@ -33,6 +33,7 @@ struct Entry {
   std::vector<TextPieceAt> pieces;  // in text order; empty for a key cut by a high byte
   bool cut = false;                 // a high byte ended its key or text
   std::vector<CheckId> ignored;     // named by "# loc-check: ignore" comments right above it
+  bool usedAtRuntime = false;       // a "# loc-check: used-at-runtime" comment stands above it
   bool brokenContinuation = false;  // its text ends in a blank escaped where a continuation was
                                     // meant (reported by the continuation check)
 };

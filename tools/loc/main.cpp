@@ -4,7 +4,9 @@
 // databases for their mistakes and coverage, and writes C++ accessors for a database's texts.
 // This file wires the options and the commands; each command lives in files of its own.
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,11 +54,39 @@ std::string DescribeParseError(const CLI::ParseError& error, const CLI::App& app
   return error.what();
 }
 
+// The help in the words of the manual page it becomes: a value by its name (PERCENT) or its set of
+// words ({text,json}, which the completion offers), not CLI11's type and validator
+// ("TEXT:{text,json}", "INT in [0 - 1000]"), and a positional argument by its name alone (not
+// "KEY TEXT REQUIRED").
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_type_size() == 0) return "";
+    std::string out;
+    if (!option->get_positional()) {
+      std::string type = option->get_type_name();
+      if (type.empty()) return "";  // a flag
+      const size_t set = type.find('{');
+      type = set == std::string::npos ? type.substr(0, type.find(':'))
+                                      : type.substr(set, type.find('}', set) + 1 - set);
+      if (type == "TEXT" || type == "INT" || type == "UINT" || type == "FLOAT" ||
+          type == "NUMBER" || type == "BOOLEAN") {
+        type = option->get_single_name();  // CLI11's generic type: the option's own name instead
+        for (char& c : type) c = c == '-' ? '_' : static_cast<char>(std::toupper(c));
+      }
+      out = " " + type;
+    }
+    if (option->get_expected_max() == CLI::detail::expected_max_vector_size) out += " ...";
+    return out;
+  }
+};
+
 // Parses the command line and runs the command; returns the exit status.
 int Run(int argc, char** argv) {
   loc_tool::Options options;
   CLI::App app{"Translated texts from properties databases, through the localization library.",
                "loc"};
+  app.formatter(std::make_shared<HelpFormatter>());  // before the commands, which inherit it
   app.set_version_flag("--version", std::string("loc ") + LOC_VERSION);
   app.require_subcommand(1);
   app.fallthrough();  // the options may also follow the command

@@ -1,4 +1,5 @@
-// KQ_TString: a text as a sequence of UTF-16 code units, with value semantics.
+/// \file
+/// KQ_TString: a text as a sequence of UTF-16 code units, with value semantics.
 #pragma once
 
 #include <kqtypes/KQ_Object.h>
@@ -13,59 +14,65 @@
 #include <string>
 #include <string_view>
 
-// A sequence of UTF-16 code units. Length() counts units and WideData() gives them; its 8-bit
-// form is UTF-8: construction from 8-bit text decodes UTF-8 (a byte outside a valid sequence
-// becomes U+00XX) and CharData() encodes it (a lone surrogate becomes U+FFFD).
-//
-// Storage: a text whose units all fit in 8 bits is held as one byte a unit (Latin-1), any other
-// as UTF-16. The form is canonical, so equal texts have equal storage. The forms that CharData()
-// and WideData() build on demand are published atomically: const operations are safe for
-// concurrent readers; changing a string while another thread reads it is not.
-//
-// Every change makes its allocations before it alters anything: when one fails (std::bad_alloc),
-// the string is exactly as it was, in canonical form, and the forms given before stay valid.
+/// A sequence of UTF-16 code units. Length() counts units and WideData() gives them; its 8-bit
+/// form is UTF-8: construction from 8-bit text decodes UTF-8 (a byte outside a valid sequence
+/// becomes U+00XX) and CharData() encodes it (a lone surrogate becomes U+FFFD).
+///
+/// Storage: a text whose units all fit in 8 bits is held as one byte a unit (Latin-1), any other
+/// as UTF-16. The form is canonical, so equal texts have equal storage. The forms that CharData()
+/// and WideData() build on demand are published atomically: const operations are safe for
+/// concurrent readers; changing a string while another thread reads it is not.
+///
+/// Every change makes its allocations before it alters anything: when one fails (std::bad_alloc),
+/// the string is exactly as it was, in canonical form, and the forms given before stay valid.
 class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   KQ_DECLARE_PACKABLE(KQ_TString);
 
  public:
-  // The shared empty string.
+  /// The shared empty string.
   static const KQ_TString sEmpty;
 
   KQ_TString() noexcept = default;
-  // From UTF-8 text of `length` bytes; -1 reads to the terminating zero. Null gives the empty text.
+  /// From UTF-8 text of `length` bytes; -1 reads to the terminating zero. Null gives the empty
+  /// text.
   KQ_TString(const char* text, int32_t length = -1);
-  // From UTF-8 text, every byte of it (a zero byte included), decoded as above. Raises
-  // std::length_error for text of more than INT32_MAX bytes, which no KQ_TString can hold.
+  /// From UTF-8 text, every byte of it (a zero byte included), decoded as above. Raises
+  /// std::length_error for text of more than INT32_MAX bytes, which no KQ_TString can hold.
   KQ_TString(std::string_view text) : KQ_TString(text.data(), CheckedLength(text.size())) {}
+  /// From UTF-8 text, as from std::string_view.
   KQ_TString(const std::string& text) : KQ_TString(std::string_view(text)) {}
 #if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
-  // From C++20 UTF-8 text, as from std::string_view.
+  /// From C++20 UTF-8 text, as from std::string_view.
   KQ_TString(std::u8string_view text)
       : KQ_TString(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())) {}
-  // From a u8"..." literal or char8_t array: its units up to the first zero, or all of them when
-  // it holds none. An array, not a pointer, so that KQ_TString(nullptr) stays unambiguous.
+  /// From a u8"..." literal or char8_t array: its units up to the first zero, or all of them when
+  /// it holds none. An array, not a pointer, so that KQ_TString(nullptr) stays unambiguous.
   template <size_t N>
   KQ_TString(const char8_t (&text)[N])
       : KQ_TString(std::u8string_view(text, Char8Length(text, N))) {}
 #endif
-  // From `count` UTF-16 code units, copied one for one (U+0000 and lone surrogates included).
+  /// From `count` UTF-16 code units, copied one for one (U+0000 and lone surrogates included).
   KQ_TString(const char16_t* units, int32_t count);
+  /// A copy of the text of `other`.
   KQ_TString(const KQ_TString& other);
+  /// Takes the text of `other`, which is left empty.
   KQ_TString(KQ_TString&& other) noexcept;
+  /// Makes this text a copy of `other`, as Assign.
   KQ_TString& operator=(const KQ_TString& other);
+  /// Takes the text of `other`, which is left empty.
   KQ_TString& operator=(KQ_TString&& other) noexcept;
   ~KQ_TString() override { DropDerived(); }
 
-  // From the storage form given by StorageBytes(): Latin-1 bytes, or UTF-16 units in native
-  // byte order when `wide`. UTF-16 units that all fit in 8 bits are stored as Latin-1, so the
-  // result is in canonical form whatever form the bytes were given in.
+  /// From the storage form given by StorageBytes(): Latin-1 bytes, or UTF-16 units in native
+  /// byte order when `wide`. UTF-16 units that all fit in 8 bits are stored as Latin-1, so the
+  /// result is in canonical form whatever form the bytes were given in.
   static KQ_TString FromStorage(bool wide, const char* bytes, size_t byteCount);
 
-  // Makes this text a copy of `other`.
+  /// Makes this text a copy of `other`.
   void Assign(const KQ_TString& other);
-  // Makes this text the one whose storage form is given (as for FromStorage), reusing this
-  // string's buffer when both are Latin-1; UTF-16 units are gathered in a new one. The bytes may
-  // come from this string itself (its storage or the forms that CharData and WideData gave).
+  /// Makes this text the one whose storage form is given (as for FromStorage), reusing this
+  /// string's buffer when both are Latin-1; UTF-16 units are gathered in a new one. The bytes may
+  /// come from this string itself (its storage or the forms that CharData and WideData gave).
   void AssignStorage(bool wide, const char* bytes, size_t byteCount) {
     if (wide || mIsWide) {
       AssignWideStorage(wide, bytes, byteCount);
@@ -75,32 +82,34 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
     }
   }
 
-  // The number of UTF-16 code units.
+  /// The number of UTF-16 code units.
   int32_t Length() const noexcept {
     return static_cast<int32_t>(mIsWide ? mWide.size() : mNarrow.size());
   }
+  /// True when Length() is 0.
   bool IsEmpty() const noexcept { return Length() == 0; }
-  // The unit at `index` (0 <= index < Length()).
+  /// The unit at `index` (0 <= index < Length()).
   char16_t UnitAt(int32_t index) const noexcept {
     return mIsWide ? mWide[static_cast<size_t>(index)]
                    : static_cast<unsigned char>(mNarrow[static_cast<size_t>(index)]);
   }
-  // The text as zero-terminated UTF-8; valid until the string is changed or destroyed.
+  /// The text as zero-terminated UTF-8; valid until the string is changed or destroyed.
   const char* CharData() const;
-  // The text as zero-terminated UTF-16; valid until the string is changed or destroyed.
+  /// The text as zero-terminated UTF-16; valid until the string is changed or destroyed.
   const char16_t* WideData() const;
 
-  // Storage view, for containers that keep texts compactly: true when held as UTF-16.
+  /// Storage view, for containers that keep texts compactly: true when held as UTF-16.
   bool IsWide() const noexcept { return mIsWide; }
-  // The storage bytes: Length() bytes of Latin-1, or 2 * Length() bytes of UTF-16 when wide.
+  /// The storage bytes: Length() bytes of Latin-1, or 2 * Length() bytes of UTF-16 when wide.
   const char* StorageBytes() const noexcept {
     return mIsWide ? reinterpret_cast<const char*>(mWide.data()) : mNarrow.data();
   }
+  /// The number of storage bytes that StorageBytes() gives.
   size_t StorageSize() const noexcept {
     return mIsWide ? mWide.size() * sizeof(char16_t) : mNarrow.size();
   }
 
-  // Appends the unit U+00XX of the byte c (ISO-8859-1).
+  /// Appends the unit U+00XX of the byte c (ISO-8859-1).
   void AppendChar(char c) {
     if (!mIsWide) {
       mNarrow.push_back(c);
@@ -109,31 +118,36 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
       AppendUnit(static_cast<char16_t>(static_cast<unsigned char>(c)));
     }
   }
-  // Appends one UTF-16 code unit, whatever its value. Taken by value: a unit read from this
-  // string's WideData() lives in storage that the change frees.
+  /// Appends one UTF-16 code unit, whatever its value. Taken by value: a unit read from this
+  /// string's WideData() lives in storage that the change frees.
   void AppendUnit(char16_t unit);
-  // Appends UTF-8 text, decoded as by the constructor.
+  /// Appends UTF-8 text, decoded as by the constructor.
   void AppendCString(const char* text);
+  /// Appends the units of `other`, which may be this string.
   void Append(const KQ_TString& other);
-  // Keeps the first `length` units; a length at or beyond Length() changes nothing.
+  /// Keeps the first `length` units; a length at or beyond Length() changes nothing.
   void Truncate(int32_t length);
 
+  /// True when both hold the same units.
   bool operator==(const KQ_TString& other) const noexcept {
     return mIsWide == other.mIsWide && (mIsWide ? mWide == other.mWide : mNarrow == other.mNarrow);
   }
+  /// True when the units differ.
   bool operator!=(const KQ_TString& other) const noexcept { return !(*this == other); }
-  // Compares with UTF-8 text.
+  /// Compares with UTF-8 text.
   bool operator==(const char* text) const;
+  /// Compares with UTF-8 text: the opposite of operator==.
   bool operator!=(const char* text) const { return !(*this == text); }
-  // The same with the UTF-8 text on the left.
+  /// The same with the UTF-8 text on the left.
   friend bool operator==(const char* text, const KQ_TString& string) { return string == text; }
+  /// The same with the UTF-8 text on the left.
   friend bool operator!=(const char* text, const KQ_TString& string) { return !(string == text); }
-  // Lexicographic over UTF-16 code units; a strict weak order.
+  /// Lexicographic over UTF-16 code units; a strict weak order.
   bool operator<(const KQ_TString& other) const noexcept { return Compare(other) < 0; }
-  // Negative, zero or positive as this text orders before, equal to or after `other`.
+  /// Negative, zero or positive as this text orders before, equal to or after `other`.
   int Compare(const KQ_TString& other) const noexcept;
-  // The same against UTF-8 text, as against KQ_TString(text); ASCII text needs no conversion.
-  // Null is the empty text.
+  /// The same against UTF-8 text, as against KQ_TString(text); ASCII text needs no conversion.
+  /// Null is the empty text.
   int Compare(const char* text) const {
     if (text == nullptr) return IsEmpty() ? 0 : 1;
     if (!mIsWide) {
@@ -150,11 +164,12 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
     }
     return Compare(KQ_TString(text));
   }
-  // Ordering against UTF-8 text, so that maps keyed by KQ_TString can be searched with it.
+  /// Ordering against UTF-8 text, so that maps keyed by KQ_TString can be searched with it.
   friend bool operator<(const KQ_TString& a, const char* b) { return a.Compare(b) < 0; }
+  /// The same with the UTF-8 text on the left.
   friend bool operator<(const char* a, const KQ_TString& b) { return b.Compare(a) > 0; }
 
-  // Writes the UTF-8 text alone.
+  /// Writes the UTF-8 text alone.
   void Print(std::ostream& stream) const override;
 
  private:

@@ -1,5 +1,6 @@
-// Umbrella header of the kqtypes value-type library: strings, dynamic values, dictionaries,
-// arrays, times, file URLs and files.
+/// \file
+/// Umbrella header of the kqtypes value-type library: strings, dynamic values, dictionaries,
+/// arrays, times, file URLs and files.
 #pragma once
 
 #include <kqtypes/KQ_Exceptions.h>

@@ -1,5 +1,6 @@
-// Typed formatting arguments: C++ values made into the KQ_TArray that Loc::Translate formats, each
-// as the value of the class that the library formats for its type. Header-only.
+/// \file
+/// Typed formatting arguments: C++ values made into the KQ_TArray that Loc::Translate formats, each
+/// as the value of the class that the library formats for its type. Header-only.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
@@ -10,14 +11,17 @@
 #include <string_view>
 #include <type_traits>
 
+/// The header-only helpers that make typed formatting arguments for Loc::Translate.
 namespace localization {
 
-// The kinds of C++ value that the library formats, on the value's type without const, volatile
-// and reference, and with arrays decayed to pointers (so "text" is a const char*).
-//
-// A number: any arithmetic type but bool and the character types (char, signed char, unsigned
-// char, wchar_t, char16_t, char32_t, char8_t). So int8_t and uint8_t, which are character types,
-// are refused like char: a char is far more often a mistake than a small number.
+/// True when T is a number argument.
+///
+/// The kinds of C++ value that the library formats, on the value's type without const, volatile
+/// and reference, and with arrays decayed to pointers (so "text" is a const char*).
+///
+/// A number: any arithmetic type but bool and the character types (char, signed char, unsigned
+/// char, wchar_t, char16_t, char32_t, char8_t). So int8_t and uint8_t, which are character types,
+/// are refused like char: a char is far more often a mistake than a small number.
 template <class T, class U = std::remove_cv_t<std::remove_reference_t<T>>>
 inline constexpr bool kIsNumberArgument =
     std::is_arithmetic_v<U> && !std::is_same_v<U, bool> && !std::is_same_v<U, char> &&
@@ -28,8 +32,8 @@ inline constexpr bool kIsNumberArgument =
 #endif
     ;
 
-// A text: KQ_TString, const char* (UTF-8), std::string and std::string_view (UTF-8), and in
-// C++20 std::u8string and std::u8string_view.
+/// A text: KQ_TString, const char* (UTF-8), std::string and std::string_view (UTF-8), and in
+/// C++20 std::u8string and std::u8string_view.
 template <class T, class U = std::decay_t<T>>
 inline constexpr bool kIsTextArgument =
     std::is_same_v<U, KQ_TString> || std::is_same_v<U, const char*> || std::is_same_v<U, char*> ||
@@ -39,23 +43,25 @@ inline constexpr bool kIsTextArgument =
 #endif
     ;
 
-// A time: KQ_TTime, read in the time-zone mode of KQ_TTime::TimeZone().
+/// A time: KQ_TTime, read in the time-zone mode of KQ_TTime::TimeZone().
 template <class T>
 inline constexpr bool kIsTimeArgument = std::is_same_v<std::decay_t<T>, KQ_TTime>;
 
+/// Any kind of value that the library formats: a number, a text or a time.
 template <class T>
 inline constexpr bool kIsArgument =
     kIsNumberArgument<T> || kIsTextArgument<T> || kIsTimeArgument<T>;
 
+/// Internal to this header.
 namespace argument_detail {
 template <class T>
 inline constexpr bool kAlwaysFalse = false;
 }  // namespace argument_detail
 
-// Sets `entry` to `value` as the library formats it: a signed integer of up to 32 bits as
-// KQ_TInt32, of 64 bits as KQ_TInt64, the unsigned ones as KQ_TUInt32 and KQ_TUInt64, a floating
-// point value as KQ_TDouble (a long double rounded to double, the widest the library formats),
-// a text as KQ_TString and a time as KQ_TTime. Any other type is a compile error.
+/// Sets `entry` to `value` as the library formats it: a signed integer of up to 32 bits as
+/// KQ_TInt32, of 64 bits as KQ_TInt64, the unsigned ones as KQ_TUInt32 and KQ_TUInt64, a floating
+/// point value as KQ_TDouble (a long double rounded to double, the widest the library formats),
+/// a text as KQ_TString and a time as KQ_TTime. Any other type is a compile error.
 template <class T>
 void SetArgument(KQ_TAny& entry, const T& value) {
   if constexpr (kIsNumberArgument<T>) {
@@ -86,7 +92,7 @@ void SetArgument(KQ_TAny& entry, const T& value) {
   }
 }
 
-// Appends `value` to `array` as SetArgument makes it.
+/// Appends `value` to `array` as SetArgument makes it.
 template <class T>
 void AppendArgument(KQ_TArray& array, const T& value) {
   KQ_TAny entry;
@@ -94,7 +100,7 @@ void AppendArgument(KQ_TArray& array, const T& value) {
   array.Append(entry);
 }
 
-// The arguments `values`, in order, as SetArgument makes each of them.
+/// The arguments `values`, in order, as SetArgument makes each of them.
 template <class... T>
 KQ_TArray Arguments(const T&... values) {
   KQ_TArray array;
@@ -102,8 +108,9 @@ KQ_TArray Arguments(const T&... values) {
   return array;
 }
 
-// The text of `key` formatted by Loc::Instance() with Arguments(values...); without values, the
-// text untouched, as Loc::Translate(key) gives it.
+/// The text of `key` formatted by Loc::Instance() with Arguments(values...); without values, the
+/// text untouched, as Loc::Translate(key) gives it. Thread rules and failures are those of
+/// Loc::Translate.
 template <class... T>
 KQ_TString Translate(const KQ_TString& key, const T&... values) {
   if constexpr (sizeof...(T) == 0) {

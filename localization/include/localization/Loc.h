@@ -1,5 +1,6 @@
-// Loc: the localization service. A host gets the one process-wide instance, gives it its
-// settings, loads translation databases for ICU's default locale and asks for texts by key.
+/// \file
+/// Loc: the localization service. A host gets the one process-wide instance, gives it its
+/// settings, loads translation databases for ICU's default locale and asks for texts by key.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
@@ -11,95 +12,97 @@
 
 class Loc;
 
+/// Internal to the library, for its own tool and tests: not part of the interface.
 namespace localization::detail {
 class TranslationTable;  // internal: locale name -> key/text map
 class LoadObserver;      // internal: told what each load of a database read
-// Internal, for the library's own tool and tests: AddDatabase, observed.
+/// Internal, for the library's own tool and tests: AddDatabase, observed.
 LOCALIZATION_API void AddDatabaseObserved(Loc& service, const KQ_TString& name,
                                           LoadObserver& observer);
 }  // namespace localization::detail
 
-// The localization service.
-//
-// Threads: the service starts no thread and takes no lock. Make the first Instance() call
-// before a second thread can use the service. Concurrent Translate calls are safe while no
-// thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
-// every call of those two must be serialised with all other calls on the same object.
-// Several threads are safe, not faster: every lookup reads ICU's default locale, which ICU
-// guards with one process-wide mutex, so concurrent lookups queue there. A host that needs
-// more looks its texts up once and keeps them.
-//
-// The locale: every call reads ICU's default locale once, at its start, and uses that locale
-// throughout (for the table and, in Translate with arguments, for the formatting). A host that
-// wants each text in one locale must not call icu::Locale::setDefault while another thread
-// translates; a call that starts before such a change and ends after it gets the one locale or
-// the other, never words of one and numbers of the other.
-//
-// Failures: no operation reports an error other than by an exception that escapes, and only
-// std::bad_alloc, when memory cannot be allocated, escapes: from Instance(), the copy
-// constructor and assignment (which then leaves the target as it was), SetContextProperties,
-// Translate, GetTexts, and from AddDatabase where it records a database or sets the texts of
-// "applications" aside. While AddDatabase reads a database's files, a failure to allocate is
-// handled as every other failure of that load: the "Failed to load localization database" line,
-// the texts merged before it stay, and the database is not recorded, so a later AddDatabase
-// loads it again. A database that cannot be found, read or parsed, and a context property of
-// the wrong class, are diagnostic lines of AddDatabase; an argument that cannot be converted,
-// and a text that ICU cannot format, are handled by Translate as said there.
-//
-// Only the public members are exported; the private ones stay inside the shared library.
+/// The localization service.
+///
+/// Threads: the service starts no thread and takes no lock. Make the first Instance() call
+/// before a second thread can use the service. Concurrent Translate calls are safe while no
+/// thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
+/// every call of those two must be serialised with all other calls on the same object.
+/// Several threads are safe, not faster: every lookup reads ICU's default locale, which ICU
+/// guards with one process-wide mutex, so concurrent lookups queue there. A host that needs
+/// more looks its texts up once and keeps them.
+///
+/// The locale: every call reads ICU's default locale once, at its start, and uses that locale
+/// throughout (for the table and, in Translate with arguments, for the formatting). A host that
+/// wants each text in one locale must not call icu::Locale::setDefault while another thread
+/// translates; a call that starts before such a change and ends after it gets the one locale or
+/// the other, never words of one and numbers of the other.
+///
+/// Failures: no operation reports an error other than by an exception that escapes, and only
+/// std::bad_alloc, when memory cannot be allocated, escapes: from Instance(), the copy
+/// constructor and assignment (which then leaves the target as it was), SetContextProperties,
+/// Translate, GetTexts, and from AddDatabase where it records a database or sets the texts of
+/// "applications" aside. While AddDatabase reads a database's files, a failure to allocate is
+/// handled as every other failure of that load: the "Failed to load localization database" line,
+/// the texts merged before it stay, and the database is not recorded, so a later AddDatabase
+/// loads it again. A database that cannot be found, read or parsed, and a context property of
+/// the wrong class, are diagnostic lines of AddDatabase; an argument that cannot be converted,
+/// and a text that ICU cannot format, are handled by Translate as said there.
+///
+/// Only the public members are exported; the private ones stay inside the shared library.
 class Loc {
  public:
-  // The process-wide instance, constructed at the first call with the default context
-  // properties and destroyed when the library is unloaded. If construction raises, no instance
-  // is left and the next call tries again.
+  /// The process-wide instance, constructed at the first call with the default context
+  /// properties and destroyed when the library is unloaded. If construction raises, no instance
+  /// is left and the next call tries again.
   LOCALIZATION_API static Loc& Instance();
 
-  // An independent copy: loading into one does not affect the other.
+  /// An independent copy: loading into one does not affect the other.
   LOCALIZATION_API Loc(const Loc& other);
+  /// Makes this service an independent copy of `other`.
   LOCALIZATION_API Loc& operator=(const Loc& other);
   LOCALIZATION_API ~Loc();
 
-  // Merges the host's settings into the context properties, replacing the values of equal keys
-  // and keeping the others. Read by the service:
-  //   "loc.debug"      KQ_TInt32, default 0: at 6 a database without files is reported, at 10
-  //                    every loaded file is listed on the standard output;
-  //   "loc.log.prefix" KQ_TString, default "Loc CPP - ": starts every diagnostic line;
-  //   "dev.dat.locale" KQ_TString, default empty: the directory of the properties files;
-  //   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
-  //                    when "dev.dat.locale" names nothing that exists.
-  // Values are not checked here; one of the wrong class fails when it is read.
+  /// Merges the host's settings into the context properties, replacing the values of equal keys
+  /// and keeping the others. Read by the service:
+  ///   "loc.debug"      KQ_TInt32, default 0: at 6 a database without files is reported, at 10
+  ///                    every loaded file is listed on the standard output;
+  ///   "loc.log.prefix" KQ_TString, default "Loc CPP - ": starts every diagnostic line;
+  ///   "dev.dat.locale" KQ_TString, default empty: the directory of the properties files;
+  ///   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
+  ///                    when "dev.dat.locale" names nothing that exists.
+  /// Values are not checked here; one of the wrong class fails when it is read.
   LOCALIZATION_API void SetContextProperties(const KQ_TDict& properties);
 
-  // Loads the translation database `name` for ICU's default locale: its base file
-  // name.properties and, for a locale other than en_US, the candidate files for the language,
-  // the language and country, and the full locale name, later files overriding earlier ones.
-  // The database "applications" is loaded first for a locale that has none yet, and its texts
-  // give way to those of every database loaded after it.
-  // A load that found a file (for en_US the base file, for other locales a candidate file) is
-  // recorded, and the database is not loaded again for that locale. A load that found none is
-  // not recorded, so it is done again at every call: outside en_US a database that has only
-  // its base file is read and merged anew each time.
-  // The candidate names are not told apart, so one file can be read twice in one load: the
-  // full name of a locale without script or variant ("fr_FR") is its language and country, and
-  // for a language alone ("fr") all three candidates name the same file. The texts come out the
-  // same; at debug level 10 the file is listed each time it is read.
-  // Failures of a load are reported only as diagnostic lines on the standard error stream (see
-  // "Failures" above for std::bad_alloc); what was loaded before stays.
+  /// Loads the translation database `name` for ICU's default locale: its base file
+  /// name.properties and, for a locale other than en_US, the candidate files for the language,
+  /// the language and country, and the full locale name, later files overriding earlier ones.
+  /// The database "applications" is loaded first for a locale that has none yet, and its texts
+  /// give way to those of every database loaded after it.
+  /// A load that found a file (for en_US the base file, for other locales a candidate file) is
+  /// recorded, and the database is not loaded again for that locale. A load that found none is
+  /// not recorded, so it is done again at every call: outside en_US a database that has only
+  /// its base file is read and merged anew each time.
+  /// The candidate names are not told apart, so one file can be read twice in one load: the
+  /// full name of a locale without script or variant ("fr_FR") is its language and country, and
+  /// for a language alone ("fr") all three candidates name the same file. The texts come out the
+  /// same; at debug level 10 the file is listed each time it is read.
+  /// Failures of a load are reported only as diagnostic lines on the standard error stream (see
+  /// "Failures" above for std::bad_alloc); what was loaded before stays.
   LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
-  // The text of `key` for ICU's default locale, or a copy of the key when there is none.
+  /// The text of `key` for ICU's default locale, or a copy of the key when there is none.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key) const;
 
-  // The text of `key` (or the key) formatted by ICU's MessageFormat for the default locale with
-  // the arguments: strings, integers, doubles and KQ_TTime values; a value of another class
-  // counts as 0, and so does an element that raises a type-library exception when it is read.
-  // Without arguments the text comes back untouched; when ICU cannot format it, unformatted.
+  /// The text of `key` (or the key) formatted by ICU's MessageFormat for the default locale with
+  /// the arguments: strings, integers, doubles and KQ_TTime values; a value of another class
+  /// counts as 0, and so does an element that raises a type-library exception when it is read.
+  /// Without arguments the text comes back untouched; when ICU cannot format it, unformatted.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const KQ_TArray& args) const;
 
-  // The texts of ICU's default locale as the lookups see them: every key of the locale's
-  // table mapped to a KQ_TAny holding its KQ_TString text, unit for unit. A copy, so later
-  // loads do not change it; empty when nothing was loaded for the locale. Reads and changes
-  // nothing else.
+  /// The texts of ICU's default locale as the lookups see them: every key of the locale's
+  /// table mapped to a KQ_TAny holding its KQ_TString text, unit for unit. A copy, so later
+  /// loads do not change it; empty when nothing was loaded for the locale. Reads and changes
+  /// nothing else.
   LOCALIZATION_API KQ_TDict GetTexts() const;
 
  private:
@@ -112,15 +115,15 @@ class Loc {
   KQ_TString GetLogPrefix() const;
   bool LoadDatabase(const KQ_TString& name, const KQ_TString& locale);
   bool LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale);
-  // The lookup: true and `text` set to the key's text for the default locale, or false with
-  // `text` untouched.
+  /// The lookup: true and `text` set to the key's text for the default locale, or false with
+  /// `text` untouched.
   bool Translate(const KQ_TString& key, KQ_TString& text) const;
 
   KQ_TDict mProperties;
   std::multimap<KQ_TString, KQ_TString> mDatabases;  // locale name -> databases loaded for it
-  // Locale name -> texts; never null, and a copy of Loc copies the table.
+  /// Locale name -> texts; never null, and a copy of Loc copies the table.
   std::unique_ptr<localization::detail::TranslationTable> mTranslations;
 };
 
-// Hook of the type library's module mechanism; returns true and does nothing else.
+/// Hook of the type library's module mechanism; returns true and does nothing else.
 extern "C" LOCALIZATION_API bool __KQ_INITIALIZATION_FUNCTION_Loc__();

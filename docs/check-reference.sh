@@ -1,0 +1,38 @@
+#!/bin/sh
+# Builds the API reference with the build's Doxygen settings into a directory of its own and
+# fails on any warning (an undocumented public declaration among them) or when the pages a host
+# developer starts from are missing. Exits 77 (skipped) when Doxygen is not installed.
+# Usage: check-reference.sh DOXYFILE OUTPUT_DIR [DOXYGEN]   (no DOXYGEN: it was not found)
+set -eu
+doxyfile=$1
+out=$2
+doxygen=${3:-}
+if [ -z "$doxygen" ] || [ ! -x "$doxygen" ]; then
+  echo "skipped: Doxygen is not installed (Debian: apt-get install doxygen), so the API reference cannot be built"
+  exit 77
+fi
+rm -rf "$out"
+mkdir -p "$out"
+# The build's settings, with this directory for the pages and a log of the warnings.
+{
+  echo "@INCLUDE = \"$doxyfile\""
+  echo "OUTPUT_DIRECTORY = \"$out\""
+  echo "WARN_LOGFILE = \"$out/warnings.log\""
+} >"$out/Doxyfile"
+status=0
+(cd "$out" && "$doxygen" Doxyfile) || status=$?
+if [ -s "$out/warnings.log" ]; then
+  cat "$out/warnings.log"
+  echo "Doxygen warned (exit status $status): every public declaration needs its /// comment"
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "Doxygen failed with exit status $status"
+  exit 1
+fi
+# The main page is README.md; the service and the type library's string have their pages.
+for page in index.html classLoc.html classKQ__TString.html namespacelocalization.html; do
+  [ -s "$out/html/$page" ] || { echo "the reference lacks html/$page"; exit 1; }
+done
+grep -q "Quick start" "$out/html/index.html" || { echo "html/index.html is not README.md"; exit 1; }
+echo "API reference built without warnings in $out/html"
