@@ -812,8 +812,7 @@ class DatabaseChecker {
         }
         const Entry& baseText = base->entries[baseEntry->second];
         if (const OutdatedTranslation* outdated = OutdatedOf(name, key)) {
-          Add(*file, entry, Severity::kWarning, "outdated-translation",
-              OutdatedMessage(key, *outdated));
+          Add(*file, entry, CheckId::kOutdatedTranslation, OutdatedMessage(key, *outdated));
         }
         if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
           Add(*file, entry, "empty-translation",
