@@ -222,6 +222,13 @@ put db/app_de.properties 'greeting=Hallo zusammen\nfarewell=Auf Wiedersehen\n')"
       {"a translation not yet committed",
        std::string(kStart) + R"(put db/app_fr.properties 'greeting=Bonjour\n')",
        {}},
+      {"forty versions, read on several threads: the base changed in the middle",
+       std::string(kStart) + R"(for i in $(seq 1 40); do
+  put db/app_de.properties "greeting=Hallo $i\\nfarewell=Auf Wiedersehen $((i / 30))\\n"
+  [ "$i" = 35 ] && put db/app.properties 'greeting=Hello there\nfarewell=Goodbye!\n'
+  commit "Version $i"
+done)",
+       {"app_de.properties:2:outdated-translation:farewell"}},
       {"a repository without commits",
        R"(git init -q .
 put db/app.properties 'greeting=Hello\n'
