@@ -4,6 +4,7 @@
 #include "History.h"
 
 #include <git2.h>
+#include <strings.h>  // strcasecmp
 #include <unicode/unistr.h>
 
 #include <algorithm>
