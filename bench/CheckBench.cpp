@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Checks.h"
 #include "SyntheticDatabase.h"
@@ -29,5 +31,34 @@ void BM_CheckDatabase(benchmark::State& state) {
       report.coverage.empty() ? 0.0 : static_cast<double>(report.coverage[0].translated);
 }
 BENCHMARK(BM_CheckDatabase)->Unit(benchmark::kMillisecond);
+
+// --jobs: a 20,000-entry database with eight translations, checked on 1 to 8 threads (the files
+// are read once, outside the loop). Wall time, for the point of threads is to shorten it.
+void BM_CheckLocalesOnJobs(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> named = {
+      {"synthetic.properties", bench::GenerateProperties(20000, 1)}};
+  for (const char* locale : {"de", "fr", "it", "ja", "nl", "pl", "pt_BR", "ru"}) {
+    named.emplace_back(std::string("synthetic_") + locale + ".properties",
+                       bench::GenerateProperties(20000, 2));
+  }
+  const loctest::TempDir directory(named);
+  const loc_tool::FileSet files = loc_tool::ReadDatabaseFiles(directory.Path());
+  loc_tool::CheckOptions options;
+  options.jobs = static_cast<int32_t>(state.range(0));
+  int64_t bytes = 0;
+  for (const auto& [name, content] : files) bytes += static_cast<int64_t>(content.size());
+  for (auto _ : state) {
+    loc_tool::CheckReport report = loc_tool::CheckFiles(files, options);
+    benchmark::DoNotOptimize(report.diagnostics.data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_CheckLocalesOnJobs)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -101,6 +101,9 @@ done
 # Values of a closed set, directories, and file names for a FILE argument.
 expect_sorted "dump --format " text json
 expect "parse --format j" json
+expect "check --format s" sarif
+expect_sorted "check --format " github html json sarif text
+expect_sorted "check --write-baseline $examples/demo_p" "$examples/demo_pl.properties" "$examples/demo_pt_BR.properties"
 expect "check --disable stale-" stale-key
 expect "check --disable continu" continuation
 expect "--dir ${examples%/*}/loc" "${examples%/*}/locale"

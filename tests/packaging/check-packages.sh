@@ -151,7 +151,7 @@ check_contents liblocalization-dev \
   usr/share/doc/liblocalization-dev/README.md.gz usr/share/doc/liblocalization-dev/CHANGELOG.md \
   usr/share/doc/liblocalization-dev/CONTRIBUTING.md usr/share/doc/liblocalization-dev/html/index.html \
   usr/share/doc/liblocalization-dev/html/classLoc.html
-check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|usr/share/doc/loc/examples/(locale|mistakes)/[A-Za-z_]+\.properties|${docs/NAME/loc}" \
+check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|usr/share/lintian/overrides/loc|usr/share/doc/loc/examples/(locale|mistakes)/[A-Za-z_]+\.properties|${docs/NAME/loc}" \
   usr/bin/loc usr/share/man/man1/loc.1.gz usr/share/bash-completion/completions/loc \
   usr/share/doc/loc/copyright usr/share/doc/loc/LICENSE usr/share/doc/loc/README.md.gz \
   usr/share/doc/loc/CHANGELOG.md \

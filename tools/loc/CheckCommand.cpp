@@ -1,10 +1,16 @@
-// The check command of loc: options, the choice of the directory, the text and JSON reports.
+// The check command of loc: options, the choice of the directory, the baseline, the text and
+// JSON reports and the choice of the others.
 #include "CheckCommand.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <sstream>
+#include <thread>
 
+#include "CheckBaseline.h"
+#include "CommandSupport.h"
 #include "PropertiesScanner.h"
 #include "SourceCommand.h"
 #include "TableOutput.h"
@@ -12,10 +18,6 @@
 namespace loc_tool {
 
 namespace {
-
-std::string Count(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 std::string Percentage(const Coverage& coverage) {
   char text[16];
@@ -38,6 +40,16 @@ std::string Json(const std::string& utf8) {
   return JsonString(KQ_TString(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
 
+int32_t DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();  // 0 when it cannot tell
+  return cores == 0 ? 1 : static_cast<int32_t>(std::min(cores, 1024U));
+}
+
+std::string FixedLine(const BaselineEntry& e) {
+  return "baseline finding fixed: {\"file\": " + e.file + ", \"check\": " + e.check +
+         ", \"key\": " + e.key + ", \"message\": " + e.message + "}";
+}
+
 }  // namespace
 
 CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
@@ -49,8 +61,32 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   check->add_option("--base-locale", options.baseLocale, "Locale of the base files (default en)")
       ->type_name("L");
-  check->add_option("--format", options.format, "text (default) or json")
-      ->check(CLI::IsMember({"text", "json"}));
+  check
+      ->add_option("--format", options.format,
+                   "text (default), json, sarif (SARIF 2.1.0), github (workflow commands of "
+                   "GitHub Actions) or html (one page for a browser)")
+      ->check(CLI::IsMember({"text", "json", "sarif", "github", "html"}));
+  check
+      ->add_option("-o,--output", options.output,
+                   "Write the report to FILE, not to stdout (any format)")
+      ->type_name("FILE");
+  check
+      ->add_option("--jobs", options.jobs,
+                   "Check databases and locales on N threads (default: one per core); the "
+                   "report is the same for every N")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024));
+  check
+      ->add_option("--baseline", options.baseline,
+                   "Leave out the findings that FILE lists (written by --write-baseline): they "
+                   "do not count for the exit status, and those no longer found are listed as "
+                   "fixed")
+      ->type_name("FILE");
+  check
+      ->add_option("--write-baseline", options.writeBaseline,
+                   "Write every finding to FILE as a baseline, and exit 0 unless the check "
+                   "cannot be made or FILE cannot be written")
+      ->type_name("FILE");
   check->add_flag("--werror", options.werror, "Exit with 1 for warnings too");
   check->add_flag("--list-missing", options.listMissing,
                   "List the keys each locale lacks, and those it leaves unchanged");
@@ -100,19 +136,65 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   checkOptions.locales = setup.locales;
   checkOptions.baseLocale = options.baseLocale;
   checkOptions.sources = ResolveSources(options);
+  checkOptions.jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
+  // A baseline that cannot be read is refused before the files are checked.
+  std::optional<std::vector<BaselineEntry>> baseline;
+  if (!options.baseline.empty()) {
+    std::string content;
+    std::string error;
+    if (!ReadWholeFile(options.baseline, content, error)) {
+      throw UsageError("--baseline " + options.baseline + ": " + error, false);
+    }
+    baseline = ReadBaseline(content, options.baseline);
+  }
   const std::string& directory = RequireDirectory(setup, "check");
   if (options.history) checkOptions.history = HistoryRequest{directory, options.since};
-  const CheckReport report = CheckFiles(ReadDatabaseFiles(directory), checkOptions);
-  if (options.format == "json") {
-    WriteCheckJson(out, report, options.listMissing);
-  } else {
-    WriteCheckText(out, report, options.listMissing);
+  const FileSet files = ReadDatabaseFiles(directory);
+  CheckReport report = CheckFiles(files, checkOptions);
+
+  if (!options.writeBaseline.empty()) {
+    std::string error;
+    if (!WriteOutputFile(options.writeBaseline, WriteBaseline(report.diagnostics), error)) {
+      WriteError(error);
+      return kFailure;
+    }
   }
+  std::optional<BaselineSummary> summary;
+  if (baseline) {
+    BaselineResult result = ApplyBaseline(report, *baseline);
+    summary = BaselineSummary{result.suppressed, std::move(result.fixed)};
+  }
+  const BaselineSummary* applied = summary ? &*summary : nullptr;
+
+  std::ostringstream text;
+  const ReportPlace place = PlaceOf(directory, files);
+  if (options.format == "json") {
+    WriteCheckJson(text, report, options.listMissing, applied);
+  } else if (options.format == "sarif") {
+    WriteCheckSarif(text, report, place, LOC_VERSION);
+  } else if (options.format == "github") {
+    WriteCheckGithub(text, report, place, applied);
+  } else if (options.format == "html") {
+    WriteCheckHtml(text, report, files, place, applied);
+  } else {
+    WriteCheckText(text, report, options.listMissing, applied);
+  }
+  if (options.output.empty()) {
+    out << text.str();
+  } else {
+    std::string error;
+    if (!WriteOutputFile(options.output, text.str(), error)) {
+      WriteError(error);
+      return kFailure;
+    }
+  }
+  if (!options.writeBaseline.empty()) return kSuccess;  // the findings are accepted
   const bool failed = report.Errors() > 0 || (options.werror && report.Warnings() > 0);
   return failed ? kFailure : kSuccess;
 }
 
-void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing) {
+void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing,
+                    const BaselineSummary* baseline) {
   for (const Diagnostic& d : report.diagnostics) {
     out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
         << d.message << " [" << d.check.Name() << "]\n";
@@ -168,11 +250,14 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
       }
     }
   }
-  out << Count(report.Errors(), "error", "errors") << ", "
-      << Count(report.Warnings(), "warning", "warnings") << '\n';
+  if (baseline != nullptr) {
+    for (const BaselineEntry& e : baseline->fixed) out << FixedLine(e) << '\n';
+  }
+  out << SummaryLine(report, baseline) << '\n';
 }
 
-void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing) {
+void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing,
+                    const BaselineSummary* baseline) {
   out << "{\n  \"diagnostics\": [";
   for (size_t i = 0; i < report.diagnostics.size(); ++i) {
     const Diagnostic& d = report.diagnostics[i];
@@ -205,7 +290,17 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
     out << "}";
   }
   out << (report.coverage.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << report.Errors()
-      << ",\n  \"warnings\": " << report.Warnings() << "\n}\n";
+      << ",\n  \"warnings\": " << report.Warnings();
+  if (baseline != nullptr) {
+    out << ",\n  \"baselined\": " << baseline->suppressed << ",\n  \"fixed\": [";
+    for (size_t i = 0; i < baseline->fixed.size(); ++i) {
+      const BaselineEntry& e = baseline->fixed[i];
+      out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << e.file << ", \"check\": " << e.check
+          << ", \"key\": " << e.key << ", \"message\": " << e.message << "}";
+    }
+    out << (baseline->fixed.empty() ? "]" : "\n  ]");
+  }
+  out << "\n}\n";
 }
 
 }  // namespace loc_tool

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "CheckFormats.h"
 #include "Checks.h"
 #include "Options.h"
 #include "Setup.h"
@@ -16,7 +17,8 @@ namespace loc_tool {
 CLI::App* AddCheckCommand(CLI::App& app, Options& options);
 
 // Checks the databases of the directory (every one, or the --db ones) and writes the report to
-// `out`. Returns the exit status: 1 when an error was found, or a warning with --werror; 0
+// `out`, or to the file of -o. Returns the exit status: 1 when an error was found that no
+// baseline lists, or such a warning with --werror, or when a file cannot be written; 0
 // otherwise. Throws UsageError for a request that cannot be checked.
 int RunCheck(const Setup& setup, const Options& options, std::ostream& out);
 
@@ -24,12 +26,15 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out);
 void WriteCheckList(std::ostream& out);
 
 // The report as text: one "FILE:LINE:COLUMN: error|warning: MESSAGE [CHECK]" line per
-// diagnostic, the coverage table, the missing and the unchanged keys when `listMissing`, and
-// the counts.
-void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing);
+// diagnostic, the coverage table, the missing and the unchanged keys when `listMissing`, the
+// findings of the baseline that are fixed (with one), and the counts.
+void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing,
+                    const BaselineSummary* baseline = nullptr);
 
 // The report as one ASCII JSON object: "diagnostics", "coverage" (with "missing_keys" and
-// "unchanged_keys" when `listMissing`), "errors" and "warnings".
-void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing);
+// "unchanged_keys" when `listMissing`), "errors" and "warnings"; with a baseline, "baselined"
+// (the findings it left out) and "fixed" (its entries that no finding matched).
+void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing,
+                    const BaselineSummary* baseline = nullptr);
 
 }  // namespace loc_tool

@@ -12,9 +12,11 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +24,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "DatabaseFiles.h"
@@ -712,143 +716,189 @@ std::string CanonicalLocale(const std::string& name) {
   return locale.getName();
 }
 
-class DatabaseChecker {
+// What every unit of the check reads and none writes while units run: the files' contents, the
+// options, and every file that the check reads, parsed before any unit starts.
+struct CheckInput {
+  const std::map<std::string, const std::string*>& contents;
+  const CheckOptions& options;
+  std::map<std::string, std::unique_ptr<ParsedFile>> parsed;
+  const OutdatedTranslations* outdated = nullptr;  // nullptr: the history is not read
+
+  const ParsedFile& Parsed(const std::string& name) const { return *parsed.at(name); }
+};
+
+// One database as the check goes through it: its locales, the files to check (suffix, file
+// name), its base file and the findings of its base texts, which its translations compare with.
+struct DatabasePlan {
+  const Database* database = nullptr;
+  std::vector<std::string> locales;
+  std::vector<std::pair<std::string, std::string>> files;
+  const ParsedFile* base = nullptr;
+  std::map<KQ_TString, TextFindings> baseFindings;
+  std::set<KQ_TString> baseSplitKeys;  // the keys meant by the split keys of the base file
+};
+
+// One unit of the check: a database's base texts, one translation file, or one locale's
+// coverage. A unit writes only its own findings (and, for the base texts, its plan's base
+// findings) and holds its own ICU objects, so that units run on threads of their own.
+class UnitChecker {
  public:
-  DatabaseChecker(const std::map<std::string, const std::string*>& contents,
-                  const CheckOptions& options, CheckReport& report,
-                  const OutdatedTranslations* outdated)
-      : mContents(contents),
-        mOptions(options),
-        mReport(report),
-        mTexts(report.diagnostics),
-        mOutdated(outdated) {}
+  explicit UnitChecker(const CheckInput& input)
+      : mContents(input.contents), mOptions(input.options), mInput(input), mTexts(mFound) {}
 
-  // Returns the parsed base file, or null when the database has none.
-  const ParsedFile* Check(const Database& database) {
-    const std::string baseName = database.name + kSuffix;
-    std::vector<std::string> locales;
-    if (mOptions.locales.empty()) {
-      for (const auto& [suffix, file] : database.translations) locales.push_back(suffix);
-    } else {
-      for (const std::string& locale : mOptions.locales) locales.push_back(CanonicalLocale(locale));
-    }
+  std::vector<Diagnostic>& Found() { return mFound; }
 
-    // The translation files to check: all of them, or those that the locales asked for read.
-    std::set<std::string> read;
-    for (const std::string& locale : locales) {
-      for (std::string& name : OwnFileNames(database.name, locale)) read.insert(std::move(name));
+  // The checks of the base texts of `plan`, whose findings it keeps for the translations.
+  void CheckBase(DatabasePlan& plan) {
+    const ParsedFile* base = plan.base;
+    const std::string baseLocale = CanonicalLocale(mOptions.baseLocale);
+    for (const auto& [key, index] : base->lastEntry) {
+      plan.baseFindings.emplace(key, mTexts.CheckBase(*base, base->entries[index], baseLocale));
     }
-    std::vector<std::pair<std::string, std::string>> files;  // (suffix, file name)
-    for (const auto& [suffix, file] : database.translations) {
-      bool wanted = mOptions.locales.empty() || read.count(file) > 0;
-      if (suffix == "en" || suffix == "en_US") {
-        wanted = wanted || std::find(locales.begin(), locales.end(), suffix) != locales.end();
-      }
-      if (wanted) files.emplace_back(suffix, file);
-    }
-    // A misnamed file belongs to no locale: checked only when every file is.
-    if (mOptions.locales.empty()) {
-      for (const auto& [suffix, file] : database.misnamed) files.emplace_back(suffix, file);
-    }
-
-    const ParsedFile* base = nullptr;
-    std::map<KQ_TString, TextFindings> baseFindings;
-    if (database.hasBase) {
-      base = Parse(baseName);
-      const std::string baseLocale = CanonicalLocale(mOptions.baseLocale);
-      for (const auto& [key, index] : base->lastEntry) {
-        baseFindings.emplace(key, mTexts.CheckBase(*base, base->entries[index], baseLocale));
-      }
-      mBaseSplitKeys.clear();
-      for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
-    }
-
-    for (const auto& [suffix, name] : files) {
-      const ParsedFile* file = Parse(name);
-      if (!database.hasBase) {
-        AddFileDiagnostic(name, "orphan-file",
-                          "there is no base file " + baseName +
-                              " beside it: the database has no base texts, so a locale without "
-                              "this file shows every key itself; add the base file");
-      }
-      if (database.misnamed.count(suffix) > 0) {
-        const std::string meant =
-            database.name + "_" + icu::Locale(suffix.c_str()).getName() + kSuffix;
-        AddFileDiagnostic(name, "misnamed-file",
-                          "loading never reads this file: it builds the locale part of a file "
-                          "name from ICU's name of the locale, and for the locale that \"" +
-                              suffix + "\" names it reads " + meant + "; rename the file " + meant);
-      }
-      if (suffix == "en" || suffix == "en_US") {
-        AddFileDiagnostic(name, "unread-file",
-                          "for the locale en_US the library reads only the base file " + baseName +
-                              ", never this one (" +
-                              (suffix == "en" ? std::string("en_GB and en_US_POSIX do read it")
-                                              : std::string("en_US_POSIX does read it")) +
-                              "); put the texts for en_US in the base file");
-      }
-      const std::string fileLocale = CanonicalLocale(suffix);
-      if (base != nullptr) {
-        for (const Entry& entry : file->entries) CheckKeyWhitespace(*file, entry, base);
-      }
-      for (const auto& [key, index] : file->lastEntry) {
-        const Entry& entry = file->entries[index];
-        auto expected = baseFindings.find(key);
-        const TextFindings findings = mTexts.Check(
-            *file, entry, fileLocale, expected == baseFindings.end() ? nullptr : &expected->second);
-        if (base == nullptr) continue;
-        auto baseEntry = base->lastEntry.find(key);
-        if (baseEntry == base->lastEntry.end()) {
-          // key-whitespace or continuation says why the key is there, or why the base file
-          // lacks it.
-          if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0 ||
-              mBaseSplitKeys.count(key) > 0) {
-            continue;
-          }
-          Add(*file, entry, "stale-key",
-              "\"" + Shown(key) + "\" is not in the base file " + baseName +
-                  ": no base text leads to it; remove it, or add it to the base file");
-          continue;
-        }
-        const Entry& baseText = base->entries[baseEntry->second];
-        if (const OutdatedTranslation* outdated = OutdatedOf(name, key)) {
-          Add(*file, entry, CheckId::kOutdatedTranslation, OutdatedMessage(key, *outdated));
-        }
-        if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
-          Add(*file, entry, "empty-translation",
-              "the translation of \"" + Shown(key) +
-                  "\" is empty: the user sees an empty text, not the base text " +
-                  Quoted(baseText.text) +
-                  "; translate it, or remove the line to fall back to "
-                  "the base text");
-          continue;
-        }
-        CheckTrailingBlanks(*file, entry, baseText);
-        mTexts.Compare(*file, entry, findings, baseName, baseFindings[key]);
-      }
-    }
-
-    if (base == nullptr) return nullptr;
-    for (const std::string& locale : locales) AddCoverage(database, *base, locale);
-    return base;
+    for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
+    plan.baseSplitKeys = std::move(mBaseSplitKeys);
   }
 
-  // True when the entry that `d` is about silences its check by a comment: the last entry of
-  // its file that starts on or before its line, if it has the key of `d`.
-  bool Ignored(const Diagnostic& d) const {
-    if (!d.key) return false;
-    auto file = mParsed.find(d.file);
-    if (file == mParsed.end()) return false;
-    const std::vector<Entry>& entries = file->second->entries;
-    auto after = std::upper_bound(entries.begin(), entries.end(), d.line,
-                                  [](int32_t line, const Entry& e) { return line < e.at.line; });
-    if (after == entries.begin()) return false;
-    const Entry& entry = *(after - 1);
-    return entry.key == *d.key && std::find(entry.ignored.begin(), entry.ignored.end(),
-                                            d.check.Id()) != entry.ignored.end();
+  // The checks of the translation file `name`, of locale suffix `suffix`, of `plan`.
+  void CheckTranslation(const DatabasePlan& plan, const std::string& suffix,
+                        const std::string& name) {
+    const Database& database = *plan.database;
+    const std::string baseName = database.name + kSuffix;
+    const ParsedFile* base = plan.base;
+    const std::map<KQ_TString, TextFindings>& baseFindings = plan.baseFindings;
+    const ParsedFile* file = &mInput.Parsed(name);
+    if (!database.hasBase) {
+      AddFileDiagnostic(name, "orphan-file",
+                        "there is no base file " + baseName +
+                            " beside it: the database has no base texts, so a locale without "
+                            "this file shows every key itself; add the base file");
+    }
+    if (database.misnamed.count(suffix) > 0) {
+      const std::string meant =
+          database.name + "_" + icu::Locale(suffix.c_str()).getName() + kSuffix;
+      AddFileDiagnostic(name, "misnamed-file",
+                        "loading never reads this file: it builds the locale part of a file "
+                        "name from ICU's name of the locale, and for the locale that \"" +
+                            suffix + "\" names it reads " + meant + "; rename the file " + meant);
+    }
+    if (suffix == "en" || suffix == "en_US") {
+      AddFileDiagnostic(name, "unread-file",
+                        "for the locale en_US the library reads only the base file " + baseName +
+                            ", never this one (" +
+                            (suffix == "en" ? std::string("en_GB and en_US_POSIX do read it")
+                                            : std::string("en_US_POSIX does read it")) +
+                            "); put the texts for en_US in the base file");
+    }
+    const std::string fileLocale = CanonicalLocale(suffix);
+    if (base != nullptr) {
+      for (const Entry& entry : file->entries) CheckKeyWhitespace(*file, entry, base);
+    }
+    for (const auto& [key, index] : file->lastEntry) {
+      const Entry& entry = file->entries[index];
+      auto expected = baseFindings.find(key);
+      const TextFindings findings = mTexts.Check(
+          *file, entry, fileLocale, expected == baseFindings.end() ? nullptr : &expected->second);
+      if (base == nullptr) continue;
+      auto baseEntry = base->lastEntry.find(key);
+      if (baseEntry == base->lastEntry.end()) {
+        // key-whitespace or continuation says why the key is there, or why the base file
+        // lacks it.
+        if (mSplitKeys.count(&entry) > 0 || file->splitOffLines.count(entry.at.line) > 0 ||
+            plan.baseSplitKeys.count(key) > 0) {
+          continue;
+        }
+        Add(*file, entry, "stale-key",
+            "\"" + Shown(key) + "\" is not in the base file " + baseName +
+                ": no base text leads to it; remove it, or add it to the base file");
+        continue;
+      }
+      const Entry& baseText = base->entries[baseEntry->second];
+      if (const OutdatedTranslation* outdated = OutdatedOf(name, key)) {
+        Add(*file, entry, CheckId::kOutdatedTranslation, OutdatedMessage(key, *outdated));
+      }
+      if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
+        Add(*file, entry, "empty-translation",
+            "the translation of \"" + Shown(key) +
+                "\" is empty: the user sees an empty text, not the base text " +
+                Quoted(baseText.text) +
+                "; translate it, or remove the line to fall back to "
+                "the base text");
+        continue;
+      }
+      CheckTrailingBlanks(*file, entry, baseText);
+      mTexts.Compare(*file, entry, findings, baseName, baseFindings.at(key));
+    }
+  }
+
+  // The coverage of `locale` by the files of `plan`, which has a base file.
+  Coverage CoverageOf(const DatabasePlan& plan, const std::string& locale) const {
+    const Database& database = *plan.database;
+    const ParsedFile& base = *plan.base;
+    std::vector<const ParsedFile*> own;
+    for (const std::string& name : OwnFileNames(database.name, locale)) {
+      if (mContents.count(name) > 0) own.push_back(&mInput.Parsed(name));
+    }
+    Coverage coverage;
+    coverage.database = database.name;
+    coverage.locale = locale;
+    coverage.keys = static_cast<int64_t>(base.lastEntry.size());
+    std::set<KQ_TString> stale;
+    for (const ParsedFile* file : own) {
+      for (const auto& [key, index] : file->lastEntry) {
+        if (base.lastEntry.count(key) == 0) stale.insert(key);
+      }
+    }
+    for (const auto& [key, index] : base.lastEntry) {
+      // The text the locale shows: the one of its file loaded last that has the key.
+      const Entry* shown = nullptr;
+      const ParsedFile* shownFile = nullptr;
+      for (const ParsedFile* file : own) {
+        auto it = file->lastEntry.find(key);
+        if (it != file->lastEntry.end()) {
+          shown = &file->entries[it->second];
+          shownFile = file;
+        }
+      }
+      const KQ_TString& baseText = base.entries[index].text;
+      if (shown == nullptr) {
+        coverage.missingKeys.push_back(key);
+      } else if (shown->text == baseText && HoldsLetter(baseText)) {
+        coverage.unchangedKeys.push_back(key);
+      } else {
+        ++coverage.translated;
+        // An outdated translation still counts as translated.
+        if (OutdatedOf(shownFile->name, key) != nullptr) coverage.outdatedKeys.push_back(key);
+      }
+    }
+    coverage.outdated = static_cast<int64_t>(coverage.outdatedKeys.size());
+    coverage.missing = static_cast<int64_t>(coverage.missingKeys.size());
+    coverage.unchanged = static_cast<int64_t>(coverage.unchangedKeys.size());
+    coverage.stale = static_cast<int64_t>(stale.size());
+    return coverage;
   }
 
  private:
+  // What the history says of the translation of `key` in `file`: nullptr when it is current, or
+  // when the history was not read.
+  const OutdatedTranslation* OutdatedOf(const std::string& file, const KQ_TString& key) const {
+    if (mInput.outdated == nullptr) return nullptr;
+    auto it = mInput.outdated->find(std::make_pair(file, key));
+    return it == mInput.outdated->end() ? nullptr : &it->second;
+  }
+
+  static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
+    const std::string then = outdated.baseThen ? "it was " + Quoted(*outdated.baseThen)
+                                               : "the base file had no such key";
+    const CommitNote& change = outdated.change;
+    const std::string since =
+        change.id.empty() ? "the uncommitted changes of the work tree"
+                          : change.id + " (" + change.date + ", \"" + change.summary + "\")";
+    return "the base text of \"" + Shown(key) +
+           "\" changed after this translation took its text: " + then + " then, and since " +
+           since + " it is " + Quoted(outdated.baseNow) +
+           "; update the translation, or mark it reviewed if it still fits";
+  }
+
   // How a blank after a key ends it: the blank, its place, and the start of the text as far as
   // it could go on a key.
   struct KeySplit {
@@ -976,85 +1026,12 @@ class DatabaseChecker {
 
   void AddAt(const ParsedFile& file, const Entry& entry, const TextPosition& at, CheckRef check,
              std::string message) {
-    mReport.diagnostics.push_back(Diagnostic{file.name, at.line, at.column, check.Info().severity,
-                                             check, entry.key, std::move(message)});
-  }
-
-  // What the history says of the translation of `key` in `file`: nullptr when it is current, or
-  // when the history was not read.
-  const OutdatedTranslation* OutdatedOf(const std::string& file, const KQ_TString& key) const {
-    if (mOutdated == nullptr) return nullptr;
-    auto it = mOutdated->find(std::make_pair(file, key));
-    return it == mOutdated->end() ? nullptr : &it->second;
-  }
-
-  static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
-    const std::string then = outdated.baseThen ? "it was " + Quoted(*outdated.baseThen)
-                                               : "the base file had no such key";
-    const CommitNote& change = outdated.change;
-    const std::string since =
-        change.id.empty() ? "the uncommitted changes of the work tree"
-                          : change.id + " (" + change.date + ", \"" + change.summary + "\")";
-    return "the base text of \"" + Shown(key) +
-           "\" changed after this translation took its text: " + then + " then, and since " +
-           since + " it is " + Quoted(outdated.baseNow) +
-           "; update the translation, or mark it reviewed if it still fits";
-  }
-
-  const ParsedFile* Parse(const std::string& name) {
-    auto it = mParsed.find(name);
-    if (it == mParsed.end()) {
-      it = mParsed.emplace(name, ParseFile(name, *mContents.at(name), mReport.diagnostics)).first;
-    }
-    return it->second.get();
-  }
-
-  void AddCoverage(const Database& database, const ParsedFile& base, const std::string& locale) {
-    std::vector<const ParsedFile*> own;
-    for (const std::string& name : OwnFileNames(database.name, locale)) {
-      if (mContents.count(name) > 0) own.push_back(Parse(name));
-    }
-    Coverage coverage;
-    coverage.database = database.name;
-    coverage.locale = locale;
-    coverage.keys = static_cast<int64_t>(base.lastEntry.size());
-    std::set<KQ_TString> stale;
-    for (const ParsedFile* file : own) {
-      for (const auto& [key, index] : file->lastEntry) {
-        if (base.lastEntry.count(key) == 0) stale.insert(key);
-      }
-    }
-    for (const auto& [key, index] : base.lastEntry) {
-      // The text the locale shows: the one of its file loaded last that has the key.
-      const Entry* shown = nullptr;
-      const ParsedFile* shownFile = nullptr;
-      for (const ParsedFile* file : own) {
-        auto it = file->lastEntry.find(key);
-        if (it != file->lastEntry.end()) {
-          shown = &file->entries[it->second];
-          shownFile = file;
-        }
-      }
-      const KQ_TString& baseText = base.entries[index].text;
-      if (shown == nullptr) {
-        coverage.missingKeys.push_back(key);
-      } else if (shown->text == baseText && HoldsLetter(baseText)) {
-        coverage.unchangedKeys.push_back(key);
-      } else {
-        ++coverage.translated;
-        // An outdated translation still counts as translated.
-        if (OutdatedOf(shownFile->name, key) != nullptr) coverage.outdatedKeys.push_back(key);
-      }
-    }
-    coverage.outdated = static_cast<int64_t>(coverage.outdatedKeys.size());
-    coverage.missing = static_cast<int64_t>(coverage.missingKeys.size());
-    coverage.unchanged = static_cast<int64_t>(coverage.unchangedKeys.size());
-    coverage.stale = static_cast<int64_t>(stale.size());
-    mReport.coverage.push_back(std::move(coverage));
+    mFound.push_back(Diagnostic{file.name, at.line, at.column, check.Info().severity, check,
+                                entry.key, std::move(message)});
   }
 
   void AddFileDiagnostic(const std::string& file, CheckRef check, std::string message) {
-    mReport.diagnostics.push_back(
+    mFound.push_back(
         Diagnostic{file, 1, 1, check.Info().severity, check, std::nullopt, std::move(message)});
   }
 
@@ -1064,13 +1041,59 @@ class DatabaseChecker {
 
   const std::map<std::string, const std::string*>& mContents;
   const CheckOptions& mOptions;
-  CheckReport& mReport;
-  TextChecker mTexts;
-  std::map<std::string, std::unique_ptr<ParsedFile>> mParsed;
-  std::set<const Entry*> mSplitKeys;      // entries whose key key-whitespace reports as split
-  std::set<KQ_TString> mBaseSplitKeys;    // the keys meant by the split keys of the base file
-  const OutdatedTranslations* mOutdated;  // nullptr: the history is not read
+  const CheckInput& mInput;
+  std::vector<Diagnostic> mFound;
+  TextChecker mTexts;                   // writes to mFound
+  std::set<const Entry*> mSplitKeys;    // entries whose key key-whitespace reports as split
+  std::set<KQ_TString> mBaseSplitKeys;  // the keys meant by the split keys of the base file
 };
+
+// True when the entry that `d` is about silences its check by a comment: the last entry of its
+// file that starts on or before its line, if it has the key of `d`.
+bool Ignored(const CheckInput& input, const Diagnostic& d) {
+  if (!d.key) return false;
+  auto file = input.parsed.find(d.file);
+  if (file == input.parsed.end()) return false;
+  const std::vector<Entry>& entries = file->second->entries;
+  auto after = std::upper_bound(entries.begin(), entries.end(), d.line,
+                                [](int32_t line, const Entry& e) { return line < e.at.line; });
+  if (after == entries.begin()) return false;
+  const Entry& entry = *(after - 1);
+  return entry.key == *d.key &&
+         std::find(entry.ignored.begin(), entry.ignored.end(), d.check.Id()) != entry.ignored.end();
+}
+
+// Runs work(i) for every i in [0, count) on up to `jobs` threads, this one among them, each
+// taking the next i when it is done with one. After every thread has ended, rethrows the
+// exception of the lowest i whose work threw, so that a failure does not depend on timing.
+template <typename Work>
+void ForEachInParallel(size_t count, int32_t jobs, const Work& work) {
+  std::vector<std::exception_ptr> errors(count);
+  std::atomic<size_t> next{0};
+  auto run = [&]() {
+    for (size_t i = next++; i < count; i = next++) {
+      try {
+        work(i);
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  const size_t threads = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;  // Choice: a system that refuses another thread gets the work done by fewer.
+    }
+  }
+  run();
+  for (std::thread& thread : pool) thread.join();
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+}
 
 }  // namespace
 
@@ -1157,26 +1180,143 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     outdated = FindOutdatedTranslations(*options.history, files, translations);
     report.history = true;
   }
-  DatabaseChecker checker(contents, options, report, options.history ? &outdated : nullptr);
-  std::vector<CheckedBase> bases;
+
+  // The plan of each database: its locales, the files to check, and every file to read.
+  CheckInput input{contents, options, {}, options.history ? &outdated : nullptr};
+  std::vector<DatabasePlan> plans;
+  std::vector<std::string> toParse;  // in the order in which one job would first read them
+  auto read = [&](const std::string& name) {
+    if (input.parsed.emplace(name, nullptr).second) toParse.push_back(name);
+  };
   for (const Database* database : chosen) {
-    bases.push_back(CheckedBase{database->name, checker.Check(*database)});
+    DatabasePlan plan;
+    plan.database = database;
+    if (options.locales.empty()) {
+      for (const auto& [suffix, file] : database->translations) plan.locales.push_back(suffix);
+    } else {
+      for (const std::string& locale : options.locales) {
+        plan.locales.push_back(CanonicalLocale(locale));
+      }
+    }
+    // The translation files to check: all of them, or those that the locales asked for read.
+    std::set<std::string> wantedNames;
+    for (const std::string& locale : plan.locales) {
+      for (std::string& name : OwnFileNames(database->name, locale)) {
+        wantedNames.insert(std::move(name));
+      }
+    }
+    for (const auto& [suffix, file] : database->translations) {
+      bool wanted = options.locales.empty() || wantedNames.count(file) > 0;
+      if (suffix == "en" || suffix == "en_US") {
+        wanted = wanted ||
+                 std::find(plan.locales.begin(), plan.locales.end(), suffix) != plan.locales.end();
+      }
+      if (wanted) plan.files.emplace_back(suffix, file);
+    }
+    // A misnamed file belongs to no locale: checked only when every file is.
+    if (options.locales.empty()) {
+      for (const auto& [suffix, file] : database->misnamed) plan.files.emplace_back(suffix, file);
+    }
+    if (database->hasBase) read(database->name + kSuffix);
+    for (const auto& [suffix, file] : plan.files) read(file);
+    if (database->hasBase) {
+      for (const std::string& locale : plan.locales) {
+        for (const std::string& name : OwnFileNames(database->name, locale)) {
+          if (contents.count(name) > 0) read(name);
+        }
+      }
+    }
+    plans.push_back(std::move(plan));
   }
+
+  // The units run in parallel, each into findings of its own; joined in the order of the units,
+  // the findings come out as one job makes them, whatever the number of jobs. Choice: 0 jobs
+  // (or fewer) is taken as one.
+  const int32_t jobs = options.jobs;
+  std::vector<std::vector<Diagnostic>> parseFound(toParse.size());
+  ForEachInParallel(toParse.size(), jobs, [&](size_t i) {
+    const std::string& name = toParse[i];
+    input.parsed.at(name) = ParseFile(name, *contents.at(name), parseFound[i]);
+  });
+  for (DatabasePlan& plan : plans) {
+    if (plan.database->hasBase) plan.base = &input.Parsed(plan.database->name + kSuffix);
+  }
+  std::vector<std::vector<Diagnostic>> baseFound(plans.size());
+  ForEachInParallel(plans.size(), jobs, [&](size_t i) {
+    if (plans[i].base == nullptr) return;
+    UnitChecker unit(input);
+    unit.CheckBase(plans[i]);
+    baseFound[i] = std::move(unit.Found());
+  });
+  std::vector<std::pair<const DatabasePlan*, size_t>> fileUnits;  // (plan, index of its file)
+  std::vector<std::pair<const DatabasePlan*, size_t>> localeUnits;
+  for (const DatabasePlan& plan : plans) {
+    for (size_t f = 0; f < plan.files.size(); ++f) fileUnits.emplace_back(&plan, f);
+    if (plan.base == nullptr) continue;
+    for (size_t l = 0; l < plan.locales.size(); ++l) localeUnits.emplace_back(&plan, l);
+  }
+  std::vector<std::vector<Diagnostic>> fileFound(fileUnits.size());
+  ForEachInParallel(fileUnits.size(), jobs, [&](size_t i) {
+    const auto& [plan, f] = fileUnits[i];
+    UnitChecker unit(input);
+    unit.CheckTranslation(*plan, plan->files[f].first, plan->files[f].second);
+    fileFound[i] = std::move(unit.Found());
+  });
+  report.coverage.resize(localeUnits.size());
+  ForEachInParallel(localeUnits.size(), jobs, [&](size_t i) {
+    const auto& [plan, l] = localeUnits[i];
+    report.coverage[i] = UnitChecker(input).CoverageOf(*plan, plan->locales[l]);
+  });
+
   // The sources are checked against the chosen databases only: --db narrows the keys that a
   // source may use as well as those that it should.
-  if (options.sources.given) CheckSourceKeys(bases, options.sources, report.diagnostics);
-  std::vector<Diagnostic>& found = report.diagnostics;
-  found.erase(std::remove_if(found.begin(), found.end(),
-                             [&](const Diagnostic& d) {
-                               return std::find(options.disabled.begin(), options.disabled.end(),
-                                                d.check.Id()) != options.disabled.end() ||
-                                      checker.Ignored(d);
-                             }),
-              found.end());
+  std::vector<std::vector<Diagnostic>> sourceFound(1);
+  if (options.sources.given) {
+    std::vector<CheckedBase> bases;
+    for (const DatabasePlan& plan : plans)
+      bases.push_back(CheckedBase{plan.database->name, plan.base});
+    CheckSourceKeys(bases, options.sources, sourceFound[0]);
+  }
+
+  for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound}) {
+    for (std::vector<Diagnostic>& unit : *found) {
+      for (Diagnostic& d : unit) {
+        const bool disabled = std::find(options.disabled.begin(), options.disabled.end(),
+                                        d.check.Id()) != options.disabled.end();
+        if (!disabled && !Ignored(input, d)) report.diagnostics.push_back(std::move(d));
+      }
+    }
+  }
   std::stable_sort(report.diagnostics.begin(), report.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
                    });
+
+  // The texts of the entries that findings are about, for reports that show them.
+  std::map<std::string, const DatabasePlan*> planOf;
+  std::set<std::string> baseFiles;
+  for (const DatabasePlan& plan : plans) {
+    if (plan.base != nullptr) baseFiles.insert(plan.base->name);
+    for (const auto& [suffix, file] : plan.files) planOf.emplace(file, &plan);
+  }
+  for (const Diagnostic& d : report.diagnostics) {
+    if (!d.key) continue;
+    auto parsed = input.parsed.find(d.file);
+    if (parsed == input.parsed.end() || !parsed->second) continue;
+    const ParsedFile& file = *parsed->second;
+    auto entry = file.lastEntry.find(*d.key);
+    if (entry == file.lastEntry.end()) continue;
+    EntryTexts texts;
+    texts.text = file.entries[entry->second].text;
+    texts.inBaseFile = baseFiles.count(d.file) > 0;
+    auto plan = planOf.find(d.file);
+    if (plan != planOf.end() && plan->second->base != nullptr) {
+      const ParsedFile& base = *plan->second->base;
+      auto baseEntry = base.lastEntry.find(*d.key);
+      if (baseEntry != base.lastEntry.end()) texts.baseText = base.entries[baseEntry->second].text;
+    }
+    report.texts.emplace(std::make_pair(d.file, *d.key), std::move(texts));
+  }
   return report;
 }
 

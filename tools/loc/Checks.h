@@ -5,6 +5,7 @@
 #include <kqtypes/KQ_TString.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,11 +56,10 @@ struct Coverage {
   int64_t unchanged = 0;   // of them, given their base text, which holds a letter, as it is
   int64_t missing = 0;     // of them, left to fall back to the base text
   int64_t stale = 0;       // keys of the locale's own files that the base file does not have
-  int64_t outdated = 0;    // with --history: of the translated keys, those whose base text
-                           // changed after the translation took its text
+  int64_t outdated = 0;    // of the translated, those whose base text changed after them
   std::vector<KQ_TString> missingKeys;    // in key order
   std::vector<KQ_TString> unchangedKeys;  // in key order
-  std::vector<KQ_TString> outdatedKeys;   // in key order
+  std::vector<KQ_TString> outdatedKeys;   // in key order (with --history)
 };
 
 struct CheckOptions {
@@ -68,13 +68,23 @@ struct CheckOptions {
   std::string baseLocale = "en";          // the locale whose plural rules the base files follow
   std::vector<CheckId> disabled;          // checks whose findings are left out everywhere
   SourceOptions sources;                  // the C++ sources whose keys are checked, if given
+  int32_t jobs = 1;                       // threads that check databases and locales at once
   std::optional<HistoryRequest> history;  // set: read the files' history for outdated texts
+};
+
+// The texts of an entry that a finding is about, as the library reads them.
+struct EntryTexts {
+  KQ_TString text;                     // in the finding's file
+  std::optional<KQ_TString> baseText;  // in its base file, for a translation whose base has it
+  bool inBaseFile = false;             // the finding's file is its database's base file
 };
 
 struct CheckReport {
   std::vector<Diagnostic> diagnostics;  // by file name, then in file order
   std::vector<Coverage> coverage;       // by database, then locale
-  bool history = false;                 // the history was read: Coverage::outdated counts
+  // By (file, key), for the findings about an entry of a file that was read.
+  std::map<std::pair<std::string, KQ_TString>, EntryTexts> texts;
+  bool history = false;  // the history was read: Coverage::outdated counts
   int64_t Errors() const;
   int64_t Warnings() const;
 };
@@ -82,6 +92,9 @@ struct CheckReport {
 // The file names that loading reads for `locale` besides the base file, without duplicates, in
 // the order of loading: none for en_US; otherwise language, language and country, full name.
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale);
+
+// A database directory's files: (file name, content as bytes).
+using FileSet = std::vector<std::pair<std::string, std::string>>;
 
 // Checks the databases that `files` hold. Throws UsageError when a database of
 // options.databases has no file at all, when `files` hold no database, or for a locale that ICU

@@ -30,7 +30,7 @@ struct Options {
   std::string format = "text";
   // parse
   std::string file;
-  // escape, unescape (and header: -o)
+  // escape, unescape (and header, check: -o)
   std::vector<std::string> files;
   std::string output;
   bool inPlace = false;
@@ -55,6 +55,9 @@ struct Options {
   std::vector<std::string> sourcesExclude;
   std::string sourcesNamespace = "loc_texts";
   std::vector<std::string> keep;  // files
+  int32_t jobs = 0;               // 0: one per core
+  std::string baseline;           // --baseline FILE
+  std::string writeBaseline;      // --write-baseline FILE
   // header
   std::string headerNamespace = "loc_texts";
 };

@@ -393,7 +393,7 @@ class TextChecker::Impl {
       // ICU gives no place for this one: the argument is the first plural or select without
       // "other", found by reading the text up to it.
       Add(FirstChoosingArgument(text), IfFormatted(), CheckId::kPatternSyntax,
-          "a plural, selectordinal or select without an other{...} branch, which ICU requires "
+          "a plural, selectordinal or select with no other{...} branch, which ICU requires "
           "(U_DEFAULT_KEYWORD_MISSING): ICU refuses the text, and with arguments the library "
           "shows it unformatted; add other{...}" +
               Unformatted());
