@@ -1,12 +1,13 @@
 # Sourced by the other scripts and by CI: the one list of the Debian packages that the project
 # needs, and the functions that make sure they are there. As root they install what is missing;
 # otherwise they name the packages to install and stop.
-# The libraries and the tool with its manual page (help2man):
-LOC_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libcli11-dev help2man"
+# The libraries and the tool with its manual page (help2man); the tool reads the history of
+# the databases' files with libgit2 (loc check --history):
+LOC_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libcli11-dev libgit2-dev help2man"
 # The build with its tests and benchmarks (groff checks the manual page, abigail-tools compares
 # the ABI with its baselines under abi/, python3-jsonschema validates loc check's SARIF, chromium
-# shows its HTML report to the tests):
-LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools python3-jsonschema chromium"
+# shows its HTML report to the tests, git builds the repositories of the history tests):
+LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools python3-jsonschema chromium git"
 # Building the Debian packages (scripts/package.sh): the libraries' build and debhelper; doxygen
 # makes the API reference that the development package carries (and lets docs.reference run).
 LOC_DEB_BUILD_PACKAGES="$LOC_BUILD_PACKAGES build-essential dpkg-dev debhelper doxygen"

@@ -76,6 +76,9 @@ done
 [[ $(depends liblocalization-dev) != *libicu-dev* ]] || fail "liblocalization-dev depends on libicu-dev"
 # From the symbols files of this build alone, whatever the build machine has installed.
 [[ $(depends loc) == *"$runtime (>= "* && $(depends loc) == *"$types (>= "* ]] || fail "loc: $(depends loc)"
+# loc check --history reads repositories with libgit2, which the tool links (and the libraries not).
+[[ $(depends loc) == *libgit2-* ]] || fail "loc does not depend on libgit2: $(depends loc)"
+[[ $(depends "$runtime") != *libgit2* ]] || fail "$runtime depends on libgit2: $(depends "$runtime")"
 for name in "$types" "$runtime"; do
   library=${name%$major}
   dpkg-deb --ctrl-tarfile "${deb[$name]}" | tar -xO ./shlibs | grep -q "^$library $major $name" ||

@@ -397,6 +397,8 @@ TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
                                           "--sources", std::string(LOC_EXAMPLES) + "/../sources"});
   // Every row of the check table, so that a new check comes with its sample.
   for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
+    // A finding of the history needs a repository of its own: HistoryTest builds them.
+    if (check.id == loc_tool::CheckId::kOutdatedTranslation) continue;
     const std::string id = std::string("[") + check.name + "]";
     EXPECT_TRUE(result.out.find(id) != std::string::npos ||
                 sources.out.find(id) != std::string::npos)

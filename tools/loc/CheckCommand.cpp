@@ -29,6 +29,13 @@ std::string Percentage(const Coverage& coverage) {
   return text;
 }
 
+// How a translator says that a translation still fits its changed base text.
+constexpr char kReviewedHelp[] =
+    "With --history, a translation that still fits its changed base text is marked reviewed by "
+    "a comment line \"# loc-check: reviewed\" directly before its entry, or by a commit whose "
+    "message has a trailer line \"Loc-Reviewed: LOCALE KEY...\"; the commit counts as the "
+    "translation's change.";
+
 std::string Json(const std::string& utf8) {
   return JsonString(KQ_TString(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
@@ -89,10 +96,16 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   check->add_flag("--list-checks", options.listChecks,
                   "List every check: its name, default severity and what it finds");
+  CLI::Option* history = check->add_flag(
+      "--history", options.history,
+      "Read the files' git history: report translations whose base text changed since");
+  check->add_option("--since", options.since, "With --history: walk the history from REV on")
+      ->type_name("REV")
+      ->needs(history);
   check->footer(
       std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
                   "leaves out the findings of the checks C for that entry.\n") +
-      kPlaceHelp);
+      kReviewedHelp + "\n" + kPlaceHelp);
   AddSourceOptions(*check, options);
   return check;
 }
@@ -135,6 +148,7 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
     baseline = ReadBaseline(content, options.baseline);
   }
   const std::string& directory = RequireDirectory(setup, "check");
+  if (options.history) checkOptions.history = HistoryRequest{directory, options.since};
   const FileSet files = ReadDatabaseFiles(directory);
   CheckReport report = CheckFiles(files, checkOptions);
 
@@ -185,15 +199,26 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
     out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
         << d.message << " [" << d.check.Name() << "]\n";
   }
+  const bool outdated =
+      std::any_of(report.diagnostics.begin(), report.diagnostics.end(),
+                  [](const Diagnostic& d) { return d.check == CheckId::kOutdatedTranslation; });
+  if (outdated) {
+    out << "\nTo mark a translation that still fits as reviewed, put the line \""
+        << kReviewedComment << "\" directly before its entry and commit it, or commit with the "
+        << "trailer \"" << kReviewedTrailer << ": LOCALE KEY...\" in the message.\n";
+  }
   if (!report.coverage.empty()) {
     if (!report.diagnostics.empty()) out << '\n';
-    const std::vector<std::string> heads = {"database",  "locale",  "keys",  "translated",
-                                            "unchanged", "missing", "stale", "coverage"};
+    std::vector<std::string> heads = {"database",  "locale",  "keys",  "translated",
+                                      "unchanged", "missing", "stale", "coverage"};
+    // The outdated column stands after translated, whose keys it counts among, with --history.
+    if (report.history) heads.insert(heads.begin() + 4, "outdated");
     std::vector<std::vector<std::string>> rows = {heads};
     for (const Coverage& c : report.coverage) {
       rows.push_back({c.database, c.locale, std::to_string(c.keys), std::to_string(c.translated),
                       std::to_string(c.unchanged), std::to_string(c.missing),
                       std::to_string(c.stale), Percentage(c)});
+      if (report.history) rows.back().insert(rows.back().begin() + 4, std::to_string(c.outdated));
     }
     std::vector<size_t> widths(heads.size(), 0);
     for (const auto& row : rows) {
@@ -221,6 +246,7 @@ void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissi
       for (const Coverage& c : report.coverage) {
         list(c, "missing", c.missingKeys);
         list(c, "unchanged", c.unchangedKeys);
+        list(c, "outdated", c.outdatedKeys);
       }
     }
   }
@@ -248,6 +274,7 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
         << ", \"locale\": " << Json(c.locale) << ", \"keys\": " << c.keys
         << ", \"translated\": " << c.translated << ", \"unchanged\": " << c.unchanged
         << ", \"missing\": " << c.missing << ", \"stale\": " << c.stale;
+    if (report.history) out << ", \"outdated\": " << c.outdated;
     if (listMissing) {
       auto list = [&out](const char* name, const std::vector<KQ_TString>& keys) {
         out << ", \"" << name << "\": [";
@@ -258,6 +285,7 @@ void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissi
       };
       list("missing_keys", c.missingKeys);
       list("unchanged_keys", c.unchangedKeys);
+      if (report.history) list("outdated_keys", c.outdatedKeys);
     }
     out << "}";
   }

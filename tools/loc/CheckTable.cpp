@@ -71,6 +71,8 @@ std::vector<CheckInfo> MakeTable() {
        "a source passes Translate a literal key that no checked base file has"},
       {CheckId::kUnusedKey, "unused-key", W,
        "a base key that no source uses (reported only with --sources)"},
+      {CheckId::kOutdatedTranslation, "outdated-translation", W,
+       "with --history: a translation whose base text changed after it was written"},
   };
 }
 

@@ -50,6 +50,8 @@ enum class CheckId : uint8_t {
   // Keys against the C++ sources (--sources).
   kUndefinedKey,
   kUnusedKey,
+  // The history of the files (loc check --history).
+  kOutdatedTranslation,
 };
 
 struct CheckInfo {

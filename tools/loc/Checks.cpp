@@ -602,6 +602,12 @@ bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& nam
   const size_t at = comment.find_first_not_of(" \t");
   if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
   const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
+  // "loc-check: reviewed" marks a translation for --history, and silences nothing.
+  static const std::string kReviewed = "reviewed";
+  if (verb != std::string::npos && comment.compare(verb, kReviewed.size(), kReviewed) == 0 &&
+      comment.find_first_not_of(" \t\r", verb + kReviewed.size()) == std::string::npos) {
+    return false;
+  }
   if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return true;
   const size_t list = verb + kVerb.size();
   if (list < comment.size() && comment[list] != ' ' && comment[list] != '\t') return true;
@@ -716,6 +722,7 @@ struct CheckInput {
   const std::map<std::string, const std::string*>& contents;
   const CheckOptions& options;
   std::map<std::string, std::unique_ptr<ParsedFile>> parsed;
+  const OutdatedTranslations* outdated = nullptr;  // nullptr: the history is not read
 
   const ParsedFile& Parsed(const std::string& name) const { return *parsed.at(name); }
 };
@@ -806,6 +813,9 @@ class UnitChecker {
         continue;
       }
       const Entry& baseText = base->entries[baseEntry->second];
+      if (const OutdatedTranslation* outdated = OutdatedOf(name, key)) {
+        Add(*file, entry, CheckId::kOutdatedTranslation, OutdatedMessage(key, *outdated));
+      }
       if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
         Add(*file, entry, "empty-translation",
             "the translation of \"" + Shown(key) +
@@ -841,9 +851,13 @@ class UnitChecker {
     for (const auto& [key, index] : base.lastEntry) {
       // The text the locale shows: the one of its file loaded last that has the key.
       const Entry* shown = nullptr;
+      const ParsedFile* shownFile = nullptr;
       for (const ParsedFile* file : own) {
         auto it = file->lastEntry.find(key);
-        if (it != file->lastEntry.end()) shown = &file->entries[it->second];
+        if (it != file->lastEntry.end()) {
+          shown = &file->entries[it->second];
+          shownFile = file;
+        }
       }
       const KQ_TString& baseText = base.entries[index].text;
       if (shown == nullptr) {
@@ -852,8 +866,11 @@ class UnitChecker {
         coverage.unchangedKeys.push_back(key);
       } else {
         ++coverage.translated;
+        // An outdated translation still counts as translated.
+        if (OutdatedOf(shownFile->name, key) != nullptr) coverage.outdatedKeys.push_back(key);
       }
     }
+    coverage.outdated = static_cast<int64_t>(coverage.outdatedKeys.size());
     coverage.missing = static_cast<int64_t>(coverage.missingKeys.size());
     coverage.unchanged = static_cast<int64_t>(coverage.unchangedKeys.size());
     coverage.stale = static_cast<int64_t>(stale.size());
@@ -861,6 +878,27 @@ class UnitChecker {
   }
 
  private:
+  // What the history says of the translation of `key` in `file`: nullptr when it is current, or
+  // when the history was not read.
+  const OutdatedTranslation* OutdatedOf(const std::string& file, const KQ_TString& key) const {
+    if (mInput.outdated == nullptr) return nullptr;
+    auto it = mInput.outdated->find(std::make_pair(file, key));
+    return it == mInput.outdated->end() ? nullptr : &it->second;
+  }
+
+  static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
+    const std::string then = outdated.baseThen ? "it was " + Quoted(*outdated.baseThen)
+                                               : "the base file had no such key";
+    const CommitNote& change = outdated.change;
+    const std::string since =
+        change.id.empty() ? "the uncommitted changes of the work tree"
+                          : change.id + " (" + change.date + ", \"" + change.summary + "\")";
+    return "the base text of \"" + Shown(key) +
+           "\" changed after this translation took its text: " + then + " then, and since " +
+           since + " it is " + Quoted(outdated.baseNow) +
+           "; update the translation, or mark it reviewed if it still fits";
+  }
+
   // How a blank after a key ends it: the blank, its place, and the start of the text as far as
   // it could go on a key.
   struct KeySplit {
@@ -1129,8 +1167,22 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     }
   }
 
+  CheckReport report;
+  OutdatedTranslations outdated;
+  if (options.history) {
+    std::vector<TranslationFile> translations;
+    for (const Database* database : chosen) {
+      if (!database->hasBase) continue;
+      for (const auto& [suffix, file] : database->translations) {
+        translations.push_back(TranslationFile{file, database->name + kSuffix, suffix});
+      }
+    }
+    outdated = FindOutdatedTranslations(*options.history, files, translations);
+    report.history = true;
+  }
+
   // The plan of each database: its locales, the files to check, and every file to read.
-  CheckInput input{contents, options, {}};
+  CheckInput input{contents, options, {}, options.history ? &outdated : nullptr};
   std::vector<DatabasePlan> plans;
   std::vector<std::string> toParse;  // in the order in which one job would first read them
   auto read = [&](const std::string& name) {
@@ -1210,7 +1262,6 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     unit.CheckTranslation(*plan, plan->files[f].first, plan->files[f].second);
     fileFound[i] = std::move(unit.Found());
   });
-  CheckReport report;
   report.coverage.resize(localeUnits.size());
   ForEachInParallel(localeUnits.size(), jobs, [&](size_t i) {
     const auto& [plan, l] = localeUnits[i];

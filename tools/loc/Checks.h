@@ -13,6 +13,7 @@
 
 #include "CheckTable.h"
 #include "CommandSupport.h"
+#include "History.h"
 #include "SourceCheck.h"
 
 namespace loc_tool {
@@ -58,15 +59,17 @@ struct Coverage {
   int64_t outdated = 0;    // of the translated, those whose base text changed after them
   std::vector<KQ_TString> missingKeys;    // in key order
   std::vector<KQ_TString> unchangedKeys;  // in key order
+  std::vector<KQ_TString> outdatedKeys;   // in key order (with --history)
 };
 
 struct CheckOptions {
-  std::vector<std::string> databases;  // empty: every database of the files
-  std::vector<std::string> locales;    // empty: every locale that the files have
-  std::string baseLocale = "en";       // the locale whose plural rules the base files follow
-  std::vector<CheckId> disabled;       // checks whose findings are left out everywhere
-  SourceOptions sources;               // the C++ sources whose keys are checked, if given
-  int32_t jobs = 1;                    // threads that check databases and locales at once
+  std::vector<std::string> databases;     // empty: every database of the files
+  std::vector<std::string> locales;       // empty: every locale that the files have
+  std::string baseLocale = "en";          // the locale whose plural rules the base files follow
+  std::vector<CheckId> disabled;          // checks whose findings are left out everywhere
+  SourceOptions sources;                  // the C++ sources whose keys are checked, if given
+  int32_t jobs = 1;                       // threads that check databases and locales at once
+  std::optional<HistoryRequest> history;  // set: read the files' history for outdated texts
 };
 
 // The texts of an entry that a finding is about, as the library reads them.
@@ -81,6 +84,7 @@ struct CheckReport {
   std::vector<Coverage> coverage;       // by database, then locale
   // By (file, key), for the findings about an entry of a file that was read.
   std::map<std::pair<std::string, KQ_TString>, EntryTexts> texts;
+  bool history = false;  // the history was read: Coverage::outdated counts
   int64_t Errors() const;
   int64_t Warnings() const;
 };
@@ -94,7 +98,7 @@ using FileSet = std::vector<std::pair<std::string, std::string>>;
 
 // Checks the databases that `files` hold. Throws UsageError when a database of
 // options.databases has no file at all, when `files` hold no database, or for a locale that ICU
-// refuses.
+// refuses; with options.history, what FindOutdatedTranslations throws.
 CheckReport CheckFiles(const FileSet& files, const CheckOptions& options);
 
 // The *.properties files of `directory` (not of its subdirectories), read whole. Throws

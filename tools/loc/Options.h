@@ -48,6 +48,8 @@ struct Options {
   bool listMissing = false;
   bool listChecks = false;
   std::vector<std::string> disabled;  // check names
+  bool history = false;
+  std::string since;  // --since REV: empty for the whole history
   // check against C++ sources
   std::vector<std::string> sources;  // directories or files
   std::vector<std::string> sourcesExclude;

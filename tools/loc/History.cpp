@@ -1,0 +1,840 @@
+// The history of a database's files, read from its git repository with libgit2: every commit
+// that HEAD reaches is looked at through its tree entries only, each distinct blob of the files
+// is parsed once (in parallel), and the texts are compared as hashes of what the parser reads.
+#include "History.h"
+
+#include <git2.h>
+#include <strings.h>  // strcasecmp
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "CommandSupport.h"
+#include "PropertiesParser.h"
+#include "TextMap.h"
+
+namespace loc_tool {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// libgit2 handles.
+
+template <class T, void (*Free)(T*)>
+struct GitFree {
+  void operator()(T* object) const { Free(object); }
+};
+template <class T, void (*Free)(T*)>
+using GitPtr = std::unique_ptr<T, GitFree<T, Free>>;
+using Repository = GitPtr<git_repository, git_repository_free>;
+using Commit = GitPtr<git_commit, git_commit_free>;
+using Tree = GitPtr<git_tree, git_tree_free>;
+using TreeEntry = GitPtr<git_tree_entry, git_tree_entry_free>;
+using Blob = GitPtr<git_blob, git_blob_free>;
+using Diff = GitPtr<git_diff, git_diff_free>;
+using Object = GitPtr<git_object, git_object_free>;
+
+// libgit2 keeps its own state between init and shutdown, counted: one per use is safe.
+class GitLibrary {
+ public:
+  GitLibrary() {
+    git_libgit2_init();
+    // Choice: objects are read without hashing them again; a corrupt object gives wrong texts
+    // rather than an error, as git itself does for reads.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+  }
+  ~GitLibrary() { git_libgit2_shutdown(); }
+  GitLibrary(const GitLibrary&) = delete;
+  GitLibrary& operator=(const GitLibrary&) = delete;
+};
+
+std::string GitMessage() {
+  const git_error* error = git_error_last();
+  return error != nullptr && error->message != nullptr ? error->message : "unknown error";
+}
+
+void Require(int status, const std::string& what) {
+  if (status < 0) throw std::runtime_error(what + ": " + GitMessage());
+}
+
+struct OidHash {
+  size_t operator()(const git_oid& id) const noexcept {
+    size_t hash = 0;
+    std::memcpy(&hash, id.id, sizeof hash);  // an object id is already evenly spread
+    return hash;
+  }
+};
+struct OidEqual {
+  bool operator()(const git_oid& a, const git_oid& b) const noexcept {
+    return git_oid_equal(&a, &b) != 0;
+  }
+};
+
+std::string ShallowMessage(const std::string& directory) {
+  return directory +
+         ": the repository is a shallow clone, and the history of the database's files needs "
+         "commits that it lacks; fetch them with git fetch --unshallow (CI needs the full "
+         "history: in GitHub Actions, actions/checkout with fetch-depth: 0), or limit the "
+         "history with --since";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts as hashes.
+
+// The value of a key in one version of a file: 0 when the file lacks the key; otherwise the hash
+// of its text (as the parser reads it) shifted left by two, kPresent, and kReviewed when the
+// reviewed comment stands above its entry. Choice: texts are compared by a 64-bit hash, so that
+// thousands of versions of a file fit in memory; two different texts of one key hashing alike
+// would take a change for none, at odds of one in 2^62.
+using Values = std::vector<uint64_t>;
+constexpr uint64_t kPresent = 2;
+constexpr uint64_t kReviewed = 1;
+
+uint64_t HashOf(const KQ_TString& text) {
+  // KQ_TString stores a text in one canonical form, so equal texts have equal storage.
+  const std::string_view storage(text.StorageBytes(), text.StorageSize());
+  return std::hash<std::string_view>()(storage) ^ (text.IsWide() ? 0x9E3779B97F4A7C15ull : 0);
+}
+
+bool SameText(uint64_t a, uint64_t b) { return (a >> 2) == (b >> 2); }
+
+// The keys that matter, the keys of the files as they are now, each given a slot.
+class KeySlots {
+ public:
+  int32_t Add(const KQ_TString& key) {
+    auto [it, inserted] = mSlots.emplace(HashOf(key), static_cast<int32_t>(mKeys.size()));
+    if (inserted) mKeys.push_back(key);
+    return it->second;
+  }
+  // The slot of `key`, or -1. A key that hashes like another is taken for it (one in 2^64).
+  int32_t Find(const KQ_TString& key) const {
+    auto it = mSlots.find(HashOf(key));
+    return it == mSlots.end() ? -1 : it->second;
+  }
+  int32_t Size() const { return static_cast<int32_t>(mKeys.size()); }
+  const KQ_TString& Key(int32_t slot) const { return mKeys[static_cast<size_t>(slot)]; }
+
+ private:
+  std::unordered_map<uint64_t, int32_t> mSlots;
+  std::vector<KQ_TString> mKeys;
+};
+
+// True when the comment after a '#' or '!' is "loc-check: reviewed", blanks aside.
+bool IsReviewedComment(std::string_view comment) {
+  auto skipBlanks = [&comment]() {
+    while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\t')) {
+      comment.remove_prefix(1);
+    }
+  };
+  auto take = [&comment](std::string_view word) {
+    if (comment.substr(0, word.size()) != word) return false;
+    comment.remove_prefix(word.size());
+    return true;
+  };
+  skipBlanks();
+  if (!take("loc-check:")) return false;
+  skipBlanks();
+  if (!take("reviewed")) return false;
+  skipBlanks();
+  while (!comment.empty() && (comment.back() == '\r' || comment.back() == '\n')) {
+    comment.remove_suffix(1);
+  }
+  return comment.empty();
+}
+
+// True when a reviewed comment stands in the block of comment lines right above the line that
+// starts at `lineStart`. Choice: any line of that block counts, as for the ignore comments.
+bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
+  size_t start = lineStart;
+  while (start > 0) {
+    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
+    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
+    size_t begin = end;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
+    size_t mark = begin;
+    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
+    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) return false;
+    if (IsReviewedComment(bytes.substr(mark + 1, end - mark - 1))) return true;
+    start = begin;
+  }
+  return false;
+}
+
+// Reads the values of the slots' keys from one version of a file.
+class ValueReader final : public localization::detail::PropertiesObserver {
+ public:
+  ValueReader(std::string_view bytes, const KeySlots& slots, Values& values)
+      : mBytes(bytes), mSlots(slots), mValues(values) {}
+
+  void OnEntry(const KQ_TString& key, const KQ_TString& text,
+               const localization::detail::TextPosition& at) override {
+    const int32_t slot = mSlots.Find(key);
+    if (slot < 0) return;
+    uint64_t value = (HashOf(text) << 2) | kPresent;
+    if (ReviewedAbove(mBytes, static_cast<size_t>(at.offset - (at.column - 1)))) {
+      value |= kReviewed;
+    }
+    mValues[static_cast<size_t>(slot)] = value;  // a key given twice keeps its last text
+  }
+
+ private:
+  std::string_view mBytes;
+  const KeySlots& mSlots;
+  Values& mValues;
+};
+
+Values ReadValues(std::string bytes, const KeySlots& slots) {
+  Values values(static_cast<size_t>(slots.Size()), 0);
+  localization::detail::TextMap map;
+  if (bytes.find("reviewed") == std::string::npos) {
+    // No reviewed comment: the parse without an observer, which does not count lines, is cheaper.
+    KQ_TMemoryStream stream(std::move(bytes));
+    localization::detail::ParseProperties(stream, map);
+    KQ_TString text;
+    for (int32_t s = 0; s < slots.Size(); ++s) {
+      if (map.Find(slots.Key(s), text))
+        values[static_cast<size_t>(s)] = (HashOf(text) << 2) | kPresent;
+    }
+    return values;
+  }
+  ValueReader reader(bytes, slots, values);
+  KQ_TMemoryStream stream(bytes);  // a copy: the reader looks at the comments of `bytes`
+  localization::detail::ParseProperties(stream, map, reader);
+  return values;
+}
+
+std::string BlobBytes(git_repository* repository, const git_oid& id) {
+  git_blob* raw = nullptr;
+  Require(git_blob_lookup(&raw, repository, &id), "cannot read a blob");
+  const Blob blob(raw);
+  return std::string(static_cast<const char*>(git_blob_rawcontent(blob.get())),
+                     static_cast<size_t>(git_blob_rawsize(blob.get())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commits.
+
+// The blobs of the files in one commit's tree, read by path; the subtrees on the way are kept.
+class TreeReader {
+ public:
+  TreeReader(git_repository* repository, const git_tree* root)
+      : mRepository(repository), mRoot(root) {}
+
+  // The id of the blob at `path` (a '/'-separated path from the top), or nullptr.
+  const git_oid* BlobAt(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const git_tree* tree = slash == std::string::npos ? mRoot : Subtree(path.substr(0, slash));
+    if (tree == nullptr) return nullptr;
+    const git_tree_entry* entry =
+        git_tree_entry_byname(tree, slash == std::string::npos ? path.c_str() : &path[slash + 1]);
+    if (entry == nullptr || git_tree_entry_type(entry) != GIT_OBJECT_BLOB) return nullptr;
+    return git_tree_entry_id(entry);
+  }
+
+ private:
+  const git_tree* Subtree(const std::string& directory) {
+    auto it = mSubtrees.find(directory);
+    if (it != mSubtrees.end()) return it->second.get();
+    Tree subtree;
+    git_tree_entry* raw = nullptr;
+    if (git_tree_entry_bypath(&raw, mRoot, directory.c_str()) == 0) {
+      const TreeEntry entry(raw);
+      git_tree* found = nullptr;
+      if (git_tree_entry_type(entry.get()) == GIT_OBJECT_TREE &&
+          git_tree_lookup(&found, mRepository, git_tree_entry_id(entry.get())) == 0) {
+        subtree.reset(found);
+      }
+    }
+    return mSubtrees.emplace(directory, std::move(subtree)).first->second.get();
+  }
+
+  git_repository* mRepository;
+  const git_tree* mRoot;
+  std::unordered_map<std::string, Tree> mSubtrees;
+};
+
+Tree TreeOf(const git_commit* commit) {
+  git_tree* raw = nullptr;
+  Require(git_commit_tree(&raw, commit), "cannot read a commit's tree");
+  return Tree(raw);
+}
+
+Commit LookUpCommit(git_repository* repository, const git_oid& id) {
+  git_commit* raw = nullptr;
+  Require(git_commit_lookup(&raw, repository, &id), "cannot read a commit");
+  return Commit(raw);
+}
+
+using Paths = std::vector<std::string>;  // per followed file: its path in a commit
+
+// Where the files of `paths` (in `child`) were in `parent`: at the same path where the parent
+// has one, otherwise where the diff from the parent, with rename detection, says they came
+// from (a file added in the child keeps its path).
+std::shared_ptr<const Paths> PathsInParent(git_repository* repository,
+                                           const std::shared_ptr<const Paths>& paths,
+                                           TreeReader& child, git_tree* childTree,
+                                           TreeReader& parent, git_tree* parentTree) {
+  std::vector<size_t> moved;
+  for (size_t f = 0; f < paths->size(); ++f) {
+    if (child.BlobAt((*paths)[f]) != nullptr && parent.BlobAt((*paths)[f]) == nullptr) {
+      moved.push_back(f);
+    }
+  }
+  if (moved.empty()) return paths;
+  git_diff* raw = nullptr;
+  Require(git_diff_tree_to_tree(&raw, repository, parentTree, childTree, nullptr),
+          "cannot compare two commits");
+  const Diff diff(raw);
+  git_diff_find_options find = GIT_DIFF_FIND_OPTIONS_INIT;
+  find.flags = GIT_DIFF_FIND_RENAMES;
+  Require(git_diff_find_similar(diff.get(), &find), "cannot find renamed files");
+  auto renamed = std::make_shared<Paths>(*paths);
+  for (size_t d = 0; d < git_diff_num_deltas(diff.get()); ++d) {
+    const git_diff_delta* delta = git_diff_get_delta(diff.get(), d);
+    if (delta->status != GIT_DELTA_RENAMED) continue;
+    for (size_t f : moved) {
+      if ((*paths)[f] == delta->new_file.path) (*renamed)[f] = delta->old_file.path;
+    }
+  }
+  return renamed;
+}
+
+// A commit, its tree and the reader of its blobs, loaded once for the commit and its children.
+struct LoadedCommit {
+  LoadedCommit(git_repository* repository, const git_oid& id)
+      : commit(LookUpCommit(repository, id)),
+        tree(TreeOf(commit.get())),
+        reader(repository, tree.get()) {}
+  Commit commit;
+  Tree tree;
+  TreeReader reader;
+};
+
+// One commit of the walk, or the work tree after the last one.
+struct Node {
+  git_oid id{};
+  std::vector<int32_t> parents;  // indices of the walk; parents outside it are left out
+  std::vector<int32_t> blobs;    // per followed file: index of its blob, or -1 where it lacks one
+  std::set<std::pair<int32_t, int32_t>> reviewed;  // (file, slot) that a trailer names
+};
+
+// The blobs met, each once: its id, and for the work tree's own files their content.
+struct BlobTable {
+  std::vector<git_oid> ids;
+  std::vector<const std::string*> contents;  // nullptr: read from the repository
+  std::unordered_map<git_oid, int32_t, OidHash, OidEqual> index;
+
+  int32_t Intern(const git_oid& id, const std::string* content = nullptr) {
+    auto [it, inserted] = index.emplace(id, static_cast<int32_t>(ids.size()));
+    if (inserted) {
+      ids.push_back(id);
+      contents.push_back(content);
+    }
+    return it->second;
+  }
+};
+
+// Calls work(repository, i) for every i below `count`, on a few threads, each with a repository
+// handle of its own; the first exception of any is thrown once all have stopped.
+template <class Work>
+void OnThreads(const std::string& gitDirectory, size_t count, const Work& work) {
+  std::atomic<size_t> next{0};
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  auto run = [&]() {
+    try {
+      git_repository* raw = nullptr;
+      Require(git_repository_open(&raw, gitDirectory.c_str()), "cannot open the repository");
+      const Repository repository(raw);
+      for (size_t i = next++; i < count; i = next++) work(repository.get(), i);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = count;
+    }
+  };
+  // Choice: at most 8 threads, fewer for little work; reading and parsing the blobs is the bulk
+  // of the work, and more threads give little.
+  const size_t threads = std::max<size_t>(
+      1, std::min<size_t>({std::thread::hardware_concurrency(), 8, count / 16 + 1}));
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::string BytesOf(git_repository* repository, const BlobTable& blobs, size_t blob) {
+  return blobs.contents[blob] != nullptr ? *blobs.contents[blob]
+                                         : BlobBytes(repository, blobs.ids[blob]);
+}
+
+std::string DateOf(const git_time& when) {
+  const std::time_t local = static_cast<std::time_t>(when.time + when.offset * 60);
+  std::tm parts{};
+  gmtime_r(&local, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  return text;
+}
+
+// The commits of a walk by id, to give each its short id: its first 7 hex digits, or as many
+// more as tell it from every other commit of the walk. Choice: unique among the walk's commits,
+// which is what a reader of the history meets; git_object_short_id, unique among all objects,
+// costs a search of the object database per commit.
+class ShortIds {
+ public:
+  explicit ShortIds(std::vector<git_oid> ids) : mSorted(std::move(ids)) {
+    std::sort(mSorted.begin(), mSorted.end(),
+              [](const git_oid& a, const git_oid& b) { return git_oid_cmp(&a, &b) < 0; });
+  }
+
+  std::string Of(const git_oid& id) const {
+    char hex[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(hex, sizeof hex, &id);
+    auto at = std::lower_bound(
+        mSorted.begin(), mSorted.end(), id,
+        [](const git_oid& a, const git_oid& b) { return git_oid_cmp(&a, &b) < 0; });
+    size_t length = 7;
+    auto common = [&hex](const git_oid& other) {
+      char otherHex[GIT_OID_HEXSZ + 1];
+      git_oid_tostr(otherHex, sizeof otherHex, &other);
+      size_t n = 0;
+      while (n < GIT_OID_HEXSZ && hex[n] == otherHex[n]) ++n;
+      return n;
+    };
+    if (at != mSorted.begin()) length = std::max(length, common(*(at - 1)) + 1);
+    if (at != mSorted.end() && at + 1 != mSorted.end())
+      length = std::max(length, common(*(at + 1)) + 1);
+    return std::string(hex, std::min<size_t>(length, GIT_OID_HEXSZ));
+  }
+
+ private:
+  std::vector<git_oid> mSorted;
+};
+
+CommitNote NoteOf(git_repository* repository, const git_oid& id, const ShortIds& shortIds) {
+  const Commit commit = LookUpCommit(repository, id);
+  CommitNote note;
+  note.id = shortIds.Of(id);
+  note.date = DateOf(git_commit_author(commit.get())->when);
+  const char* summary = git_commit_summary(commit.get());
+  note.summary = summary != nullptr ? summary : "";
+  return note;
+}
+
+// The slot of each key that a "Loc-Reviewed: LOCALE KEY..." trailer of `message` names, for
+// every followed file of that locale. Choice: the locale is written as in the file names.
+void ReadTrailers(const char* message, const std::vector<std::string>& locales,
+                  const KeySlots& slots, Node& node) {
+  if (message == nullptr || std::strstr(message, kReviewedTrailer) == nullptr) return;
+  git_message_trailer_array trailers{};
+  if (git_message_trailers(&trailers, message) < 0) return;  // no trailers to read
+  for (size_t i = 0; i < trailers.count; ++i) {
+    if (strcasecmp(trailers.trailers[i].key, kReviewedTrailer) != 0) continue;
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = trailers.trailers[i].value;; ++c) {
+      if (*c == '\0' || *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r') {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (*c == '\0') break;
+      } else {
+        word += *c;
+      }
+    }
+    for (size_t w = 1; w < words.size(); ++w) {
+      const icu::UnicodeString key = icu::UnicodeString::fromUTF8(words[w]);
+      const int32_t slot = slots.Find(KQ_TString(key.getBuffer(), key.length()));
+      if (slot < 0) continue;
+      for (size_t f = 0; f < locales.size(); ++f) {
+        if (locales[f] == words[0]) node.reviewed.emplace(static_cast<int32_t>(f), slot);
+      }
+    }
+  }
+  git_message_trailer_array_free(&trailers);
+}
+
+using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
+
+// The parents of `id`, or none with `missing` set when the repository lacks the commit.
+std::vector<git_oid> ParentsOf(git_repository* repository, const git_oid& id, bool& missing) {
+  git_commit* raw = nullptr;
+  const int status = git_commit_lookup(&raw, repository, &id);
+  missing = status == GIT_ENOTFOUND;
+  if (missing) return {};
+  Require(status, "cannot read a commit");
+  const Commit commit(raw);
+  std::vector<git_oid> parents;
+  for (unsigned p = 0; p < git_commit_parentcount(commit.get()); ++p) {
+    parents.push_back(*git_commit_parent_id(commit.get(), p));
+  }
+  return parents;
+}
+
+// The commits that HEAD reaches, children before parents. With --since REV, REV is the oldest
+// commit of the walk, and what REV reaches besides is left out, also where a merge reaches it.
+// Choice: the walk is done here rather than by git_revwalk, so that a shallow clone whose
+// missing commits lie before REV can still be read, and one that lacks a commit the walk needs
+// is told apart from a broken repository.
+std::vector<git_oid> WalkHistory(git_repository* repository, const HistoryRequest& request) {
+  const bool shallow = git_repository_is_shallow(repository) == 1;
+  OidSet hidden;  // what REV reaches, REV left out
+  std::optional<git_oid> since;
+  if (!request.since.empty()) {
+    git_object* rawSince = nullptr;
+    if (git_revparse_single(&rawSince, repository, request.since.c_str()) < 0) {
+      throw UsageError("--since " + request.since + ": no such revision", false);
+    }
+    const Object object(rawSince);
+    git_object* peeled = nullptr;
+    if (git_object_peel(&peeled, object.get(), GIT_OBJECT_COMMIT) < 0) {
+      throw UsageError("--since " + request.since + ": not a commit", false);
+    }
+    since = *git_object_id(peeled);
+    git_object_free(peeled);
+    bool missing = false;
+    std::vector<git_oid> pending = ParentsOf(repository, *since, missing);
+    while (!pending.empty()) {
+      const git_oid id = pending.back();
+      pending.pop_back();
+      if (!hidden.insert(id).second) continue;
+      for (const git_oid& parent : ParentsOf(repository, id, missing)) pending.push_back(parent);
+    }
+  }
+  git_oid head;
+  Require(git_reference_name_to_id(&head, repository, "HEAD"), "cannot read HEAD");
+  // A depth-first walk over the parents: a commit is done after its parents, so the order of
+  // completion, reversed, puts children first.
+  struct Visit {
+    git_oid id;
+    std::vector<git_oid> parents;
+    size_t next = 0;
+  };
+  std::vector<git_oid> done;
+  OidSet seen;
+  std::vector<Visit> stack;
+  auto enter = [&](const git_oid& id) {
+    if (hidden.count(id) > 0 || !seen.insert(id).second) return;
+    bool missing = false;
+    std::vector<git_oid> parents = ParentsOf(repository, id, missing);
+    if (missing) {
+      if (shallow) throw UsageError(ShallowMessage(request.directory), false);
+      throw std::runtime_error(request.directory +
+                               ": the repository lacks a commit of its history");
+    }
+    if (since && git_oid_equal(&id, &*since)) parents.clear();
+    stack.push_back(Visit{id, std::move(parents)});
+  };
+  enter(head);
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    if (top.next < top.parents.size()) {
+      const git_oid parent = top.parents[top.next++];
+      enter(parent);  // may grow the stack: `top` is not used after it
+      continue;
+    }
+    done.push_back(top.id);
+    stack.pop_back();
+  }
+  std::reverse(done.begin(), done.end());
+  return done;
+}
+
+}  // namespace
+
+OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const FileSet& files,
+                                              const std::vector<TranslationFile>& translations) {
+  namespace fs = std::filesystem;
+  HistoryRequest request = given;  // the directory as messages name it: without a final '/'
+  while (request.directory.size() > 1 && request.directory.back() == '/') {
+    request.directory.pop_back();
+  }
+  const GitLibrary library;
+  git_repository* rawRepository = nullptr;
+  const int opened = git_repository_open_ext(&rawRepository, request.directory.c_str(), 0, nullptr);
+  if (opened == GIT_ENOTFOUND) {
+    throw UsageError(request.directory +
+                         ": not in a git repository; --history reads the history of the "
+                         "database's files from the repository that holds them",
+                     false);
+  }
+  Require(opened, request.directory + ": cannot open its git repository");
+  const Repository repository(rawRepository);
+  git_repository* repo = repository.get();
+  const char* workdir = git_repository_workdir(repo);
+  if (workdir == nullptr) throw UsageError(request.directory + ": in a bare repository", false);
+  std::error_code error;
+  const fs::path relative =
+      fs::canonical(request.directory, error).lexically_relative(fs::canonical(workdir, error));
+  std::string prefix = relative.generic_string();
+  prefix = prefix == "." || prefix.empty() ? "" : prefix + "/";
+
+  // The followed files: every base and translation file named, each once.
+  std::vector<std::string> names;
+  std::vector<std::string> locales;  // per followed file; empty for a base file
+  auto follow = [&](const std::string& name, const std::string& locale) {
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end()) return static_cast<int32_t>(it - names.begin());
+    names.push_back(name);
+    locales.push_back(locale);
+    return static_cast<int32_t>(names.size() - 1);
+  };
+  std::vector<std::pair<int32_t, int32_t>> pairs;  // (translation, base)
+  for (const TranslationFile& translation : translations) {
+    const int32_t t = follow(translation.file, translation.locale);
+    pairs.emplace_back(t, follow(translation.base, ""));
+  }
+  std::map<std::string, const std::string*> current;
+  for (const auto& [name, bytes] : files) current[name] = &bytes;
+
+  // The keys that matter: those of the files now, with their current texts.
+  KeySlots slots;
+  std::vector<localization::detail::TextMap> now(names.size());
+  for (size_t f = 0; f < names.size(); ++f) {
+    auto it = current.find(names[f]);
+    if (it == current.end()) continue;
+    KQ_TMemoryStream stream(*it->second);
+    localization::detail::ParseProperties(stream, now[f]);
+    now[f].ForEachInOrder([&slots](const KQ_TString& key, const KQ_TString&) { slots.Add(key); });
+  }
+
+  // The walk: the commits that HEAD reaches, children before parents, as far as --since.
+  std::vector<Node> nodes;
+  git_reference* rawHead = nullptr;
+  const int head = git_repository_head(&rawHead, repo);
+  if (head != GIT_EUNBORNBRANCH && head != GIT_ENOTFOUND) {
+    Require(head, "cannot read HEAD");
+    git_reference_free(rawHead);
+    for (const git_oid& id : WalkHistory(repo, request)) {
+      Node node;
+      node.id = id;
+      nodes.push_back(std::move(node));
+    }
+  }
+  std::unordered_map<git_oid, int32_t, OidHash, OidEqual> indexOf;
+  for (size_t i = 0; i < nodes.size(); ++i) indexOf.emplace(nodes[i].id, static_cast<int32_t>(i));
+
+  // Each commit's blobs of the files, the files followed through renames, newest first.
+  BlobTable blobs;
+  std::vector<std::shared_ptr<const Paths>> pathsOf(nodes.size());
+  if (!nodes.empty()) {
+    auto paths = std::make_shared<Paths>();
+    for (const std::string& name : names) paths->push_back(prefix + name);
+    pathsOf[0] = std::move(paths);
+  }
+  // The parents that a child loaded, until their own turn: a commit is read once.
+  std::unordered_map<int32_t, std::unique_ptr<LoadedCommit>> loaded;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    Node& node = nodes[i];
+    std::unique_ptr<LoadedCommit> mine;
+    auto early = loaded.find(static_cast<int32_t>(i));
+    if (early != loaded.end()) {
+      mine = std::move(early->second);
+      loaded.erase(early);
+    } else {
+      mine = std::make_unique<LoadedCommit>(repo, node.id);
+    }
+    const git_commit* commit = mine->commit.get();
+    TreeReader& reader = mine->reader;
+    const Paths& paths = *pathsOf[i];
+    for (const std::string& path : paths) {
+      const git_oid* blob = reader.BlobAt(path);
+      node.blobs.push_back(blob == nullptr ? -1 : blobs.Intern(*blob));
+    }
+    ReadTrailers(git_commit_message(commit), locales, slots, node);
+    for (unsigned p = 0; p < git_commit_parentcount(commit); ++p) {
+      auto parent = indexOf.find(*git_commit_parent_id(commit, p));
+      if (parent == indexOf.end()) continue;  // before --since
+      node.parents.push_back(parent->second);
+      std::shared_ptr<const Paths>& parentPaths = pathsOf[static_cast<size_t>(parent->second)];
+      if (parentPaths) continue;  // a later child said where the files were
+      auto& parentCommit = loaded[parent->second];
+      parentCommit = std::make_unique<LoadedCommit>(repo, parent->first);
+      parentPaths = PathsInParent(repo, pathsOf[i], reader, mine->tree.get(), parentCommit->reader,
+                                  parentCommit->tree.get());
+    }
+    pathsOf[i].reset();
+  }
+
+  // The work tree, one more change on top of HEAD.
+  Node workTree;
+  if (!nodes.empty()) workTree.parents.push_back(0);
+  for (const std::string& name : names) {
+    auto it = current.find(name);
+    if (it == current.end()) {
+      workTree.blobs.push_back(-1);
+      continue;
+    }
+    git_oid id;
+    Require(git_odb_hash(&id, it->second->data(), it->second->size(), GIT_OBJECT_BLOB),
+            "cannot hash " + name);
+    workTree.blobs.push_back(blobs.Intern(id, it->second));
+  }
+  nodes.push_back(std::move(workTree));
+  const auto workTreeIndex = static_cast<int32_t>(nodes.size() - 1);
+
+  // Every blob parsed once.
+  const std::string gitDirectory = git_repository_path(repo);
+  std::vector<Values> values(blobs.ids.size());
+  OnThreads(gitDirectory, blobs.ids.size(), [&](git_repository* own, size_t blob) {
+    values[blob] = ReadValues(BytesOf(own, blobs, blob), slots);
+  });
+  const Values absent(static_cast<size_t>(slots.Size()), 0);
+  auto valuesOf = [&](int32_t blob) -> const Values& {
+    return blob < 0 ? absent : values[static_cast<size_t>(blob)];
+  };
+
+  // Parents before children: for each file and key, the commit that gave it its value. A
+  // commit that keeps the file of its first parent keeps that parent's answers whole.
+  using Introductions = std::shared_ptr<const std::vector<int32_t>>;
+  std::vector<std::vector<Introductions>> intro(nodes.size());
+  std::vector<int32_t> children(nodes.size(), 0);
+  for (const Node& node : nodes) {
+    for (int32_t p : node.parents) ++children[static_cast<size_t>(p)];
+  }
+  const size_t fileCount = names.size();
+  for (int32_t n = 0; n <= workTreeIndex; ++n) {
+    // The commits oldest first (the walk's order reversed), then the work tree.
+    const int32_t at = n == workTreeIndex ? workTreeIndex : workTreeIndex - 1 - n;
+    const Node& node = nodes[static_cast<size_t>(at)];
+    std::vector<Introductions>& mine = intro[static_cast<size_t>(at)];
+    mine.resize(fileCount);
+    for (size_t f = 0; f < fileCount; ++f) {
+      const int32_t blob = node.blobs[f];
+      const bool named =
+          std::any_of(node.reviewed.begin(), node.reviewed.end(),
+                      [f](const auto& r) { return r.first == static_cast<int32_t>(f); });
+      const bool translation = !locales[f].empty();
+      if (!node.parents.empty() && !named &&
+          nodes[static_cast<size_t>(node.parents[0])].blobs[f] == blob) {
+        mine[f] = intro[static_cast<size_t>(node.parents[0])][f];
+        continue;
+      }
+      auto answers = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(slots.Size()), -1);
+      const Values& own = valuesOf(blob);
+      for (int32_t s = 0; s < slots.Size(); ++s) {
+        const uint64_t value = own[static_cast<size_t>(s)];
+        if (value == 0) continue;
+        int32_t from = at;
+        if (!named || node.reviewed.count({static_cast<int32_t>(f), s}) == 0) {
+          for (int32_t p : node.parents) {
+            const uint64_t held =
+                valuesOf(nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
+            // A parent holds the value when it has the same text; for a translation, a reviewed
+            // comment that the parent lacks makes this commit its change.
+            const bool holds =
+                held != 0 && SameText(value, held) &&
+                (!translation || (value & kReviewed) == 0 || (held & kReviewed) != 0);
+            if (holds) {
+              from = (*intro[static_cast<size_t>(p)][f])[static_cast<size_t>(s)];
+              break;
+            }
+          }
+        }
+        (*answers)[static_cast<size_t>(s)] = from;
+      }
+      mine[f] = std::move(answers);
+    }
+    for (int32_t p : node.parents) {
+      if (--children[static_cast<size_t>(p)] == 0) intro[static_cast<size_t>(p)].clear();
+    }
+  }
+
+  // The findings: a translation whose base text differs from the one of its change.
+  struct Finding {
+    int32_t translation;
+    int32_t base;
+    int32_t slot;
+    uint64_t then;       // the base text's value when the translation took its text
+    int32_t baseChange;  // the node that gave the base text its value now
+  };
+  std::vector<Finding> findings;
+  const std::vector<Introductions>& last = intro[static_cast<size_t>(workTreeIndex)];
+  const Node& workNode = nodes[static_cast<size_t>(workTreeIndex)];
+  for (const auto& [t, b] : pairs) {
+    const Values& translation = valuesOf(workNode.blobs[static_cast<size_t>(t)]);
+    const Values& base = valuesOf(workNode.blobs[static_cast<size_t>(b)]);
+    for (int32_t s = 0; s < slots.Size(); ++s) {
+      if (translation[static_cast<size_t>(s)] == 0 || base[static_cast<size_t>(s)] == 0) continue;
+      const int32_t change = (*last[static_cast<size_t>(t)])[static_cast<size_t>(s)];
+      const int32_t thenBlob = nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(b)];
+      const uint64_t then = valuesOf(thenBlob)[static_cast<size_t>(s)];
+      if (then != 0 && SameText(then, base[static_cast<size_t>(s)])) continue;
+      findings.push_back(
+          Finding{t, b, s, then, (*last[static_cast<size_t>(b)])[static_cast<size_t>(s)]});
+    }
+  }
+
+  // The old base texts, for the messages: read from as few blobs as hold them all. Any blob
+  // whose value of the key is the one sought holds the text (the value is the text's hash).
+  std::vector<int32_t> readers;  // blobs to read the old texts from
+  std::vector<int32_t> readerOf(findings.size(), -1);
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    if (finding.then == 0) continue;
+    for (size_t r = 0; r < readers.size() && readerOf[i] < 0; ++r) {
+      const uint64_t held =
+          values[static_cast<size_t>(readers[r])][static_cast<size_t>(finding.slot)];
+      if (held != 0 && SameText(held, finding.then)) readerOf[i] = static_cast<int32_t>(r);
+    }
+    if (readerOf[i] >= 0) continue;
+    // The blob of the change of this translation holds it; so may others, which are not sought.
+    const int32_t change =
+        (*last[static_cast<size_t>(finding.translation)])[static_cast<size_t>(finding.slot)];
+    readerOf[i] = static_cast<int32_t>(readers.size());
+    readers.push_back(nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(finding.base)]);
+  }
+  std::vector<localization::detail::TextMap> oldTexts(readers.size());
+  OnThreads(gitDirectory, readers.size(), [&](git_repository* own, size_t r) {
+    KQ_TMemoryStream stream(BytesOf(own, blobs, static_cast<size_t>(readers[r])));
+    localization::detail::ParseProperties(stream, oldTexts[r]);
+  });
+
+  OutdatedTranslations outdated;
+  std::map<int32_t, CommitNote> notes;
+  std::vector<git_oid> walked;
+  for (int32_t n = 0; n < workTreeIndex; ++n) walked.push_back(nodes[static_cast<size_t>(n)].id);
+  const ShortIds shortIds(std::move(walked));
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const Finding& finding = findings[i];
+    const KQ_TString& key = slots.Key(finding.slot);
+    OutdatedTranslation found;
+    now[static_cast<size_t>(finding.base)].Find(key, found.baseNow);
+    if (readerOf[i] >= 0) {
+      KQ_TString then;
+      oldTexts[static_cast<size_t>(readerOf[i])].Find(key, then);
+      found.baseThen = then;
+    }
+    if (finding.baseChange != workTreeIndex) {
+      auto note = notes.find(finding.baseChange);
+      if (note == notes.end()) {
+        note =
+            notes
+                .emplace(finding.baseChange,
+                         NoteOf(repo, nodes[static_cast<size_t>(finding.baseChange)].id, shortIds))
+                .first;
+      }
+      found.change = note->second;
+    }
+    outdated.emplace(std::make_pair(names[static_cast<size_t>(finding.translation)], key),
+                     std::move(found));
+  }
+  return outdated;
+}
+
+}  // namespace loc_tool
