@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -566,31 +567,6 @@ bool IsUtf8Text(const std::string& bytes) {
     high = true;
   }
   return high;
-}
-
-// A comment line: the place of its '#' or '!' (after blanks) and of its line end.
-struct CommentLine {
-  size_t lineBegin;
-  size_t mark;
-  size_t end;
-};
-
-// The comment lines that stand right above the line starting at `lineStart`, nearest first.
-std::vector<CommentLine> CommentsAbove(const std::string& bytes, size_t lineStart) {
-  std::vector<CommentLine> lines;
-  size_t start = lineStart;
-  while (start > 0) {
-    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
-    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
-    size_t begin = end;
-    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
-    size_t mark = begin;
-    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
-    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) break;
-    lines.push_back(CommentLine{begin, mark, end});
-    start = begin;
-  }
-  return lines;
 }
 
 // The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#'), into `names`;
@@ -1347,6 +1323,23 @@ FileSet ReadDatabaseFiles(const std::string& directory) {
     files.emplace_back(name, bytes.str());
   }
   return files;
+}
+
+std::vector<CommentLine> CommentsAbove(std::string_view bytes, size_t lineStart) {
+  std::vector<CommentLine> lines;
+  size_t start = lineStart;
+  while (start > 0) {
+    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
+    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
+    size_t begin = end;
+    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
+    size_t mark = begin;
+    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
+    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) break;
+    lines.push_back(CommentLine{begin, mark, end});
+    start = begin;
+  }
+  return lines;
 }
 
 }  // namespace loc_tool

@@ -24,6 +24,7 @@
 #include <unordered_set>
 
 #include "CommandSupport.h"
+#include "ParsedFile.h"
 #include "PropertiesParser.h"
 #include "TextMap.h"
 
@@ -159,17 +160,8 @@ bool IsReviewedComment(std::string_view comment) {
 // True when a reviewed comment stands in the block of comment lines right above the line that
 // starts at `lineStart`. Choice: any line of that block counts, as for the ignore comments.
 bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
-  size_t start = lineStart;
-  while (start > 0) {
-    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
-    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
-    size_t begin = end;
-    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
-    size_t mark = begin;
-    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
-    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) return false;
-    if (IsReviewedComment(bytes.substr(mark + 1, end - mark - 1))) return true;
-    start = begin;
+  for (const CommentLine& line : CommentsAbove(bytes, lineStart)) {
+    if (IsReviewedComment(bytes.substr(line.mark + 1, line.end - line.mark - 1))) return true;
   }
   return false;
 }

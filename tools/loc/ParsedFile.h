@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CheckTable.h"
@@ -58,5 +59,16 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
 // or past the end of the text gives the place after its last unit; a text without pieces gives
 // the place of the key.
 TextPosition PositionOf(const Entry& entry, int32_t unit);
+
+// A comment line: the place of its '#' or '!' (after blanks) and of its line end.
+struct CommentLine {
+  size_t lineBegin;
+  size_t mark;
+  size_t end;
+};
+
+// The comment lines that stand right above the line starting at `lineStart` in `bytes`, nearest
+// first: the block of comments that belongs to the entry on that line.
+std::vector<CommentLine> CommentsAbove(std::string_view bytes, size_t lineStart);
 
 }  // namespace loc_tool
