@@ -85,7 +85,8 @@ void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::strin
       << CountOf(used.size()) << (used.empty() ? "" : ": " + signature) << "\");\n";
   if (used.empty()) {
     // Without arguments the text comes back untouched, as Loc::Translate(key) gives it.
-    out << "  return ::Loc::Instance().Translate(detail::" << identifier << "());\n";
+    out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static per call\n";
+    out << "  return service.Translate(detail::" << identifier << "());\n";
     out << "}\n";
     return;
   }
@@ -111,7 +112,8 @@ void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::strin
       out << "    ::localization::AppendArgument(arguments, std::get<" << next++ << ">(values));\n";
     }
   }
-  out << "    return ::Loc::Instance().Translate(detail::" << identifier << "(), arguments);\n";
+  out << "    static const ::Loc& service = ::Loc::Instance();\n";
+  out << "    return service.Translate(detail::" << identifier << "(), arguments);\n";
   out << "  } else {\n";
   out << "    return KQ_TString();\n";
   out << "  }\n";
