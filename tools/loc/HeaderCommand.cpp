@@ -85,7 +85,7 @@ void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::strin
       << CountOf(used.size()) << (used.empty() ? "" : ": " + signature) << "\");\n";
   if (used.empty()) {
     // Without arguments the text comes back untouched, as Loc::Translate(key) gives it.
-    out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static per call\n";
+    out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static\n";
     out << "  return service.Translate(detail::" << identifier << "());\n";
     out << "}\n";
     return;
