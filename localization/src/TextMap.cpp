@@ -108,19 +108,34 @@ size_t RecordPool::Capacity() const noexcept {
   return total;
 }
 
-TextMap::Header TextMap::HeaderAt(uint32_t offset) const noexcept {
-  Header h;
-  std::memcpy(&h, mPool.At(offset), sizeof h);
-  return h;
+size_t RecordPool::Used() const noexcept {
+  size_t total = 0;
+  for (const Block& b : mBlocks) total += b.used;
+  return total;
 }
 
-void TextMap::StoreHeader(uint32_t offset, const Header& header) noexcept {
-  std::memcpy(mPool.At(offset), &header, sizeof header);
+void TextMap::RewriteText(uint32_t offset, const Header& h, const Bytes& text) noexcept {
+  unsigned char* record = reinterpret_cast<unsigned char*>(mPool.At(offset));
+  char* room = mPool.At(offset) + h.size + h.keyBytes;
+  std::memcpy(room, text.data, text.size);
+  const size_t slack = std::min<size_t>(h.textCapacity - text.size, 255);
+  uint8_t flags = static_cast<uint8_t>((h.flags & (kKeyWide | kLong)) | (text.wide ? kTextWide : 0));
+  if (slack != 0) {
+    flags |= kSlack;
+    room[text.size] = static_cast<char>(slack);
+  }
+  record[0] = flags;
+  if ((flags & kLong) == 0) {
+    record[2] = static_cast<unsigned char>(text.size);
+  } else {
+    const auto size = static_cast<uint32_t>(text.size);
+    std::memcpy(record + 5, &size, sizeof size);
+  }
 }
 
 size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
   const size_t mask = mSlots.size() - 1;
-  const uint32_t keyFlags = key.wide ? 1u : 0u;
+  const uint32_t keyFlags = key.wide ? kKeyWide : 0;
   for (size_t i = tag & mask;; i = (i + 1) & mask) {
     uint64_t slot = mSlots[i];
     if (slot == 0) return i;
@@ -129,8 +144,8 @@ size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
     // A record usually spans two cache lines: the second comes in while the first is compared.
     __builtin_prefetch(mPool.At(offset) + 64);
     Header h = HeaderAt(offset);
-    if (h.keyBytes == key.size && (h.flags & 1u) == keyFlags &&
-        EqualBytes(KeyAt(offset), key.data, key.size)) {
+    if (h.keyBytes == key.size && (h.flags & kKeyWide) == keyFlags &&
+        EqualBytes(KeyAt(offset, h), key.data, key.size)) {
       return i;
     }
   }
@@ -151,13 +166,23 @@ bool TextMap::Find(const KQ_TString& key, KQ_TString& text) const {
 }
 
 uint32_t TextMap::AppendRecord(const Bytes& key, const Bytes& text) {
-  const uint32_t offset = mPool.Allocate(sizeof(Header) + key.size + text.size);
-  Header h{static_cast<uint32_t>(key.size), static_cast<uint32_t>(text.size),
-           static_cast<uint32_t>(text.size), (key.wide ? 1u : 0u) | (text.wide ? 2u : 0u)};
-  char* record = mPool.At(offset);
-  std::memcpy(record, &h, sizeof h);
-  std::memcpy(record + sizeof h, key.data, key.size);
-  std::memcpy(record + sizeof h + key.size, text.data, text.size);
+  const bool isLong = key.size > 255 || text.size > 255;
+  const size_t headerSize = isLong ? kLongHeader : kShortHeader;
+  const uint32_t offset = mPool.Allocate(headerSize + key.size + text.size);
+  auto* record = reinterpret_cast<unsigned char*>(mPool.At(offset));
+  record[0] = static_cast<uint8_t>((key.wide ? kKeyWide : 0) | (text.wide ? kTextWide : 0) |
+                                   (isLong ? kLong : 0));
+  if (isLong) {
+    const auto keySize = static_cast<uint32_t>(key.size);
+    const auto textSize = static_cast<uint32_t>(text.size);
+    std::memcpy(record + 1, &keySize, sizeof keySize);
+    std::memcpy(record + 5, &textSize, sizeof textSize);
+  } else {
+    record[1] = static_cast<unsigned char>(key.size);
+    record[2] = static_cast<unsigned char>(text.size);
+  }
+  std::memcpy(record + headerSize, key.data, key.size);
+  std::memcpy(record + headerSize + key.size, text.data, text.size);
   return offset;
 }
 
@@ -190,15 +215,12 @@ void TextMap::SetBytes(const Bytes& key, uint32_t tag, const Bytes& text) {
   auto offset = static_cast<uint32_t>(mSlots[i]) - 1;
   Header h = HeaderAt(offset);
   if (text.size <= h.textCapacity) {  // rewritten in place: reloading a file costs no memory
-    std::memcpy(mPool.At(offset) + sizeof(Header) + h.keyBytes, text.data, text.size);
-    h.textBytes = static_cast<uint32_t>(text.size);
-    h.flags = (h.flags & 1u) | (text.wide ? 2u : 0u);
-    StoreHeader(offset, h);
+    RewriteText(offset, h, text);
     return;
   }
   // A longer text moves the record to the end of the pool; the old bytes stay unused (blocks
   // never move, so the old key stays readable while it is copied).
-  uint32_t moved = AppendRecord({KeyAt(offset), h.keyBytes, h.keyWide()}, text);
+  uint32_t moved = AppendRecord({KeyAt(offset, h), h.keyBytes, h.keyWide()}, text);
   mSlots[i] = (static_cast<uint64_t>(tag) << 32) | (static_cast<uint64_t>(moved) + 1);
 }
 
@@ -216,7 +238,7 @@ void TextMap::Merge(const TextMap& other) {
     if (slot == 0) continue;
     auto offset = static_cast<uint32_t>(slot) - 1;
     Header h = other.HeaderAt(offset);
-    const char* key = other.KeyAt(offset);
+    const char* key = other.KeyAt(offset, h);
     SetBytes({key, h.keyBytes, h.keyWide()},
              sameSeed ? static_cast<uint32_t>(slot >> 32) : Tag(Hash(key, h.keyBytes)),
              {other.TextAt(offset, h), h.textBytes, h.textWide()});
@@ -236,8 +258,8 @@ void TextMap::Merge(TextMap&& other) {
 int TextMap::CompareKeys(uint32_t a, uint32_t b) const noexcept {
   Header ha = HeaderAt(a);
   Header hb = HeaderAt(b);
-  const char* pa = KeyAt(a);
-  const char* pb = KeyAt(b);
+  const char* pa = KeyAt(a, ha);
+  const char* pb = KeyAt(b, hb);
   if (!ha.keyWide() && !hb.keyWide()) {
     int c = std::memcmp(pa, pb, std::min(ha.keyBytes, hb.keyBytes));
     if (c != 0) return c;

@@ -59,6 +59,8 @@ class RecordPool {
   }
   // Bytes held in blocks, whether handed out or not.
   size_t Capacity() const noexcept;
+  // Bytes handed out.
+  size_t Used() const noexcept;
 
  private:
   static constexpr unsigned kBlockBits = 20;
@@ -140,26 +142,48 @@ class TextMap {
   void ForEachInOrder(Visit&& visit) const {
     for (uint32_t offset : SortedRecords()) {
       Header h = HeaderAt(offset);
-      visit(KQ_TString::FromStorage(h.keyWide(), KeyAt(offset), h.keyBytes),
+      visit(KQ_TString::FromStorage(h.keyWide(), KeyAt(offset, h), h.keyBytes),
             KQ_TString::FromStorage(h.textWide(), TextAt(offset, h), h.textBytes));
     }
   }
 
   // Bytes held by the map's own storage (record blocks and index), spare room included.
   size_t MemoryUsage() const noexcept;
+  // Bytes of the records made so far, those that a longer text left behind included.
+  size_t RecordBytes() const noexcept { return mPool.Used(); }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
 
-  // The header of a record; the key follows it, then textCapacity bytes for the text.
+  // A key or text in its storage form.
+  struct Bytes {
+    const char* data;
+    size_t size;
+    bool wide;
+  };
+  // The header of a record as read: the key follows the stored header, then the text, in a
+  // room of textCapacity bytes.
+  //
+  // Stored, a header is one flags byte and the two lengths: a byte each when both are below 256
+  // (every entry of a UI database: 3 bytes in all), else 4 bytes each. The form is chosen when
+  // the record is made and kept. A text rewritten in place by a shorter one leaves room behind
+  // it; then kSlack is set and the byte after the text holds the room's excess over the text
+  // (at most 255: room beyond that is given up), so a header needs no field for the capacity.
   struct Header {
     uint32_t keyBytes;
     uint32_t textBytes;
     uint32_t textCapacity;
-    uint32_t flags;  // bit 0: key stored as UTF-16; bit 1: text stored as UTF-16
-    bool keyWide() const { return (flags & 1u) != 0; }
-    bool textWide() const { return (flags & 2u) != 0; }
+    uint8_t flags;
+    uint8_t size;  // the stored header's bytes
+    bool keyWide() const { return (flags & kKeyWide) != 0; }
+    bool textWide() const { return (flags & kTextWide) != 0; }
   };
+  static constexpr uint8_t kKeyWide = 1;   // the key is stored as UTF-16
+  static constexpr uint8_t kTextWide = 2;  // the text is stored as UTF-16
+  static constexpr uint8_t kSlack = 4;     // room is left after the text
+  static constexpr uint8_t kLong = 8;      // the lengths take 4 bytes each
+  static constexpr size_t kShortHeader = 3;
+  static constexpr size_t kLongHeader = 9;
 
   // Choice: the storage form is not hashed. A UTF-16 key and the Latin-1 key of the same bytes
   // share a hash, which pairs keys at most; keys in canonical form never repeat across forms.
@@ -167,20 +191,33 @@ class TextMap {
     return SipHash<1, 3>(mSeed, bytes, count);
   }
   static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
-  Header HeaderAt(uint32_t offset) const noexcept;
-  void StoreHeader(uint32_t offset, const Header& header) noexcept;
-  const char* KeyAt(uint32_t offset) const noexcept { return mPool.At(offset) + sizeof(Header); }
+  Header HeaderAt(uint32_t offset) const noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(mPool.At(offset));
+    Header h;
+    h.flags = p[0];
+    if ((h.flags & kLong) == 0) {
+      h.keyBytes = p[1];
+      h.textBytes = p[2];
+      h.size = kShortHeader;
+    } else {
+      h.keyBytes = static_cast<uint32_t>(Load32(reinterpret_cast<const char*>(p) + 1));
+      h.textBytes = static_cast<uint32_t>(Load32(reinterpret_cast<const char*>(p) + 5));
+      h.size = kLongHeader;
+    }
+    h.textCapacity = h.textBytes;
+    if ((h.flags & kSlack) != 0) h.textCapacity += p[h.size + h.keyBytes + h.textBytes];
+    return h;
+  }
+  // Rewrites the text of the record at `offset`, whose header is `h`, with one that fits its room.
+  void RewriteText(uint32_t offset, const Header& h, const Bytes& text) noexcept;
+  const char* KeyAt(uint32_t offset, const Header& h) const noexcept {
+    return mPool.At(offset) + h.size;
+  }
   const char* TextAt(uint32_t offset, const Header& h) const noexcept {
-    return KeyAt(offset) + h.keyBytes;
+    return KeyAt(offset, h) + h.keyBytes;
   }
   // The pool offset of the key's record, or kNone.
   uint32_t FindRecord(const KQ_TString& key, uint64_t hash) const noexcept;
-  // A key or text in its storage form.
-  struct Bytes {
-    const char* data;
-    size_t size;
-    bool wide;
-  };
   static Bytes StorageOf(const KQ_TString& s) noexcept {
     return {s.StorageBytes(), s.StorageSize(), s.IsWide()};
   }

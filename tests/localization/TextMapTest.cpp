@@ -93,6 +93,48 @@ TEST(TextMapTest, LargeTextsAndCopiesAcrossStorageBlocks) {
   EXPECT_FALSE(map.Find(Str(u"new"), text));
 }
 
+// Records keep their lengths in a byte each below 256 and in 4 bytes beyond, and a text that
+// shrinks keeps its room: a text that grows back within the room is rewritten in place (no
+// record bytes are added), one beyond it moves to a new record.
+TEST(TextMapTest, TextsShrinkAndGrowBackInTheirRecord) {
+  struct Case {
+    size_t keyLength;
+    bool wideKey;
+    std::vector<size_t> textLengths;  // set in turn; each must read back
+    bool grows;                       // whether the last Set needs storage of its own
+  } cases[] = {
+      {0, false, {10, 3, 10}, false},
+      {255, false, {255, 0, 255}, false},
+      {256, false, {5, 2, 5}, false},
+      {8, true, {100, 1, 100}, false},
+      {8, true, {300, 1, 300}, true},  // a room of 600 bytes, of which 257 are kept
+      {8, false, {300, 1, 256}, false},
+      {8, false, {300, 1, 257}, true},
+      {8, false, {40, 39, 41}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key of " << c.keyLength << " units, texts "
+                                    << testing::PrintToString(c.textLengths));
+    std::u16string key(c.keyLength, c.wideKey ? u'\u65E5' : u'k');
+    TextMap map;
+    map.Set(Str(u"before"), Str(u"neighbour"));
+    size_t used = 0;
+    for (size_t length : c.textLengths) {
+      used = map.RecordBytes();
+      const std::u16string text(length, c.wideKey ? u'\u20AC' : u'x');
+      map.Set(Str(key), Str(text));
+      map.Set(Str(u"after"), Str(u"neighbour"));
+      KQ_TString found;
+      ASSERT_TRUE(map.Find(Str(key), found));
+      EXPECT_EQ(Units(found), text);
+      ASSERT_TRUE(map.Find(Str(u"before"), found));
+      EXPECT_EQ(Units(found), u"neighbour");
+    }
+    EXPECT_EQ(map.RecordBytes() > used, c.grows);
+    EXPECT_EQ(map.Size(), 3u);
+  }
+}
+
 // A map holds storage in proportion to what it holds, however it was built: a small table of a
 // locale takes a few hundred bytes, not a block of a mebibyte, and a large one stays within a
 // small factor of its records (header, key and text each).
@@ -145,7 +187,7 @@ TEST(TextMapTest, StorageGrowsWithWhatItHolds) {
     const TextMap map = c.build();
     size_t records = 0;
     map.ForEachInOrder([&](const KQ_TString& key, const KQ_TString& text) {
-      records += 16 + key.StorageSize() + text.StorageSize();
+      records += 9 + key.StorageSize() + text.StorageSize();
     });
     // The index: a power of two of slots, at least 16, at most half full.
     const size_t index = std::max<size_t>(16, 4 * map.Size()) * sizeof(uint64_t);
