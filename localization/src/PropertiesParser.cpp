@@ -50,12 +50,6 @@ void AppendRun(KQ_TString& text, const char* begin, const char* end, KQ_TString&
   }
 }
 
-// The same for a caller without a scratch string.
-void AppendRun(KQ_TString& text, const char* begin, const char* end) {
-  KQ_TString scratch;
-  AppendRun(text, begin, end, scratch);
-}
-
 // Empties `text`, inline for Latin-1 storage, without a call.
 void Clear(KQ_TString& text) {
   static constexpr char kNothing = 0;
@@ -69,6 +63,50 @@ inline int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// The plain characters of a key or a value, gathered 8 at a time into a word that is stored
+// whole into `words` (kRunWords of them, and one more for the last, partial word). Word stores
+// are the point: a store of a char may alias anything, the stream's read position included, and
+// would make the compiler load and store that position again at every character.
+constexpr unsigned kRunWords = 32;
+struct RunWriter {
+  uint64_t* words;
+  uint64_t word = 0;
+  unsigned bytes = 0;  // in `word`
+  unsigned full = 0;   // words stored
+
+  explicit RunWriter(uint64_t* run) : words(run) {}
+  [[gnu::always_inline]] void Put(char c) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * bytes);
+#else
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (56 - 8 * bytes);
+#endif
+    if (++bytes == 8) {
+      words[full++] = word;
+      word = 0;
+      bytes = 0;
+    }
+  }
+  bool Full() const { return full == kRunWords; }
+  size_t Size() const { return size_t{full} * 8 + bytes; }
+  // The characters gathered, in order; valid until the next Put.
+  [[gnu::always_inline]] const char* Chars() {
+    words[full] = word;
+    return reinterpret_cast<const char*>(words);
+  }
+  void Reset() {
+    word = 0;
+    bytes = 0;
+    full = 0;
+  }
+  // Appends what is gathered to `text` and starts a new run.
+  [[gnu::always_inline]] void MoveTo(KQ_TString& text, KQ_TString& scratch) {
+    const char* chars = Chars();
+    AppendRun(text, chars, chars + Size(), scratch);
+    Reset();
+  }
+};
 
 // One parse. The phases of an entry are member functions that take the current character and
 // give back the one that follows their part; the end of the text reaches Run() as the stream's
@@ -137,7 +175,7 @@ class Parser {
   // The key of the entry under way as a string, made from its run when it is still there.
   const KQ_TString& Key() {
     if (mKeyInRun) {
-      mKey.AssignStorage(false, mKeyRun, mKeySize);
+      mKey.AssignStorage(false, mKeyBytes, mKeySize);
       mKeyInRun = false;
     }
     return mKey;
@@ -226,26 +264,27 @@ class Parser {
       mEntryOpen = true;
     }
     KQ_TCharStream& stream = mStream;
-    char* out = mKeyRun;
+    RunWriter out(mKeyRun);
     try {
       while (!(ClassOf(c) & (kSeparator | kBlank | kLineEnd | kHighByte))) {
         if constexpr (kObserve) {
           if (c == '\\') mObserver->OnKeyBackslash(mPosition);
         }
-        out = Gather(c, out, mKeyRun, mKey);
+        out.Put(c);
+        if (out.Full()) out.MoveTo(mKey, mScratch);
         c = ReadFrom(stream);
       }
     } catch (const KQ_EException&) {
-      AppendRun(mKey, mKeyRun, out, mScratch);  // the end of the text: the key as far as it goes
+      out.MoveTo(mKey, mScratch);  // the end of the text: the key as far as it goes
       throw;
     }
     if (mKey.IsEmpty()) {
       // The usual key, one run: it stays there, and becomes a string only if it must.
       mKeyInRun = true;
-      mKeyBytes = mKeyRun;
-      mKeySize = static_cast<size_t>(out - mKeyRun);
+      mKeyBytes = out.Chars();
+      mKeySize = out.Size();
     } else {
-      AppendRun(mKey, mKeyRun, out, mScratch);
+      out.MoveTo(mKey, mScratch);
       mKeyBytes = mKey.StorageBytes();
       mKeySize = mKey.StorageSize();
     }
@@ -289,23 +328,37 @@ class Parser {
     constexpr uint8_t kStops =
         kDiscard ? (kLineEnd | kEscapeMark) : (kLineEnd | kEscapeMark | kHighByte);
     KQ_TCharStream& stream = mStream;
-    char* out = mRun;
+    RunWriter out(mRun);
     for (;;) {
-      out = mRun;
       uint8_t cls;
       try {
         while (!((cls = ClassOf(c)) & kStops)) {
-          if constexpr (!kDiscard) out = Gather(c, out, mRun, mValue);
+          if constexpr (!kDiscard) {
+            out.Put(c);
+            if (out.Full()) out.MoveTo(mValue, mScratch);
+          }
           c = ReadFrom(stream);
         }
       } catch (const KQ_EException&) {
-        AppendRun(mValue, mRun, out, mScratch);  // the end of the text: the value as it stands
+        out.MoveTo(mValue, mScratch);  // the end of the text: the value as it stands
         throw;
       }
       if (!(cls & kEscapeMark)) break;
-      AppendRun(mValue, mRun, out, mScratch);
-      if constexpr (kObserve && !kDiscard) Piece(TextPiece::kEscape);
-      c = Escape<kDiscard>();
+      if constexpr (kObserve && !kDiscard) {
+        out.MoveTo(mValue, mScratch);
+        Piece(TextPiece::kEscape);
+      }
+      // An escape of a Latin-1 unit (\u00e9, \t, \=) goes on with the run, so that a text of
+      // escaped accented letters is one run like any other. The escape works on a copy of the
+      // run, which keeps this one's fields in registers.
+      RunWriter escaped = out;
+      try {
+        c = Escape<kDiscard>(escaped);
+      } catch (const KQ_EException&) {
+        escaped.MoveTo(mValue, mScratch);
+        throw;
+      }
+      out = escaped;
       if constexpr (kObserve && !kDiscard) Piece(mPieceAfterEscape);
     }
     if constexpr (kDiscard) {
@@ -317,13 +370,13 @@ class Parser {
       }
       if (!kObserve && mValue.IsEmpty()) {
         // The usual text, one run without escapes: set into the map straight from the run.
-        mMap.SetLatin1(mKeyBytes, mKeySize, mKeyHash, mRun, static_cast<size_t>(out - mRun));
+        mMap.SetLatin1(mKeyBytes, mKeySize, mKeyHash, out.Chars(), out.Size());
       } else if (!kObserve) {
         // A text with escapes: the key's hash from PrepareSet serves, the key is not hashed again.
-        AppendRun(mValue, mRun, out, mScratch);
+        out.MoveTo(mValue, mScratch);
         mMap.SetPrepared(Key(), mKeyHash, mValue);
       } else {
-        AppendRun(mValue, mRun, out, mScratch);
+        out.MoveTo(mValue, mScratch);
         Store();
       }
       mAtEnd = AtEnd::kDrop;
@@ -333,8 +386,9 @@ class Parser {
   }
 
   // The escape after a backslash; gives the character after it.
+  // Unless observing, the units it gives go to `run`.
   template <bool kDiscard>
-  [[gnu::noinline]] char Escape() {
+  [[gnu::noinline]] char Escape(RunWriter& run) {
     if constexpr (kObserve && !kDiscard) mEscapePosition = mPosition;
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreBackslash;
     if constexpr (kObserve) mPieceAfterEscape = TextPiece::kAfterEscape;
@@ -343,16 +397,16 @@ class Parser {
     char c;
     switch (e) {
       case 't':
-        Append<kDiscard>('\t');
+        Append<kDiscard>(run, '\t');
         return Read();
       case 'n':
-        Append<kDiscard>('\n');
+        Append<kDiscard>(run, '\n');
         return Read();
       case 'r':
-        Append<kDiscard>('\r');
+        Append<kDiscard>(run, '\r');
         return Read();
       case 'u':
-        return UnicodeEscape<kDiscard>();
+        return UnicodeEscape<kDiscard>(run);
       case '\n':
         // Choice: the end of the text inside a line continuation adds nothing to the value.
         if constexpr (kObserve) mPieceAfterEscape = TextPiece::kContinuation;
@@ -365,7 +419,7 @@ class Parser {
         break;
       default:
         if constexpr (kObserve && !kDiscard) mObserver->OnPlainEscape(e, mEscapePosition);
-        Append<kDiscard>(e);
+        Append<kDiscard>(run, e);
         return Read();
     }
     while (IsBlank(c)) c = Read();
@@ -374,7 +428,7 @@ class Parser {
 
   // A \u escape after its first u; gives the character after its fourth digit position.
   template <bool kDiscard>
-  char UnicodeEscape() {
+  char UnicodeEscape(RunWriter& run) {
     if constexpr (!kDiscard) mAtEnd = AtEnd::kStoreUnit;
     if constexpr (kObserve) mUnitDigits = 0;
     mUnit = 0;
@@ -385,10 +439,10 @@ class Parser {
       if (digit < 0) {
         // Choice: a non-hex char ends the digits; it and later positions are text, bar high bytes.
         if constexpr (kObserve && !kDiscard) mObserver->OnBadUnicodeEscape(mEscapePosition);
-        AppendUnitOf<kDiscard>();
+        AppendUnitOf<kDiscard>(run);
         if constexpr (kObserve && !kDiscard) Piece(TextPiece::kAfterEscape);
         for (;;) {
-          if (!(ClassOf(c) & kHighByte)) Append<kDiscard>(c);
+          if (!(ClassOf(c) & kHighByte)) Append<kDiscard>(run, c);
           c = Read();
           if (++position == 4) return c;
         }
@@ -398,30 +452,32 @@ class Parser {
       // Choice: the end of the text in a \u escape appends the unit of the digits read, 0 if none.
       c = Read();
     }
-    AppendUnitOf<kDiscard>();
+    AppendUnitOf<kDiscard>(run);
     return c;
   }
 
-  // Puts c at `out` in `run` and gives the place after it; a full run goes to `text` first.
-  template <size_t kSize>
-  static char* Gather(char c, char* out, char (&run)[kSize], KQ_TString& text) {
-    if (out == run + kSize) {
-      AppendRun(text, run, out);
-      out = run;
+  // Appends c: to the value when observing (its pieces count the value's units), else to `run`.
+  template <bool kDiscard>
+  void Append(RunWriter& run, char c) {
+    if constexpr (kObserve) {
+      mValue.AppendChar(c);
+    } else if constexpr (!kDiscard) {
+      run.Put(c);
+      if (run.Full()) run.MoveTo(mValue, mScratch);
     }
-    *out = c;
-    return out + 1;
   }
 
+  // Appends the unit of the \u escape, as Append; a unit beyond Latin-1 ends the run.
   template <bool kDiscard>
-  void Append(char c) {
-    if constexpr (!kDiscard) mValue.AppendChar(c);
-  }
-
-  template <bool kDiscard>
-  void AppendUnitOf() {
+  void AppendUnitOf(RunWriter& run) {
     if constexpr (!kDiscard) {
-      mValue.AppendUnit(mUnit);
+      if (!kObserve && mUnit <= 0xFF) {
+        run.Put(static_cast<char>(mUnit));
+        if (run.Full()) run.MoveTo(mValue, mScratch);
+      } else {
+        if constexpr (!kObserve) run.MoveTo(mValue, mScratch);
+        mValue.AppendUnit(mUnit);
+      }
       mAtEnd = AtEnd::kStore;
     }
   }
@@ -435,10 +491,10 @@ class Parser {
   // time: appending each to the string would write its length and terminator at every
   // character, and those writes, which may alias anything, keep the stream's read position out
   // of a register.
-  char mRun[256];
+  uint64_t mRun[kRunWords + 1];
   // The key is gathered in a run of its own; one that fits stays there (mKeyInRun) until a
   // string of it is needed, mKey holds a longer one.
-  char mKeyRun[256];
+  uint64_t mKeyRun[kRunWords + 1];
   bool mKeyInRun = false;
   const char* mKeyBytes = nullptr;  // the complete key's Latin-1 bytes, in mKeyRun or mKey
   size_t mKeySize = 0;

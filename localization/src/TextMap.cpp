@@ -119,7 +119,8 @@ void TextMap::RewriteText(uint32_t offset, const Header& h, const Bytes& text) n
   char* room = mPool.At(offset) + h.size + h.keyBytes;
   std::memcpy(room, text.data, text.size);
   const size_t slack = std::min<size_t>(h.textCapacity - text.size, 255);
-  uint8_t flags = static_cast<uint8_t>((h.flags & (kKeyWide | kLong)) | (text.wide ? kTextWide : 0));
+  uint8_t flags =
+      static_cast<uint8_t>((h.flags & (kKeyWide | kLong)) | (text.wide ? kTextWide : 0));
   if (slack != 0) {
     flags |= kSlack;
     room[text.size] = static_cast<char>(slack);

@@ -103,13 +103,10 @@ TEST(TextMapTest, TextsShrinkAndGrowBackInTheirRecord) {
     std::vector<size_t> textLengths;  // set in turn; each must read back
     bool grows;                       // whether the last Set needs storage of its own
   } cases[] = {
-      {0, false, {10, 3, 10}, false},
-      {255, false, {255, 0, 255}, false},
-      {256, false, {5, 2, 5}, false},
-      {8, true, {100, 1, 100}, false},
+      {0, false, {10, 3, 10}, false},   {255, false, {255, 0, 255}, false},
+      {256, false, {5, 2, 5}, false},   {8, true, {100, 1, 100}, false},
       {8, true, {300, 1, 300}, true},  // a room of 600 bytes, of which 257 are kept
-      {8, false, {300, 1, 256}, false},
-      {8, false, {300, 1, 257}, true},
+      {8, false, {300, 1, 256}, false}, {8, false, {300, 1, 257}, true},
       {8, false, {40, 39, 41}, true},
   };
   for (const Case& c : cases) {
