@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace localization::detail {
@@ -135,6 +136,32 @@ int32_t SkipMessageApostrophe(const char16_t* units, int32_t length, int32_t i, 
   return length;
 }
 
+// The conversion of the class `type`: true with `conversion` set, or false when it has none. The
+// type library's own class objects are recognised by address first, which spares the comparison
+// of names on every argument; any other class (a host's) by its name.
+bool ConversionOf(const KQ_TClass& type, Conversion& conversion) {
+  static const std::pair<const KQ_TClass*, Conversion> kKnown[] = {
+      {&KQ_TString::sClass, Conversion::kString},    {&KQ_TInt32::sClass, Conversion::kSigned32},
+      {&KQ_TTime::sClass, Conversion::kTime},        {&KQ_TInt64::sClass, Conversion::kSigned64},
+      {&KQ_TDouble::sClass, Conversion::kDouble},    {&KQ_TUInt32::sClass, Conversion::kUnsigned32},
+      {&KQ_TUInt64::sClass, Conversion::kUnsigned64}};
+  for (const auto& [known, knownConversion] : kKnown) {
+    if (&type == known) {
+      conversion = knownConversion;
+      return true;
+    }
+  }
+  const char* name = type.Name();
+  if (name == nullptr) return false;
+  for (const ConversionRow& row : kConversionTable) {
+    if (std::strcmp(name, row.className) == 0) {
+      conversion = row.conversion;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
@@ -154,10 +181,9 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
     if (allocated == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
     entries = allocated.get();
   }
-  int32_t index = 0;  // a KQ_TArray iterates exactly its Count() elements
-  for (KQ_TConstIterator element(args); !element.IsDone(); element.Next(), ++index) {
+  for (int32_t index = 0; index < count; ++index) {
     try {
-      ConvertArgument(element.Value(), entries[static_cast<size_t>(index)]);
+      ConvertArgument(args.At(index), entries[static_cast<size_t>(index)]);
     } catch (const KQ_EException&) {
       // An element that cannot be read or converted keeps its default entry, the integer 0.
     }
@@ -179,38 +205,35 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
 }
 
 bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {
-  const char* name = value.ClassObject().Name();
-  if (name == nullptr) return false;
-  for (const ConversionRow& row : kConversionTable) {
-    if (std::strcmp(name, row.className) != 0) continue;
-    switch (row.conversion) {
-      case Conversion::kString: {
-        // Converted straight into the string that the entry adopts, without a temporary.
-        auto text = std::make_unique<icu::UnicodeString>();
-        if (text == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
-        AssignUnicodeString(KQ_DYNAMIC_CAST(KQ_TString, value), *text);
-        entry.adoptString(text.release());
-        return true;
-      }
-      case Conversion::kTime:
-        entry.setDouble(ToMilliseconds(KQ_DYNAMIC_CAST(KQ_TTime, value)));
-        return true;
-      case Conversion::kSigned32:
-        entry.setLong(KQ_DYNAMIC_CAST(KQ_TInt32, value).Value());
-        return true;
-      case Conversion::kUnsigned32:  // widened, so that 2^31 and more keep their value
-        entry.setInt64(static_cast<int64_t>(KQ_DYNAMIC_CAST(KQ_TUInt32, value).Value()));
-        return true;
-      case Conversion::kSigned64:
-        entry.setInt64(static_cast<int64_t>(KQ_DYNAMIC_CAST(KQ_TInt64, value).Value()));
-        return true;
-      case Conversion::kUnsigned64:
-        SetUnsigned64(KQ_DYNAMIC_CAST(KQ_TUInt64, value).Value(), entry);
-        return true;
-      case Conversion::kDouble:
-        entry.setDouble(KQ_DYNAMIC_CAST(KQ_TDouble, value).Value());
-        return true;
+  Conversion conversion;
+  if (!ConversionOf(value.ClassObject(), conversion)) return false;
+  switch (conversion) {
+    case Conversion::kString: {
+      // Converted straight into the string that the entry adopts, without a temporary.
+      auto text = std::make_unique<icu::UnicodeString>();
+      if (text == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
+      AssignUnicodeString(KQ_DYNAMIC_CAST(KQ_TString, value), *text);
+      entry.adoptString(text.release());
+      return true;
     }
+    case Conversion::kTime:
+      entry.setDouble(ToMilliseconds(KQ_DYNAMIC_CAST(KQ_TTime, value)));
+      return true;
+    case Conversion::kSigned32:
+      entry.setLong(KQ_DYNAMIC_CAST(KQ_TInt32, value).Value());
+      return true;
+    case Conversion::kUnsigned32:  // widened, so that 2^31 and more keep their value
+      entry.setInt64(static_cast<int64_t>(KQ_DYNAMIC_CAST(KQ_TUInt32, value).Value()));
+      return true;
+    case Conversion::kSigned64:
+      entry.setInt64(static_cast<int64_t>(KQ_DYNAMIC_CAST(KQ_TInt64, value).Value()));
+      return true;
+    case Conversion::kUnsigned64:
+      SetUnsigned64(KQ_DYNAMIC_CAST(KQ_TUInt64, value).Value(), entry);
+      return true;
+    case Conversion::kDouble:
+      entry.setDouble(KQ_DYNAMIC_CAST(KQ_TDouble, value).Value());
+      return true;
   }
   return false;
 }

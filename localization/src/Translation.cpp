@@ -45,6 +45,7 @@ KQ_TString Loc::Translate(const KQ_TString& key) const {
 }
 
 KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
+  if (args.Count() <= 0) return Translate(key);  // nothing to format: the text as it stands
   // The default locale is read once, and that copy chooses both the table and the formatting:
   // another thread's setDefault meanwhile cannot give words of one locale and numbers of another.
   const icu::Locale locale(icu::Locale::getDefault());
