@@ -6,6 +6,7 @@
 #include <localization/Loc.h>
 #include <malloc.h>
 #include <unicode/locid.h>
+#include <unicode/ures.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -209,6 +210,85 @@ void BM_UnorderedMapLookup(benchmark::State& state, Keys which) {
 }
 BENCHMARK_CAPTURE(BM_UnorderedMapLookup, all_keys, Keys::kAll);
 BENCHMARK_CAPTURE(BM_UnorderedMapLookup, hot_keys, Keys::kHot);
+
+// The entries of the loaded database in an ICU resource bundle, built by genrb (Debian's
+// icu-devtools) from a source file written at the first call; removed at exit. Null bundle when
+// genrb is not there or fails.
+class IcuBundle {
+ public:
+  static const IcuBundle& Get() {
+    static const IcuBundle bundle;
+    return bundle;
+  }
+  UResourceBundle* Bundle() const { return mBundle; }
+  ~IcuBundle() {
+    if (mBundle != nullptr) ures_close(mBundle);
+  }
+  IcuBundle(const IcuBundle&) = delete;
+  IcuBundle& operator=(const IcuBundle&) = delete;
+
+ private:
+  IcuBundle() {
+    const Loc& loc = Loaded();
+    std::string source = "root:table {\n";
+    auto quoted = [&source](const char* text) {
+      source += '"';
+      for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '"' || *c == '\\') source += '\\';
+        source += *c;
+      }
+      source += '"';
+    };
+    for (const KQ_TString& key : bench::BenchKeys()) {
+      quoted(key.CharData());
+      source += " { ";
+      quoted(loc.Translate(key).CharData());
+      source += " }\n";
+    }
+    source += "}\n";
+    bench::WriteTempFile(mPath, "root.txt", source);
+    // The directory is this process's own temporary one: nothing in the command comes from outside.
+    const std::string command =
+        "genrb -q -e UTF-8 -d '" + mPath + "' '" + mPath + "/root.txt' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return;
+    UErrorCode status = U_ZERO_ERROR;
+    mBundle = ures_openDirect(mPath.c_str(), "root", &status);
+    if (U_FAILURE(status)) {
+      ures_close(mBundle);
+      mBundle = nullptr;
+    }
+  }
+
+  loctest::TempDir mDirectory;
+  const std::string mPath = mDirectory.Path();
+  UResourceBundle* mBundle = nullptr;
+};
+
+// The peer of BM_TranslateFromText: ICU's resource bundle lookup of the same keys, given as 8-bit
+// text, in the same order. ures_getStringByKey gives ICU's own storage of the text, no copy.
+void BM_IcuBundleLookup(benchmark::State& state, Keys which) {
+  UResourceBundle* bundle = IcuBundle::Get().Bundle();
+  if (bundle == nullptr) {
+    state.SkipWithError("no bundle: genrb (package icu-devtools) is needed");
+    return;
+  }
+  const LookupSet& set = KeysFor(which);
+  size_t next = 0;
+  const size_t mask = set.order.size() - 1;
+  int64_t found = 0;
+  for (auto _ : state) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    const UChar* text = ures_getStringByKey(
+        bundle, set.texts.data() + set.offsets[set.order[next++ & mask]], &length, &status);
+    benchmark::DoNotOptimize(text);
+    found += U_SUCCESS(status) ? 1 : 0;
+  }
+  if (found != state.iterations()) state.SkipWithError("a key was not found");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_IcuBundleLookup, all_keys, Keys::kAll);
+BENCHMARK_CAPTURE(BM_IcuBundleLookup, hot_keys, Keys::kHot);
 
 int CoreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
