@@ -6,8 +6,9 @@
 LOC_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libcli11-dev libgit2-dev help2man"
 # The build with its tests and benchmarks (groff checks the manual page, abigail-tools compares
 # the ABI with its baselines under abi/, python3-jsonschema validates loc check's SARIF, chromium
-# shows its HTML report to the tests, git builds the repositories of the history tests):
-LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools python3-jsonschema chromium git"
+# shows its HTML report to the tests, git builds the repositories of the history tests, genrb of
+# icu-devtools builds the resource bundle that the lookup benchmark compares with):
+LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools python3-jsonschema chromium git icu-devtools"
 # Building the Debian packages (scripts/package.sh): the libraries' build and debhelper; doxygen
 # makes the API reference that the development package carries (and lets docs.reference run).
 LOC_DEB_BUILD_PACKAGES="$LOC_BUILD_PACKAGES build-essential dpkg-dev debhelper doxygen"
