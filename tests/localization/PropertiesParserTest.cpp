@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -223,6 +224,27 @@ TEST(PropertiesParserTest, LongKeysAndTexts) {
       {"the end of the text in a long key", "b=1\n" + k, {{u"b", u"1"}}},
       {"a high byte after a long key", k + "\xE9=1\nb=2\n", {{k16, u""}, {u"b", u"2"}}},
   });
+  // Latin-1 escapes go on with the run they interrupt: units at each side of a run's 256 bytes,
+  // one that fills it, and a UTF-16 unit that ends a run in its middle.
+  std::vector<Case> borders;
+  std::deque<std::string> names;  // the rows keep pointers to them
+  for (size_t before : {254u, 255u, 256u, 257u, 511u}) {
+    const std::string lead(before, 'x');
+    const std::u16string lead16(before, u'x');
+    auto named = [&](const char* what) {
+      return names.emplace_back(std::string(what) + " of " + std::to_string(before)).c_str();
+    };
+    borders.push_back({named("an escaped Latin-1 unit after a run"),
+                       "a=" + lead + "\\u00e9\\t" + lead + "\n",
+                       {{u"a", lead16 + u"\u00E9\t" + lead16}}});
+    borders.push_back({named("a UTF-16 unit between Latin-1 escapes"),
+                       "a=" + lead + "\\u00e9\\u20ac\\u00fc" + lead + "\n",
+                       {{u"a", lead16 + u"\u00E9\u20AC\u00FC" + lead16}}});
+    borders.push_back({named("the end of the text in an escape after a run"),
+                       "a=" + lead + "\\u00e",
+                       {{u"a", lead16 + u'\x0E'}}});
+  }
+  ExpectRows(borders);
 }
 
 // The end of the text inside a continuation adds nothing; inside a \u escape it adds the unit of
