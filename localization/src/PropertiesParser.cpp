@@ -385,8 +385,8 @@ class Parser {
     }
   }
 
-  // The escape after a backslash; gives the character after it.
-  // Unless observing, the units it gives go to `run`.
+  // The escape after a backslash; gives the character after it. Unless observing, the units it
+  // gives go to `run`.
   template <bool kDiscard>
   [[gnu::noinline]] char Escape(RunWriter& run) {
     if constexpr (kObserve && !kDiscard) mEscapePosition = mPosition;
@@ -459,9 +459,11 @@ class Parser {
   // Appends c: to the value when observing (its pieces count the value's units), else to `run`.
   template <bool kDiscard>
   void Append(RunWriter& run, char c) {
-    if constexpr (kObserve) {
+    if constexpr (kDiscard) {
+      return;
+    } else if constexpr (kObserve) {
       mValue.AppendChar(c);
-    } else if constexpr (!kDiscard) {
+    } else {
       run.Put(c);
       if (run.Full()) run.MoveTo(mValue, mScratch);
     }
