@@ -15,29 +15,28 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <utility>
 #include <vector>
 
 namespace localization::detail {
 
 namespace {
 
-// The conversions, in the order in which class names are compared; the first equal name wins.
+// The conversions, in the order in which classes are compared; the first equal one wins.
 enum class Conversion { kString, kTime, kSigned32, kUnsigned32, kSigned64, kUnsigned64, kDouble };
 
 struct ConversionRow {
-  const char* className;
+  const KQ_TClass* type;
   Conversion conversion;
 };
 
 constexpr ConversionRow kConversionTable[] = {
-    {"KQ_TString", Conversion::kString},     {"KQ_TTime", Conversion::kTime},
-    {"KQ_TInt32", Conversion::kSigned32},    {"KQ_TInt16", Conversion::kSigned32},
-    {"KQ_TInt8", Conversion::kSigned32},     {"KQ_TInt", Conversion::kSigned32},
-    {"KQ_TUInt32", Conversion::kUnsigned32}, {"KQ_TUInt16", Conversion::kUnsigned32},
-    {"KQ_TUInt8", Conversion::kUnsigned32},  {"KQ_TUInt", Conversion::kUnsigned32},
-    {"KQ_TInt64", Conversion::kSigned64},    {"KQ_TUInt64", Conversion::kUnsigned64},
-    {"KQ_TDouble", Conversion::kDouble},
+    {&KQ_TString::sClass, Conversion::kString},     {&KQ_TTime::sClass, Conversion::kTime},
+    {&KQ_TInt32::sClass, Conversion::kSigned32},    {&KQ_TInt16::sClass, Conversion::kSigned32},
+    {&KQ_TInt8::sClass, Conversion::kSigned32},     {&KQ_TInt::sClass, Conversion::kSigned32},
+    {&KQ_TUInt32::sClass, Conversion::kUnsigned32}, {&KQ_TUInt16::sClass, Conversion::kUnsigned32},
+    {&KQ_TUInt8::sClass, Conversion::kUnsigned32},  {&KQ_TUInt::sClass, Conversion::kUnsigned32},
+    {&KQ_TInt64::sClass, Conversion::kSigned64},    {&KQ_TUInt64::sClass, Conversion::kUnsigned64},
+    {&KQ_TDouble::sClass, Conversion::kDouble},
 };
 
 // KQ_TTime counts months from 1, ICU's calendar from 0 (UCAL_JANUARY): the one place they meet.
@@ -140,21 +139,16 @@ int32_t SkipMessageApostrophe(const char16_t* units, int32_t length, int32_t i, 
 // type library's own class objects are recognised by address first, which spares the comparison
 // of names on every argument; any other class (a host's) by its name.
 bool ConversionOf(const KQ_TClass& type, Conversion& conversion) {
-  static const std::pair<const KQ_TClass*, Conversion> kKnown[] = {
-      {&KQ_TString::sClass, Conversion::kString},    {&KQ_TInt32::sClass, Conversion::kSigned32},
-      {&KQ_TTime::sClass, Conversion::kTime},        {&KQ_TInt64::sClass, Conversion::kSigned64},
-      {&KQ_TDouble::sClass, Conversion::kDouble},    {&KQ_TUInt32::sClass, Conversion::kUnsigned32},
-      {&KQ_TUInt64::sClass, Conversion::kUnsigned64}};
-  for (const auto& [known, knownConversion] : kKnown) {
-    if (&type == known) {
-      conversion = knownConversion;
+  for (const ConversionRow& row : kConversionTable) {
+    if (&type == row.type) {
+      conversion = row.conversion;
       return true;
     }
   }
   const char* name = type.Name();
   if (name == nullptr) return false;
   for (const ConversionRow& row : kConversionTable) {
-    if (std::strcmp(name, row.className) == 0) {
+    if (std::strcmp(name, row.type->Name()) == 0) {
       conversion = row.conversion;
       return true;
     }
