@@ -25,8 +25,9 @@ std::optional<KQ_TURL> DatabaseDirectory(const KQ_TDict& properties);
 
 // The name parts of the candidate files that a load reads for `locale` beside the base file, in
 // the order of loading and with duplicates: none for "en_US"; otherwise the language, the
-// language and country, and the full name, as ICU makes them of the name ("fr", "fr_FR",
-// "fr_FR"). The language and country parts are joined with an underscore.
+// language and country, for a locale with a script the language and script, and the full name,
+// as ICU makes them of the name ("fr", "fr_FR", "fr_FR"; "sr", "sr_RS", "sr_Latn",
+// "sr_Latn_RS"). The parts are joined with an underscore.
 std::vector<std::string> CandidateParts(const std::string& locale);
 
 // The file name of a database file: name.properties, or name_PART.properties.

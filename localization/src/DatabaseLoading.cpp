@@ -1,10 +1,14 @@
 // Loading translation databases: reading the files of a database for a locale (which files they
 // are is DatabaseFiles' rule), the registry of loaded databases, the diagnostic lines, and the
 // record of each load for an observer.
+#include "DatabaseLoading.h"
+
 #include <localization/Loc.h>
+#include <sys/stat.h>
 #include <unicode/locid.h>
 
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -12,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "DatabaseFiles.h"
+#include "LocaleViews.h"
 #include "LogLine.h"
 #include "PropertiesParser.h"
 #include "TranslationTable.h"
@@ -67,12 +71,142 @@ std::string DescribeCurrentException() {
   }
 }
 
-// Tells the table's observer, if any, what a load did.
-void Report(const TranslationTable& table, const DatabaseLoad& load) {
-  if (LoadObserver* observer = table.Observer()) observer->OnLoad(load);
+// Tells the observer, if any, what a load did.
+void Report(LoadObserver* observer, const DatabaseLoad& load) {
+  if (observer != nullptr) observer->OnLoad(load);
+}
+
+// What identifies a file's contents for the moment: a candidate named twice in a row is read once
+// when these have not changed between the two.
+struct FileStamp {
+  bool taken = false;
+  struct stat status {};
+  bool operator==(const FileStamp& other) const {
+    return taken && other.taken && status.st_dev == other.status.st_dev &&
+           status.st_ino == other.status.st_ino && status.st_size == other.status.st_size &&
+           status.st_mtim.tv_sec == other.status.st_mtim.tv_sec &&
+           status.st_mtim.tv_nsec == other.status.st_mtim.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const KQ_TURL& url) {
+  FileStamp stamp;
+  stamp.taken = ::stat(url.LocalPath().c_str(), &stamp.status) == 0;
+  return stamp;
 }
 
 }  // namespace
+
+int32_t LogLevelOf(const KQ_TDict& properties) {
+  static const KQ_TString kKey("loc.debug");
+  if (!properties.Contains(kKey)) return 0;
+  return KQ_DYNAMIC_CAST(KQ_TInt32, properties.Get(kKey)).Value();
+}
+
+KQ_TString LogPrefixOf(const KQ_TDict& properties) {
+  static const KQ_TString kKey("loc.log.prefix");
+  if (!properties.Contains(kKey)) return KQ_TString::sEmpty;
+  return KQ_DYNAMIC_CAST(KQ_TString, properties.Get(kKey));
+}
+
+bool ReadPropertiesFile(const KQ_TDict& properties, const KQ_TURL& url, TextMap* into,
+                        const std::function<void(TextMap&&)>& merge) {
+  if (!KQ_TFileInfo::Exists(url)) return false;
+  // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
+  // that nothing else reports. Below it the parser runs without an observer, at full speed.
+  const int32_t level = LogLevelOf(properties);
+  const bool findCuts = level >= 6;
+  // Level 10 lists the file's own texts, so the file is then read into a map of its own.
+  if (level >= 10) into = nullptr;
+  TextMap texts;
+  TextMap& target = into != nullptr ? *into : texts;
+  FirstCutFinder cut;
+  {
+    KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
+    if (findCuts) {
+      ParseProperties(file.Stream(), target, cut);
+    } else {
+      ParseProperties(file.Stream(), target);
+    }
+  }
+  if (cut.Found()) {
+    WriteLogLine(LogPrefixOf(properties), "Text cut by a byte outside 7-bit ASCII in file \"",
+                 url.LocalPath(), "\" at line ", cut.Line(), ", key \"", cut.Key(),
+                 "\": write such characters as \\uXXXX escapes");
+  }
+  if (level >= 10) DumpProperties(std::cout, texts);
+  if (into == nullptr) merge(std::move(texts));
+  return true;
+}
+
+bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const KQ_TString& locale,
+                       const std::function<bool(const KQ_TURL&)>& read, LoadObserver* observer) {
+  // What the load did, for an observer of the loads; kept whether or not one is there, since it
+  // costs a few URLs per load.
+  DatabaseLoad load;
+  load.database = name;
+  load.locale = locale;
+  try {
+    const std::optional<KQ_TURL> directory = DatabaseDirectory(properties);
+    if (!directory) {
+      WriteLogLine(LogPrefixOf(properties), kUnableToLocate);
+      Report(observer, load);
+      return false;
+    }
+    load.directoryFound = true;
+
+    // The base file, then for a locale other than en_US the candidate files, counted: the
+    // database is found for en_US when its base file was read, for any other locale when at
+    // least one candidate file was (a file named twice counts twice).
+    const std::vector<KQ_TURL> files = DatabaseFileURLs(*directory, name, locale);
+    // Choice: below level 10 (where every read is listed) a candidate that names the file read
+    // just before, unchanged since (device, inode, size and modification time), is not parsed
+    // again: its texts are in the table already. It still counts as read.
+    const bool skipRepeats = LogLevelOf(properties) < 10;
+    FileStamp previous;
+    int count = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+      load.files.push_back({files[i], DatabaseLoad::FileResult::kFailed});
+      const bool repeats = skipRepeats && i > 0 &&
+                           load.files[i - 1].result == DatabaseLoad::FileResult::kRead &&
+                           files[i].LocalPath() == files[i - 1].LocalPath();
+      FileStamp stamp;
+      const bool nextRepeats =
+          skipRepeats && i + 1 < files.size() && files[i + 1].LocalPath() == files[i].LocalPath();
+      if (repeats || nextRepeats) stamp = StampOf(files[i]);
+      const bool loaded = repeats && stamp == previous ? true : read(files[i]);
+      previous = stamp;
+      load.files.back().result =
+          loaded ? DatabaseLoad::FileResult::kRead : DatabaseLoad::FileResult::kMissing;
+      if (loaded && (i > 0 || files.size() == 1)) ++count;
+    }
+    load.found = count >= 1;
+
+    if (!load.found && LogLevelOf(properties) >= 6) {
+      WriteLogLine(LogPrefixOf(properties), "No properties file for database \"", name.CharData(),
+                   "\" and locale \"", locale, "\"");
+    }
+    Report(observer, load);
+    return load.found;
+  } catch (...) {
+    // The prefix itself may be what failed (a value of the wrong class); the line is still
+    // written, without it, rather than letting the failure reach the host.
+    KQ_TString prefix;
+    try {
+      prefix = LogPrefixOf(properties);
+    } catch (const KQ_EException&) {
+    }
+    WriteLogLine(prefix, "Failed to load localization database \"", name.CharData(), "\"");
+    load.found = false;
+    try {
+      load.failure = DescribeCurrentException();
+      Report(observer, load);
+    } catch (...) {
+      // The record could not be made or taken (no memory): the diagnostic line stands alone.
+    }
+    return false;
+  }
+}
 
 void AddDatabaseObserved(Loc& service, const KQ_TString& name, LoadObserver& observer) {
   // Set for this call only, and taken away however it ends.
@@ -88,20 +222,13 @@ void AddDatabaseObserved(Loc& service, const KQ_TString& name, LoadObserver& obs
 
 }  // namespace localization::detail
 
-using localization::detail::DatabaseDirectory;
-using localization::detail::DatabaseFileURLs;
-using localization::detail::DatabaseLoad;
-using localization::detail::DescribeCurrentException;
-using localization::detail::DumpProperties;
-using localization::detail::FirstCutFinder;
 using localization::detail::kApplications;
-using localization::detail::kUnableToLocate;
-using localization::detail::Report;
 using localization::detail::TextMap;
-using localization::detail::WriteLogLine;
 
 void Loc::AddDatabase(const KQ_TString& name) {
   const KQ_TString locale = localization::detail::CurrentLocaleName();
+  // Noted first, so that a TextsFor on another thread meanwhile already reads its files.
+  mViews->AddDatabase(name);
   const KQ_TString applications(kApplications);
   // Loads `database`. "applications" gives way to every database loaded after it, so a load of
   // it into a table that holds texts already (where the locale has no file of its own nothing is
@@ -140,90 +267,22 @@ void Loc::AddDatabase(const KQ_TString& name) {
 }
 
 bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
-  // What the load did, for an observer of the loads; kept whether or not one is there, since it
-  // costs a few URLs per load.
-  DatabaseLoad load;
-  load.database = name;
-  load.locale = locale;
-  try {
-    const std::optional<KQ_TURL> directory = DatabaseDirectory(mProperties);
-    if (!directory) {
-      WriteLogLine(GetLogPrefix(), kUnableToLocate);
-      Report(*mTranslations, load);
-      return false;
-    }
-    load.directoryFound = true;
-
-    // The base file, then for a locale other than en_US the candidate files, counted: the
-    // database is found for en_US when its base file was read, for any other locale when at
-    // least one candidate file was (a file named twice counts twice).
-    const std::vector<KQ_TURL> files = DatabaseFileURLs(*directory, name, locale);
-    int read = 0;
-    for (size_t i = 0; i < files.size(); ++i) {
-      load.files.push_back({files[i], DatabaseLoad::FileResult::kFailed});
-      const bool loaded = LoadPropertiesFile(files[i], locale);
-      load.files.back().result =
-          loaded ? DatabaseLoad::FileResult::kRead : DatabaseLoad::FileResult::kMissing;
-      if (loaded && (i > 0 || files.size() == 1)) ++read;
-    }
-    load.found = read >= 1;
-
-    if (!load.found && GetLogLevel() >= 6) {
-      WriteLogLine(GetLogPrefix(), "No properties file for database \"", name.CharData(),
-                   "\" and locale \"", locale, "\"");
-    }
-    Report(*mTranslations, load);
-    return load.found;
-  } catch (...) {
-    // The prefix itself may be what failed (a value of the wrong class); the line is still
-    // written, without it, rather than letting the failure reach the host.
-    KQ_TString prefix;
-    try {
-      prefix = GetLogPrefix();
-    } catch (const KQ_EException&) {
-    }
-    WriteLogLine(prefix, "Failed to load localization database \"", name.CharData(), "\"");
-    load.found = false;
-    try {
-      load.failure = DescribeCurrentException();
-      Report(*mTranslations, load);
-    } catch (...) {
-      // The record could not be made or taken (no memory): the diagnostic line stands alone.
-    }
-    return false;
-  }
+  return localization::detail::LoadDatabaseFiles(
+      mProperties, name, locale,
+      [this, &locale](const KQ_TURL& url) { return LoadPropertiesFile(url, locale); },
+      mTranslations->Observer());
 }
 
 bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
-  if (!KQ_TFileInfo::Exists(url)) return false;
-  // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
-  // that nothing else reports. Below it the parser runs without an observer, at full speed.
-  const int32_t level = GetLogLevel();
-  const bool findCuts = level >= 6;
   // Choice: a file read into a locale's table that holds texts already is parsed straight into
   // it, each entry replacing its key's text in place where it fits, without a map of the file
   // and a merge of it; a failure in the middle of such a file keeps the entries read before it,
-  // as a failed load keeps what was merged before. Level 10 lists the file's own texts, so it
-  // parses into a map of the file's, merged afterwards, as does a locale's first file.
-  TextMap* table = level >= 10 ? nullptr : mTranslations->Existing(locale);
+  // as a failed load keeps what was merged before. A locale's first file is read into a map of
+  // its own, moved in whole afterwards.
+  TextMap* table = mTranslations->Existing(locale);
   if (table != nullptr && table->Empty()) table = nullptr;
-  TextMap texts;
-  TextMap& target = table != nullptr ? *table : texts;
-  FirstCutFinder cut;
-  {
-    KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
-    if (findCuts) {
-      localization::detail::ParseProperties(file.Stream(), target, cut);
-    } else {
-      localization::detail::ParseProperties(file.Stream(), target);
-    }
-  }
-  if (cut.Found()) {
-    WriteLogLine(GetLogPrefix(), "Text cut by a byte outside 7-bit ASCII in file \"",
-                 url.LocalPath(), "\" at line ", cut.Line(), ", key \"", cut.Key(),
-                 "\": write such characters as \\uXXXX escapes");
-  }
-  if (level >= 10) DumpProperties(std::cout, texts);
-  if (table == nullptr) localization::detail::MergeTexts(*mTranslations, locale, std::move(texts));
-  return true;
+  return localization::detail::ReadPropertiesFile(
+      mProperties, url, table, [this, &locale](TextMap&& texts) {
+        localization::detail::MergeTexts(*mTranslations, locale, std::move(texts));
+      });
 }

@@ -82,7 +82,7 @@ TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
       {"en_US", {"db"}},
       {"fr_FR", {"db", "db_fr", "db_fr_FR", "db_fr_FR"}},
       {"de", {"db", "db_de", "db_de", "db_de"}},
-      {"sr_Latn_RS", {"db", "db_sr", "db_sr_RS", "db_sr_Latn_RS"}},
+      {"sr_Latn_RS", {"db", "db_sr", "db_sr_RS", "db_sr_Latn", "db_sr_Latn_RS"}},
       {"en_US_POSIX", {"db", "db_en", "db_en_US", "db_en_US_POSIX"}},
       {"", {"db", "db", "db", "db"}},  // the root locale
   };
