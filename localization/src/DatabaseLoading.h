@@ -28,8 +28,7 @@ bool ReadPropertiesFile(const KQ_TDict& properties, const KQ_TURL& url, TextMap*
 // order (DatabaseFileURLs) and true when it read the file; true when the database counts as
 // found. Writes the diagnostic lines of a load ("Unable to locate", "No properties file" from
 // level 6, "Failed to load") and tells `observer`, when not null, what it did. Raises nothing.
-bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name,
-                       const KQ_TString& locale, const std::function<bool(const KQ_TURL&)>& read,
-                       LoadObserver* observer);
+bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const KQ_TString& locale,
+                       const std::function<bool(const KQ_TURL&)>& read, LoadObserver* observer);
 
 }  // namespace localization::detail

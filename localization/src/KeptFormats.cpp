@@ -103,8 +103,7 @@ KeptFormats::Group& KeptFormats::GroupOf(size_t slot) const {
   return *group;
 }
 
-bool KeptFormats::Build(const StoredText& text,
-                        std::unique_ptr<icu::MessageFormat>& format) const {
+bool KeptFormats::Build(const StoredText& text, std::unique_ptr<icu::MessageFormat>& format) const {
   const icu::UnicodeString pattern = StoredToUnicode(text);
   // Deeper than ICU can safely recurse: treated as a text that ICU cannot format.
   if (NestsDeeperThan(pattern, kMaxBraceDepth)) return false;
@@ -128,8 +127,8 @@ bool KeptFormats::Build(const StoredText& text,
   return true;
 }
 
-KQ_TString KeptFormats::Format(size_t slot, const StoredText& text,
-                               const icu::Formattable* entries, int32_t count) const {
+KQ_TString KeptFormats::Format(size_t slot, const StoredText& text, const icu::Formattable* entries,
+                               int32_t count) const {
   if (slot >= mSlots) return FormatOnce(text, entries, count);
   Group& group = GroupOf(slot);
   if (group.state.load(std::memory_order_acquire) == kRejected) {

@@ -73,8 +73,7 @@ std::optional<icu::Locale> ParseLocaleName(std::string_view name) {
   const bool languageOk = language.empty() || ((language.size() == 2 || language.size() == 3) &&
                                                AllOf(language, IsAsciiAlpha));
   const bool scriptOk = script.empty() || (script.size() == 4 && AllOf(script, IsAsciiAlpha));
-  const bool countryOk = country.empty() ||
-                         (country.size() == 2 && AllOf(country, IsAsciiAlpha)) ||
+  const bool countryOk = country.empty() || (country.size() == 2 && AllOf(country, IsAsciiAlpha)) ||
                          (country.size() == 3 && AllOf(country, IsAsciiDigit));
   if (!languageOk || !scriptOk || !countryOk) return std::nullopt;
   if (language.empty() && !text.empty() && text[0] != '_') return std::nullopt;
@@ -106,9 +105,8 @@ std::vector<icu::Locale> DesiredLocales(std::string_view list, bool& malformed) 
     const std::string_view tag = Trim(part.substr(0, semicolon));
     double weight = 1.0;
     bool ok = true;
-    for (std::string_view rest = semicolon == std::string_view::npos
-                                     ? std::string_view()
-                                     : part.substr(semicolon + 1);
+    for (std::string_view rest = semicolon == std::string_view::npos ? std::string_view()
+                                                                     : part.substr(semicolon + 1);
          ok && !rest.empty();) {
       const size_t next = rest.find(';');
       const std::string_view parameter = Trim(rest.substr(0, next));

@@ -103,6 +103,9 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
+  // The same for a key whose hash under `seed` is `hash` (hashed again when this map has
+  // another seed).
+  bool Find(const KQ_TString& key, const HashSeed& seed, uint64_t hash, KQ_TString& text) const;
 
   // For a Set of a key of `count` Latin-1 bytes a little later: gives the key's hash, and starts
   // to bring the index slot where the key belongs into the cache, so that the Set does not wait

@@ -43,9 +43,8 @@ bool FindKey(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Foun
 bool FindPrepared(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
   const KQ_TString& text = key.Key();
   // A map of another seed (a test's) hashes the key itself.
-  const uint64_t hash = snapshot.texts.Seed() == detail::ProcessHashSeed()
-                            ? key.Hash()
-                            : snapshot.texts.HashOf(text);
+  const uint64_t hash =
+      snapshot.texts.Seed() == detail::ProcessHashSeed() ? key.Hash() : snapshot.texts.HashOf(text);
   return FindEntry(snapshot, text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
 }
 
@@ -168,8 +167,7 @@ KQ_TString Texts::Translate(const PreparedKey& key, const KQ_TArray& args) const
                      });
 }
 
-KQ_TString Texts::Translate(const KQ_TString& key, const FormatArgument* args,
-                            size_t count) const {
+KQ_TString Texts::Translate(const KQ_TString& key, const FormatArgument* args, size_t count) const {
   if (count == 0) return Translate(key);
   TextMap::Found found;
   const bool has = mView != nullptr && FindKey(mView->Snapshot(), key, found);
@@ -191,20 +189,18 @@ KQ_TString Texts::Translate(const PreparedKey& key, const FormatArgument* args,
 Texts Texts::WithTimeZone(std::string_view zone) const {
   if (mView == nullptr) return Texts();  // no texts to show dates in
   const std::shared_ptr<const TextsSnapshot>& snapshot = mView->SharedSnapshot();
-  std::unique_ptr<icu::TimeZone> made(icu::TimeZone::createTimeZone(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(zone.data(), static_cast<int32_t>(
-                                                                     std::min<size_t>(
-                                                                         zone.size(), 256))))));
+  std::unique_ptr<icu::TimeZone> made(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(zone.data(), static_cast<int32_t>(std::min<size_t>(zone.size(), 256))))));
   if (made == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
   icu::UnicodeString id;
   made->getID(id);
   if (id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID) && zone != UCAL_UNKNOWN_ZONE_ID &&
       !snapshot->unknownZoneReported.exchange(true)) {
-    detail::WriteLogLine(snapshot->logPrefix, "Unknown time zone \"",
-                         detail::PrintableValue(zone), "\": dates and times show in GMT");
+    detail::WriteLogLine(snapshot->logPrefix, "Unknown time zone \"", detail::PrintableValue(zone),
+                         "\": dates and times show in GMT");
   }
-  return Texts(std::make_shared<const detail::TextsView>(
-      snapshot, KQ_TString(zone), std::move(made)));
+  return Texts(
+      std::make_shared<const detail::TextsView>(snapshot, KQ_TString(zone), std::move(made)));
 }
 
 }  // namespace localization

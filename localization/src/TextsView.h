@@ -17,7 +17,7 @@ namespace localization::detail {
 
 // The texts of one locale as loaded once, never changed afterwards.
 struct TextsSnapshot {
-  KQ_TString locale;     // the full name, as ICU makes it
+  KQ_TString locale;  // the full name, as ICU makes it
   icu::Locale icuLocale;
   TextMap texts;
   KQ_TString logPrefix;  // of the diagnostic lines that the snapshot's views write
@@ -36,9 +36,7 @@ class TextsView {
         mFormats(mSnapshot->icuLocale, std::move(zone), mSnapshot->texts.SlotCount()) {}
 
   const TextsSnapshot& Snapshot() const noexcept { return *mSnapshot; }
-  const std::shared_ptr<const TextsSnapshot>& SharedSnapshot() const noexcept {
-    return mSnapshot;
-  }
+  const std::shared_ptr<const TextsSnapshot>& SharedSnapshot() const noexcept { return mSnapshot; }
   const KQ_TString& ZoneId() const noexcept { return mZoneId; }
   const KeptFormats& Formats() const noexcept { return mFormats; }
 

@@ -19,17 +19,17 @@
 
 namespace {
 
+using localization::PreparedKey;
+using localization::Texts;
 using loctest::Capture;
 using loctest::FreshLoc;
 using loctest::LocaleScope;
 using loctest::Properties;
 using loctest::TempDir;
 using loctest::Text;
-using localization::PreparedKey;
-using localization::Texts;
 
-const char* const kSampleLocales[] = {"en_US", "fr_FR", "fr_CA", "de_DE", "ja_JP",
-                                      "pl_PL", "pt_BR", "it_IT"};
+const char* const kSampleLocales[] = {"en_US", "fr_FR", "fr_CA", "de_DE",
+                                      "ja_JP", "pl_PL", "pt_BR", "it_IT"};
 
 Loc LocOf(const std::string& dir, int debug = -1) {
   Loc loc = FreshLoc();
@@ -174,7 +174,8 @@ TEST(TextsTest, KeptFormatsGiveWhatAFormatMadeForTheCallGives) {
     }
   }
   const Texts de = loc.TextsFor("de_DE");
-  EXPECT_EQ(Text(localization::Translate(de, "files", "Ada", 1234567)), "Ada hat 1.234.567 Dateien");
+  EXPECT_EQ(Text(localization::Translate(de, "files", "Ada", 1234567)),
+            "Ada hat 1.234.567 Dateien");
   EXPECT_EQ(Text(localization::Translate(de, "broken", 1)), "{0") << "unformatted, as before";
   EXPECT_EQ(Text(localization::Translate(de, "quotes")), "'{'{0}'}' it''s") << "no arguments";
 }
@@ -193,7 +194,8 @@ TEST(TextsTest, ATimeZonePerView) {
     std::unique_ptr<icu::TimeZone> fields(KQ_TTime::TimeZone() == 1
                                               ? icu::TimeZone::createTimeZone("GMT")
                                               : icu::TimeZone::createDefault());
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(fields.release(), status));
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(fields.release(), status));
     calendar->clear();
     calendar->set(2026, 6, 1, 12, 30, 0);
     const UDate at = calendar->getTime(status);
@@ -221,7 +223,8 @@ TEST(TextsTest, ATimeZonePerView) {
               expected("GMT"));
     texts.WithTimeZone("Mars/Olympus\n");
   });
-  EXPECT_EQ(output.err, "Loc CPP - Unknown time zone \"Mars/Olympus\": dates and times show in GMT\n");
+  EXPECT_EQ(output.err,
+            "Loc CPP - Unknown time zone \"Mars/Olympus\": dates and times show in GMT\n");
 }
 
 TEST(TextsTest, ALocaleWithAScriptReadsTheFileOfItsLanguageAndScript) {
@@ -280,21 +283,20 @@ TEST(TextsTest, TheBestLocaleOfAUsersList) {
       {"de", "de_CH"},
       {"pt-PT, pt", "pt_PT"},
       {"pt_BR", "pt_BR"},
-      {"ja-JP", "ja_JP"},             // a database added later counts
-      {"ko", "en_US"},                // only a database never added has it
-      {"sr-Latn-RS", "sr_Latn_RS"},   // the script decides
-      {"sr-Cyrl", "sr_Latn"},         // ICU holds the Latin texts readable to a Serbian reader
+      {"ja-JP", "ja_JP"},            // a database added later counts
+      {"ko", "en_US"},               // only a database never added has it
+      {"sr-Latn-RS", "sr_Latn_RS"},  // the script decides
+      {"sr-Cyrl", "sr_Latn"},        // ICU holds the Latin texts readable to a Serbian reader
       {"*", "en_US"},
       {"", "en_US"},
-      {"es, fr;q=0", "en_US"},        // a weight of 0 refuses
+      {"es, fr;q=0", "en_US"},  // a weight of 0 refuses
       {"en-GB, fr", "en_GB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
     EXPECT_EQ(Text(loc.BestLocale(c.list)), c.best);
   }
-  EXPECT_EQ(Text(loc.TextsFor(loc.BestLocale("fr-CH, fr;q=0.9")).Translate(KQ_TString("a"))),
-            "fr");
+  EXPECT_EQ(Text(loc.TextsFor(loc.BestLocale("fr-CH, fr;q=0.9")).Translate(KQ_TString("a"))), "fr");
 }
 
 TEST(TextsTest, BadNamesAndListsGiveTheBaseTextsOrWhatParsesAndSaySoOnce) {
@@ -309,14 +311,14 @@ TEST(TextsTest, BadNamesAndListsGiveTheBaseTextsOrWhatParsesAndSaySoOnce) {
     const char* best;
   };
   const std::vector<Case> lists = {
-      {"fr;q=2, de", "en_US"},           // a weight above 1: dropped
+      {"fr;q=2, de", "en_US"},  // a weight above 1: dropped
       {"fr;q=abc", "en_US"},
-      {"12345, fr;q=0.5", "fr"},          // what parses is used
+      {"12345, fr;q=0.5", "fr"},  // what parses is used
       {"fr;;q=0.5", "en_US"},
       {"fr\n, de", "en_US"},
       {"../../etc/passwd, fr;q=0.1", "fr"},
       {huge, "en_US"},
-      {thousands, "en_US"},               // only the first entries are read
+      {thousands, "en_US"},  // only the first entries are read
       {std::string("fr\0de", 5), "en_US"},
   };
   const loctest::Output listed = Capture([&] {
@@ -328,8 +330,8 @@ TEST(TextsTest, BadNamesAndListsGiveTheBaseTextsOrWhatParsesAndSaySoOnce) {
   EXPECT_EQ(listed.err,
             "Loc CPP - Malformed parts of the locale list \"fr;q=2, de\" are left out\n");
 
-  const std::vector<std::string> names = {"fr_FR/../x", "fr FR", "", "x_YYYY_Z", "f",
-                                          "toolonglanguage", huge, "fr\n"};
+  const std::vector<std::string> names = {"fr_FR/../x", "fr FR",           "",   "x_YYYY_Z",
+                                          "f",          "toolonglanguage", huge, "fr\n"};
   const loctest::Output named = Capture([&] {
     for (const std::string& name : names) {
       SCOPED_TRACE(name.substr(0, 40));
@@ -386,8 +388,7 @@ TEST(TextsTest, ManyThreadsWithMixedLocalesWhileDatabasesAreAdded) {
         for (const auto& [key, text] : expected[which].texts) {
           if (Text(texts.Translate(PreparedKey(key))) != text) ++wrong;
         }
-        if (Text(localization::Translate(texts, "file.count", 3)) !=
-            expected[which].formatted) {
+        if (Text(localization::Translate(texts, "file.count", 3)) != expected[which].formatted) {
           ++wrong;
         }
         ++answered;

@@ -174,9 +174,11 @@ class Texts {
   LOCALIZATION_API KQ_TString Translate(const PreparedKey& key, const KQ_TArray& args) const;
   /// The same with `count` typed arguments (the form that localization::Translate(texts, ...)
   /// of Arguments.h uses, with no KQ_TAny made).
-  LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const FormatArgument* args, size_t count) const;
+  LOCALIZATION_API KQ_TString Translate(const KQ_TString& key, const FormatArgument* args,
+                                        size_t count) const;
   /// The same for a prepared key.
-  LOCALIZATION_API KQ_TString Translate(const PreparedKey& key, const FormatArgument* args, size_t count) const;
+  LOCALIZATION_API KQ_TString Translate(const PreparedKey& key, const FormatArgument* args,
+                                        size_t count) const;
 
   /// The same texts with {0,date} and {0,time} shown in the time zone `zone` (an ICU or Olson ID
   /// such as "Europe/Paris"). An unknown ID gives ICU's "Etc/Unknown" zone, which shows GMT, and
