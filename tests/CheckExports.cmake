@@ -1,5 +1,5 @@
 # Fails unless the shared library exports exactly the public members of Loc and of the types of
-# its Texts, the module hook and the observed AddDatabase that the library's own tool uses.
+# its Texts, and the module hook.
 set(expected
   "Loc::AddDatabase(KQ_TString const&)"
   "Loc::GetTexts() const"
@@ -11,7 +11,8 @@ set(expected
   "Loc::operator=(Loc const&)"
   "Loc::~Loc()"
   "__KQ_INITIALIZATION_FUNCTION_Loc__"
-  "localization::detail::AddDatabaseObserved(Loc&, KQ_TString const&, localization::detail::LoadObserver&)"
+  "Loc::AddDatabase(KQ_TString const&, std::vector<localization::LoadReport, std::allocator<localization::LoadReport> >&)"
+  "Loc::SetDiagnosticSink(std::function<void (std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)>)"
   "Loc::BestLocale(std::basic_string_view<char, std::char_traits<char> >) const"
   "Loc::TextsFor(KQ_TString const&) const"
   "Loc::TextsFor(std::basic_string_view<char, std::char_traits<char> >) const"

@@ -30,28 +30,38 @@ const char kUnableToLocate[] =
     "Unable to locate localization properties file: \"dev.dat.locale\" or \"kq.client.root\" "
     "needs to be set.";
 
-// Finds the first entry of a parse whose key or text a high byte cut, for the diagnostic line of
-// level 6: the line of that byte and the key that was stored.
-class FirstCutFinder final : public PropertiesObserver {
+// Finds the entries of a parse whose key or text a high byte cut: the line of each such byte and
+// the key that was stored, the first for the diagnostic line of level 6, and all of them for a
+// load's report when `cuts` is not null.
+class CutFinder final : public PropertiesObserver {
  public:
+  CutFinder(const KQ_TURL& url, std::vector<DatabaseLoad::CutText>* cuts)
+      : mUrl(url), mCuts(cuts) {}
   void OnHighByte(HighBytePlace place, const TextPosition& at) override {
-    if (place == HighBytePlace::kBetweenEntries || mFound) return;
-    mFound = true;
-    mLine = at.line;
+    if (place == HighBytePlace::kBetweenEntries) return;
+    mPending = true;
+    mPendingLine = at.line;
   }
   void OnEntry(const KQ_TString& key, const KQ_TString&, const TextPosition&) override {
-    if (mFound && !mKeyTaken) {
+    if (!mPending) return;  // the entry that a cut ended is reported right after it
+    mPending = false;
+    if (!mFound) {
+      mFound = true;
+      mLine = mPendingLine;
       mKey = key;
-      mKeyTaken = true;  // the entry that the first cut ended is reported right after it
     }
+    if (mCuts != nullptr) mCuts->push_back({mUrl, mPendingLine, key});
   }
   bool Found() const { return mFound; }
   int32_t Line() const { return mLine; }
   const KQ_TString& Key() const { return mKey; }
 
  private:
+  const KQ_TURL& mUrl;
+  std::vector<DatabaseLoad::CutText>* mCuts;
+  bool mPending = false;
+  int32_t mPendingLine = 0;
   bool mFound = false;
-  bool mKeyTaken = false;
   int32_t mLine = 0;
   KQ_TString mKey;
 };
@@ -109,18 +119,21 @@ KQ_TString LogPrefixOf(const KQ_TDict& properties) {
   return KQ_DYNAMIC_CAST(KQ_TString, properties.Get(kKey));
 }
 
-bool ReadPropertiesFile(const KQ_TDict& properties, const KQ_TURL& url, TextMap* into,
-                        const std::function<void(TextMap&&)>& merge) {
+bool ReadPropertiesFile(const LoadSettings& settings, const KQ_TURL& url, TextMap* into,
+                        const std::function<void(TextMap&&)>& merge,
+                        std::vector<DatabaseLoad::CutText>* cuts) {
+  const KQ_TDict& properties = settings.properties;
   if (!KQ_TFileInfo::Exists(url)) return false;
-  // From level 6 the parse also looks for a text that a high byte cut: the one loss of text
-  // that nothing else reports. Below it the parser runs without an observer, at full speed.
+  // From level 6, and for a load's report, the parse also looks for a text that a high byte
+  // cut: the one loss of text that nothing else reports. Otherwise the parser runs without an
+  // observer, at full speed.
   const int32_t level = LogLevelOf(properties);
-  const bool findCuts = level >= 6;
+  const bool findCuts = level >= 6 || cuts != nullptr;
   // Level 10 lists the file's own texts, so the file is then read into a map of its own.
   if (level >= 10) into = nullptr;
   TextMap texts;
   TextMap& target = into != nullptr ? *into : texts;
-  FirstCutFinder cut;
+  CutFinder cut(url, cuts);
   {
     KQ_TFile file(url, KQ_TFile::ReadOnly);  // closed at the end of this block, before the merge
     if (findCuts) {
@@ -129,9 +142,10 @@ bool ReadPropertiesFile(const KQ_TDict& properties, const KQ_TURL& url, TextMap*
       ParseProperties(file.Stream(), target);
     }
   }
-  if (cut.Found()) {
-    WriteLogLine(LogPrefixOf(properties), "Text cut by a byte outside 7-bit ASCII in file \"",
-                 url.LocalPath(), "\" at line ", cut.Line(), ", key \"", cut.Key(),
+  if (cut.Found() && level >= 6) {
+    WriteLogLine(settings.sink, LogPrefixOf(properties),
+                 "Text cut by a byte outside 7-bit ASCII in file \"", url.LocalPath(),
+                 "\" at line ", cut.Line(), ", key \"", cut.Key(),
                  "\": write such characters as \\uXXXX escapes");
   }
   if (level >= 10) DumpProperties(std::cout, texts);
@@ -139,8 +153,9 @@ bool ReadPropertiesFile(const KQ_TDict& properties, const KQ_TURL& url, TextMap*
   return true;
 }
 
-bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const KQ_TString& locale,
-                       const std::function<bool(const KQ_TURL&)>& read, LoadObserver* observer) {
+bool LoadDatabaseFiles(const LoadSettings& settings, const KQ_TString& name,
+                       const KQ_TString& locale, const FileReader& read, LoadObserver* observer) {
+  const KQ_TDict& properties = settings.properties;
   // What the load did, for an observer of the loads; kept whether or not one is there, since it
   // costs a few URLs per load.
   DatabaseLoad load;
@@ -149,7 +164,7 @@ bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const
   try {
     const std::optional<KQ_TURL> directory = DatabaseDirectory(properties);
     if (!directory) {
-      WriteLogLine(LogPrefixOf(properties), kUnableToLocate);
+      WriteLogLine(settings.sink, LogPrefixOf(properties), kUnableToLocate);
       Report(observer, load);
       return false;
     }
@@ -174,7 +189,9 @@ bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const
       const bool nextRepeats =
           skipRepeats && i + 1 < files.size() && files[i + 1].LocalPath() == files[i].LocalPath();
       if (repeats || nextRepeats) stamp = StampOf(files[i]);
-      const bool loaded = repeats && stamp == previous ? true : read(files[i]);
+      const bool loaded = repeats && stamp == previous
+                              ? true
+                              : read(files[i], observer != nullptr ? &load.cutTexts : nullptr);
       previous = stamp;
       load.files.back().result =
           loaded ? DatabaseLoad::FileResult::kRead : DatabaseLoad::FileResult::kMissing;
@@ -183,8 +200,8 @@ bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const
     load.found = count >= 1;
 
     if (!load.found && LogLevelOf(properties) >= 6) {
-      WriteLogLine(LogPrefixOf(properties), "No properties file for database \"", name.CharData(),
-                   "\" and locale \"", locale, "\"");
+      WriteLogLine(settings.sink, LogPrefixOf(properties), "No properties file for database \"",
+                   name.CharData(), "\" and locale \"", locale, "\"");
     }
     Report(observer, load);
     return load.found;
@@ -196,7 +213,8 @@ bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const
       prefix = LogPrefixOf(properties);
     } catch (const KQ_EException&) {
     }
-    WriteLogLine(prefix, "Failed to load localization database \"", name.CharData(), "\"");
+    WriteLogLine(settings.sink, prefix, "Failed to load localization database \"", name.CharData(),
+                 "\"");
     load.found = false;
     try {
       load.failure = DescribeCurrentException();
@@ -206,18 +224,6 @@ bool LoadDatabaseFiles(const KQ_TDict& properties, const KQ_TString& name, const
     }
     return false;
   }
-}
-
-void AddDatabaseObserved(Loc& service, const KQ_TString& name, LoadObserver& observer) {
-  // Set for this call only, and taken away however it ends.
-  struct Observing {
-    TranslationTable& table;
-    explicit Observing(TranslationTable& t, LoadObserver& o) : table(t) { table.SetObserver(&o); }
-    ~Observing() { table.SetObserver(nullptr); }
-    Observing(const Observing&) = delete;
-    Observing& operator=(const Observing&) = delete;
-  } observing(*service.mTranslations, observer);
-  service.AddDatabase(name);
 }
 
 }  // namespace localization::detail
@@ -266,14 +272,42 @@ void Loc::AddDatabase(const KQ_TString& name) {
   if (load(name)) mDatabases.emplace(locale, name);
 }
 
+void Loc::AddDatabase(const KQ_TString& name, std::vector<localization::LoadReport>& reports) {
+  // Every load of the call appends its report; the observer is set for this call only, and
+  // taken away however it ends.
+  class Appender final : public localization::detail::LoadObserver {
+   public:
+    explicit Appender(std::vector<localization::LoadReport>& to) : mTo(to) {}
+    void OnLoad(const localization::LoadReport& load) override { mTo.push_back(load); }
+
+   private:
+    std::vector<localization::LoadReport>& mTo;
+  } appender(reports);
+  struct Observing {
+    localization::detail::TranslationTable& table;
+    ~Observing() { table.SetObserver(nullptr); }
+  } observing{*mTranslations};
+  mTranslations->SetObserver(&appender);
+  AddDatabase(name);
+}
+
+void Loc::SetDiagnosticSink(localization::DiagnosticSink sink) { mViews->SetSink(std::move(sink)); }
+
 bool Loc::LoadDatabase(const KQ_TString& name, const KQ_TString& locale) {
   return localization::detail::LoadDatabaseFiles(
-      mProperties, name, locale,
-      [this, &locale](const KQ_TURL& url) { return LoadPropertiesFile(url, locale); },
+      {mProperties, mViews->Sink()}, name, locale,
+      [this, &locale](const KQ_TURL& url, std::vector<localization::LoadReport::CutText>* cuts) {
+        return LoadPropertiesFile(url, locale, cuts);
+      },
       mTranslations->Observer());
 }
 
 bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
+  return LoadPropertiesFile(url, locale, nullptr);
+}
+
+bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale,
+                             std::vector<localization::LoadReport::CutText>* cuts) {
   // Choice: a file read into a locale's table that holds texts already is parsed straight into
   // it, each entry replacing its key's text in place where it fits, without a map of the file
   // and a merge of it; a failure in the middle of such a file keeps the entries read before it,
@@ -282,7 +316,9 @@ bool Loc::LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale) {
   TextMap* table = mTranslations->Existing(locale);
   if (table != nullptr && table->Empty()) table = nullptr;
   return localization::detail::ReadPropertiesFile(
-      mProperties, url, table, [this, &locale](TextMap&& texts) {
+      {mProperties, mViews->Sink()}, url, table,
+      [this, &locale](TextMap&& texts) {
         localization::detail::MergeTexts(*mTranslations, locale, std::move(texts));
-      });
+      },
+      cuts);
 }

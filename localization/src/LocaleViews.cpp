@@ -138,6 +138,7 @@ std::vector<icu::Locale> DesiredLocales(std::string_view list, bool& malformed) 
 
 LocaleViews::LocaleViews(const LocaleViews& other) {
   const std::lock_guard<std::mutex> lock(other.mMutex);
+  mSink = other.mSink;
   mDatabases = other.mDatabases;
   mEpoch = other.mEpoch;
   mViews = other.mViews;
@@ -152,6 +153,18 @@ void LocaleViews::MergeProperties(KQ_TDict& properties, const KQ_TDict& update) 
   const std::lock_guard<std::mutex> lock(mMutex);
   properties.Merge(update);
   ++mEpoch;
+}
+
+void LocaleViews::SetSink(localization::DiagnosticSink sink) {
+  LogSink shared;
+  if (sink) shared = std::make_shared<const localization::DiagnosticSink>(std::move(sink));
+  const std::lock_guard<std::mutex> lock(mMutex);
+  mSink = std::move(shared);
+}
+
+LogSink LocaleViews::Sink() const {
+  const std::lock_guard<std::mutex> lock(mMutex);
+  return mSink;
 }
 
 void LocaleViews::AddDatabase(const KQ_TString& name) {
@@ -174,17 +187,20 @@ std::shared_ptr<const TextsSnapshot> LocaleViews::Load(const icu::Locale& locale
   } catch (const KQ_EException&) {
     // A prefix of the wrong class: the snapshot's own lines go without one, as the loader's do.
   }
+  snapshot->sink = mSink;
   if (base != nullptr) snapshot->texts = base->texts;
   TextMap& texts = snapshot->texts;
   const std::vector<KQ_TString> databases =
       mDatabases.empty() ? std::vector<KQ_TString>{KQ_TString(kApplications)} : mDatabases;
   for (size_t i = from; i < databases.size(); ++i) {
     // Every file of every database goes into the one map, later ones overriding earlier ones.
+    const LoadSettings settings{properties, mSink};
     LoadDatabaseFiles(
-        properties, databases[i], snapshot->locale,
-        [&properties, &texts](const KQ_TURL& url) {
-          return ReadPropertiesFile(properties, url, &texts,
-                                    [&texts](TextMap&& file) { texts.Merge(std::move(file)); });
+        settings, databases[i], snapshot->locale,
+        [&settings, &texts](const KQ_TURL& url, std::vector<DatabaseLoad::CutText>*) {
+          return ReadPropertiesFile(
+              settings, url, &texts, [&texts](TextMap&& file) { texts.Merge(std::move(file)); },
+              nullptr);
         },
         nullptr);
   }
@@ -205,7 +221,7 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
         prefix = LogPrefixOf(properties);
       } catch (const KQ_EException&) {
       }
-      WriteLogLine(prefix, "Malformed locale name \"", PrintableValue(name),
+      WriteLogLine(mSink, prefix, "Malformed locale name \"", PrintableValue(name),
                    "\": the base texts are given");
     }
     parsed = icu::Locale(kBaseLocale);
@@ -278,8 +294,8 @@ KQ_TString LocaleViews::BestLocale(std::string_view userLocales, const KQ_TDict&
         prefix = LogPrefixOf(properties);
       } catch (const KQ_EException&) {
       }
-      WriteLogLine(prefix, "Malformed parts of the locale list \"", PrintableValue(userLocales),
-                   "\" are left out");
+      WriteLogLine(mSink, prefix, "Malformed parts of the locale list \"",
+                   PrintableValue(userLocales), "\" are left out");
     }
     const size_t databases = std::max<size_t>(mDatabases.size(), 1);
     if (mSupportedDatabases != databases || mSupportedEpoch != mEpoch) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LogLine.h"
 #include "TextsView.h"
 
 namespace localization::detail {
@@ -30,6 +31,9 @@ class LocaleViews {
   // Merges `update` into `properties` (the service's own), under the lock, and lets every later
   // view be made anew from the new settings.
   void MergeProperties(KQ_TDict& properties, const KQ_TDict& update);
+  // Where the service's diagnostic lines go: the sink set last, or null for the standard error.
+  void SetSink(localization::DiagnosticSink sink);
+  LogSink Sink() const;
   // Notes that the host asked for database `name` (once; later calls change nothing).
   void AddDatabase(const KQ_TString& name);
   // The view of `locale`'s texts, made from `properties` (read under the lock) when there is none
@@ -52,6 +56,7 @@ class LocaleViews {
   std::vector<std::string> SupportedLocales(const KQ_TDict& properties) const;
 
   mutable std::mutex mMutex;
+  LogSink mSink;
   std::vector<KQ_TString> mDatabases;  // "applications" first, then as the host asked for them
   uint64_t mEpoch = 0;                 // counts the changes of the settings
   std::map<std::string, Entry> mViews;

@@ -2,22 +2,40 @@
 #pragma once
 
 #include <kqtypes/kqtypes.h>
+#include <localization/LoadReport.h>
 
 #include <iostream>
+#include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace localization::detail {
 
-// Writes one diagnostic line to the standard error stream: the prefix, the pieces with nothing
-// between them, a line end and a flush. Literal pieces are written as they stand, printable
-// ones through the type library's stream output (their Print).
+// Where a service's diagnostic lines go: a host's sink, or the standard error stream when null.
+using LogSink = std::shared_ptr<const localization::DiagnosticSink>;
+
+// Writes one diagnostic line: the prefix, the pieces with nothing between them, then a line end
+// and a flush on the standard error stream, or the line alone to the sink. Literal pieces are
+// written as they stand, printable ones through the type library's stream output (their Print).
+// An exception from the sink is dropped: a line that could not be taken is no failure of what
+// wrote it.
 template <class... Pieces>
-void WriteLogLine(const KQ_TString& prefix, const Pieces&... pieces) {
-  std::cerr << prefix;
-  ((std::cerr << pieces), ...);
-  std::cerr << std::endl;
+void WriteLogLine(const LogSink& sink, const KQ_TString& prefix, const Pieces&... pieces) {
+  if (sink == nullptr || !*sink) {
+    std::cerr << prefix;
+    ((std::cerr << pieces), ...);
+    std::cerr << std::endl;
+    return;
+  }
+  try {
+    std::ostringstream line;
+    line << prefix;
+    ((line << pieces), ...);
+    (*sink)(line.str());
+  } catch (...) {
+  }
 }
 
 // Outside input (a request's locale list, a time zone) as it may stand in a diagnostic line: at

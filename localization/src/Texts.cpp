@@ -196,8 +196,8 @@ Texts Texts::WithTimeZone(std::string_view zone) const {
   made->getID(id);
   if (id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID) && zone != UCAL_UNKNOWN_ZONE_ID &&
       !snapshot->unknownZoneReported.exchange(true)) {
-    detail::WriteLogLine(snapshot->logPrefix, "Unknown time zone \"", detail::PrintableValue(zone),
-                         "\": dates and times show in GMT");
+    detail::WriteLogLine(snapshot->sink, snapshot->logPrefix, "Unknown time zone \"",
+                         detail::PrintableValue(zone), "\": dates and times show in GMT");
   }
   return Texts(
       std::make_shared<const detail::TextsView>(snapshot, KQ_TString(zone), std::move(made)));

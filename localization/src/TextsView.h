@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "KeptFormats.h"
+#include "LogLine.h"
 #include "TextMap.h"
 
 namespace localization::detail {
@@ -21,6 +22,7 @@ struct TextsSnapshot {
   icu::Locale icuLocale;
   TextMap texts;
   KQ_TString logPrefix;  // of the diagnostic lines that the snapshot's views write
+  LogSink sink;          // where they go
   // Set by the first unknown time zone asked of a view of this snapshot, which alone is reported.
   mutable std::atomic<bool> unknownZoneReported{false};
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <kqtypes/kqtypes.h>
+#include <localization/LoadReport.h>
 #include <localization/Texts.h>
 #include <localization/localization_export.h>
 
@@ -11,17 +12,14 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Loc;
 
-/// Internal to the library, for its own tool and tests: not part of the interface.
+/// Internal to the library: not part of the interface.
 namespace localization::detail {
 class TranslationTable;  // internal: locale name -> key/text map
 class LocaleViews;       // internal: the snapshots that TextsFor gives
-class LoadObserver;      // internal: told what each load of a database read
-/// Internal, for the library's own tool and tests: AddDatabase, observed.
-LOCALIZATION_API void AddDatabaseObserved(Loc& service, const KQ_TString& name,
-                                          LoadObserver& observer);
 }  // namespace localization::detail
 
 /// The localization service.
@@ -99,6 +97,18 @@ class Loc {
   /// "Failures" above for std::bad_alloc); what was loaded before stays.
   LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
+  /// AddDatabase(name), telling what it did: one report is appended to `reports` for each load
+  /// that the call makes ("applications" first, where it is loaded, then `name` unless it was
+  /// recorded before for the locale, in which case nothing is loaded and nothing appended). The
+  /// reports also list the texts that a byte outside 7-bit ASCII cut short, at every debug level.
+  LOCALIZATION_API void AddDatabase(const KQ_TString& name,
+                                    std::vector<localization::LoadReport>& reports);
+
+  /// Sends every later diagnostic line of this service (and of the Texts it gives from then on)
+  /// to `sink` instead of the standard error stream; an empty sink restores the standard error
+  /// stream. Serialise it with AddDatabase and SetContextProperties, as those two.
+  LOCALIZATION_API void SetDiagnosticSink(localization::DiagnosticSink sink);
+
   /// The text of `key` for ICU's default locale, or a copy of the key when there is none.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key) const;
 
@@ -140,15 +150,15 @@ class Loc {
   LOCALIZATION_API KQ_TString BestLocale(std::string_view userLocales) const;
 
  private:
-  friend void localization::detail::AddDatabaseObserved(Loc&, const KQ_TString&,
-                                                        localization::detail::LoadObserver&);
-
   Loc();
 
   int32_t GetLogLevel() const;
   KQ_TString GetLogPrefix() const;
   bool LoadDatabase(const KQ_TString& name, const KQ_TString& locale);
   bool LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale);
+  /// The same, appending the texts that a byte outside 7-bit ASCII cut to `cuts` when not null.
+  bool LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale,
+                          std::vector<localization::LoadReport::CutText>* cuts);
   /// The lookup: true and `text` set to the key's text for the default locale, or false with
   /// `text` untouched.
   bool Translate(const KQ_TString& key, KQ_TString& text) const;
