@@ -122,7 +122,7 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
   std::shared_ptr<const TextsSnapshot> snapshot =
       Load(*parsed, properties, extend ? &entry.view->Snapshot() : nullptr,
            extend ? entry.databases : 0);
-  entry.view = std::make_shared<const TextsView>(std::move(snapshot), KQ_TString(), nullptr);
+  entry.view = std::make_shared<const TextsView>(std::move(snapshot));
   entry.databases = databases;
   entry.epoch = mEpoch;
   return entry.view;

@@ -189,18 +189,36 @@ KQ_TString Texts::Translate(const PreparedKey& key, const FormatArgument* args,
 Texts Texts::WithTimeZone(std::string_view zone) const {
   if (mView == nullptr) return Texts();  // no texts to show dates in
   const std::shared_ptr<const TextsSnapshot>& snapshot = mView->SharedSnapshot();
+  // No zone ID is longer than this; a longer value is no zone, and is not handed to ICU whole.
+  constexpr size_t kLongestId = 256;
+  const std::string_view asked = zone.substr(0, kLongestId);
   std::unique_ptr<icu::TimeZone> made(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
-      icu::StringPiece(zone.data(), static_cast<int32_t>(std::min<size_t>(zone.size(), 256))))));
+      icu::StringPiece(asked.data(), static_cast<int32_t>(asked.size())))));
   if (made == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
   icu::UnicodeString id;
   made->getID(id);
-  if (id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID) && zone != UCAL_UNKNOWN_ZONE_ID &&
-      !snapshot->unknownZoneReported.exchange(true)) {
+  const bool unknown = id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID);
+  if (unknown && zone != UCAL_UNKNOWN_ZONE_ID && !snapshot->unknownZoneReported.exchange(true)) {
     detail::WriteLogLine(snapshot->sink, snapshot->logPrefix, "Unknown time zone \"",
                          detail::PrintableValue(zone), "\": dates and times show in GMT");
   }
-  return Texts(
-      std::make_shared<const detail::TextsView>(snapshot, KQ_TString(zone), std::move(made)));
+  std::string key;
+  id.toUTF8String(key);
+  std::shared_ptr<const detail::KeptFormats> formats;
+  {
+    const std::lock_guard<std::mutex> lock(snapshot->zonesMutex);
+    auto found = snapshot->zoneFormats.find(key);
+    if (found != snapshot->zoneFormats.end()) {
+      formats = found->second;
+    } else {
+      formats = std::make_shared<const detail::KeptFormats>(snapshot->icuLocale, std::move(made),
+                                                            snapshot->texts.SlotCount());
+      if (snapshot->zoneFormats.size() < TextsSnapshot::kMaxKeptZones) {
+        snapshot->zoneFormats.emplace(key, formats);
+      }
+    }
+  }
+  return Texts(std::make_shared<const detail::TextsView>(snapshot, KQ_TString(zone), formats));
 }
 
 }  // namespace localization

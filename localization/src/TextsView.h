@@ -7,7 +7,10 @@
 #include <unicode/timezone.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "KeptFormats.h"
@@ -25,27 +28,36 @@ struct TextsSnapshot {
   LogSink sink;          // where they go
   // Set by the first unknown time zone asked of a view of this snapshot, which alone is reported.
   mutable std::atomic<bool> unknownZoneReported{false};
+  // The formatters of each time zone asked for (by ICU's ID of the zone), kept with the snapshot
+  // so that a view made again for a zone, as a request does, finds its formats kept. Choice: at
+  // most kMaxKeptZones zones; a view of a zone beyond them keeps its own formats while it lives.
+  static constexpr size_t kMaxKeptZones = 64;
+  mutable std::mutex zonesMutex;
+  mutable std::map<std::string, std::shared_ptr<const KeptFormats>> zoneFormats;
 };
 
 // A snapshot, the time zone of its dates and times, and the formatters of its texts.
 class TextsView {
  public:
-  // `zone` null: ICU's default zone, read when each formatter is built; `zoneId` is then empty.
-  TextsView(std::shared_ptr<const TextsSnapshot> snapshot, KQ_TString zoneId,
-            std::unique_ptr<icu::TimeZone> zone)
+  // With ICU's default zone, read when each formatter is built.
+  explicit TextsView(std::shared_ptr<const TextsSnapshot> snapshot)
       : mSnapshot(std::move(snapshot)),
-        mZoneId(std::move(zoneId)),
-        mFormats(mSnapshot->icuLocale, std::move(zone), mSnapshot->texts.SlotCount()) {}
+        mFormats(std::make_shared<const KeptFormats>(mSnapshot->icuLocale, nullptr,
+                                                     mSnapshot->texts.SlotCount())) {}
+  // With the zone named `zoneId`, whose formats are `formats`.
+  TextsView(std::shared_ptr<const TextsSnapshot> snapshot, KQ_TString zoneId,
+            std::shared_ptr<const KeptFormats> formats)
+      : mSnapshot(std::move(snapshot)), mZoneId(std::move(zoneId)), mFormats(std::move(formats)) {}
 
   const TextsSnapshot& Snapshot() const noexcept { return *mSnapshot; }
   const std::shared_ptr<const TextsSnapshot>& SharedSnapshot() const noexcept { return mSnapshot; }
   const KQ_TString& ZoneId() const noexcept { return mZoneId; }
-  const KeptFormats& Formats() const noexcept { return mFormats; }
+  const KeptFormats& Formats() const noexcept { return *mFormats; }
 
  private:
   std::shared_ptr<const TextsSnapshot> mSnapshot;
   KQ_TString mZoneId;
-  KeptFormats mFormats;
+  std::shared_ptr<const KeptFormats> mFormats;
 };
 
 }  // namespace localization::detail
