@@ -29,13 +29,17 @@ class LocaleViews;       // internal: the snapshots that TextsFor gives
 ///  - TextsFor and BestLocale may be called from any number of threads at once, also while
 ///    another thread runs AddDatabase or SetContextProperties; they take a short lock of the
 ///    service's (held while a new snapshot's files are read). A Texts, once given, is used
-///    from any number of threads without a lock, whatever the service does meanwhile: it keeps
-///    its snapshot, and a Texts taken after a database was added holds the new texts.
+///    from any number of threads, whatever the service does meanwhile: its lookups and its
+///    formatting take no lock (WithTimeZone takes a short one of the snapshot's); it keeps its
+///    snapshot, and a Texts taken after a database was added holds the new texts.
 ///  - Translate and GetTexts may run at once on several threads while no thread calls
 ///    SetContextProperties or AddDatabase (a lookup writes no shared state). Every call of those
 ///    two must be serialised with each other and with Translate and GetTexts. Concurrent
 ///    Translate calls are safe, not faster: each reads ICU's default locale, which ICU guards
 ///    with one process-wide mutex. A server that answers in many locales uses TextsFor.
+///  - Copying or assigning a service reads all of it: serialise it as AddDatabase.
+///  - A DiagnosticSink is called on the thread that writes the line: from the threads of
+///    TextsFor, BestLocale and Texts::WithTimeZone too.
 ///
 /// The locale: Translate, GetTexts and AddDatabase read ICU's default locale once, at the start
 /// of each call, and use that locale throughout (for the table and, in Translate with arguments,
