@@ -26,7 +26,7 @@ LocaleViews::LocaleViews(const LocaleViews& other) {
   mSink = other.mSink;
   mDatabases = other.mDatabases;
   mEpoch = other.mEpoch;
-  mViews = other.mViews;
+  mViews = other.mViews;  // the names as written point into the other's map: not copied
   mSupported = other.mSupported;
   mSupportedDatabases = other.mSupportedDatabases;
   mSupportedEpoch = other.mSupportedEpoch;
@@ -94,6 +94,19 @@ std::shared_ptr<const TextsSnapshot> LocaleViews::Load(const icu::Locale& locale
 
 std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
                                                       const KQ_TDict& properties) {
+  {
+    // The usual request: a name asked for before, whose snapshot is current, found as it was
+    // written without ICU reading it again.
+    const std::lock_guard<std::mutex> lock(mMutex);
+    const auto alias = mAliases.find(name);
+    if (alias != mAliases.end()) {
+      const Entry& entry = alias->second->second;
+      if (entry.view != nullptr && entry.epoch == mEpoch &&
+          entry.databases == std::max<size_t>(mDatabases.size(), 1)) {
+        return entry.view;
+      }
+    }
+  }
   std::optional<icu::Locale> parsed = ParseLocaleName(name);
   const std::lock_guard<std::mutex> lock(mMutex);
   if (!parsed) {
@@ -111,9 +124,13 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
     }
     parsed = icu::Locale(kBaseLocale);
   }
-  const std::string key = parsed->getName();
   const size_t databases = std::max<size_t>(mDatabases.size(), 1);
-  Entry& entry = mViews[key];
+  const std::string key = parsed->getName();
+  const auto place = mViews.try_emplace(key).first;
+  // Choice: at most kMaxAliases names as written are remembered (hostile requests can write many
+  // of one locale); a name beyond them is read by ICU at every call.
+  if (mAliases.size() < kMaxAliases) mAliases.emplace(std::string(name), place);
+  Entry& entry = place->second;
   if (entry.view != nullptr && entry.epoch == mEpoch && entry.databases == databases) {
     return entry.view;
   }

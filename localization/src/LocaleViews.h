@@ -57,9 +57,12 @@ class LocaleViews {
 
   mutable std::mutex mMutex;
   LogSink mSink;
-  std::vector<KQ_TString> mDatabases;  // "applications" first, then as the host asked for them
-  uint64_t mEpoch = 0;                 // counts the changes of the settings
-  std::map<std::string, Entry> mViews;
+  std::vector<KQ_TString> mDatabases;   // "applications" first, then as the host asked for them
+  uint64_t mEpoch = 0;                  // counts the changes of the settings
+  std::map<std::string, Entry> mViews;  // by the locale's name as ICU makes it
+  // The names as TextsFor was given them ("fr-FR", "fr_FR"), each with its locale's entry.
+  static constexpr size_t kMaxAliases = 1024;
+  std::map<std::string, std::map<std::string, Entry>::iterator, std::less<>> mAliases;
   std::vector<std::string> mSupported;  // the cache of SupportedLocales
   size_t mSupportedDatabases = SIZE_MAX;
   uint64_t mSupportedEpoch = 0;
