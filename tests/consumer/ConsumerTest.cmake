@@ -11,8 +11,8 @@ endif()
 # Embedded builds besides (RunConsumer.cmake): static with a host target named localization,
 # installed with the host, Debug and Release installed side by side, ExternalProject with ICU alone.
 set(LOC_CONSUMER_MODES subdirectory subdirectory-tool static embedded-install debug-release external)
-if(LOC_INSTALL)  # the installed-package test installs this build
-  list(APPEND LOC_CONSUMER_MODES install)
+if(LOC_INSTALL)  # the installed-package tests install this build
+  list(APPEND LOC_CONSUMER_MODES install debug-mode-refused)
 endif()
 foreach(mode ${LOC_CONSUMER_MODES})
   add_test(NAME consumer.${mode}

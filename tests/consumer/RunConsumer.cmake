@@ -1,6 +1,6 @@
 # Script run by the consumer tests; see ConsumerTest.cmake. MODE is "install", "subdirectory",
 # "subdirectory-tool" (embedded, with the tool built for the generated accessors), "static",
-# "embedded-install", "debug-release" or "external".
+# "embedded-install", "debug-release", "external" or "debug-mode-refused".
 file(REMOVE_RECURSE ${WORK_DIR})
 set(PREFIX ${WORK_DIR}/prefix)
 
@@ -141,6 +141,31 @@ if(MODE STREQUAL "subdirectory")
   if(installed)
     message(FATAL_ERROR "the embedded library installed files: ${installed}")
   endif()
+  return()
+endif()
+
+if(MODE STREQUAL "debug-mode-refused")
+  # A host compiled in libstdc++'s debug mode would read the containers of the interface in
+  # another layout: the installed headers refuse it at compile time, naming the define; the same
+  # host with _GLIBCXX_ASSERTIONS alone builds and runs.
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  execute_process(COMMAND ${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX}
+      "-DCMAKE_CXX_FLAGS=${FLAGS} -D_GLIBCXX_DEBUG" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the configure failed (${rc}):\n${out}\n${err}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target consumer
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "a host compiled with -D_GLIBCXX_DEBUG was built")
+  endif()
+  if(NOT "${out}${err}" MATCHES "#error \"kqtypes and localization are built without the debug mode of libstdc\\+\\+[^\"]*compile this program without -D_GLIBCXX_DEBUG")
+    message(FATAL_ERROR "the failed build does not give the refusal:\n${out}\n${err}")
+  endif()
+  file(REMOVE_RECURSE ${WORK_DIR}/build)
+  run(${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${FLAGS} -D_GLIBCXX_ASSERTIONS")
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --target consumer)
+  check_output(${WORK_DIR}/build/consumer)
   return()
 endif()
 
