@@ -55,6 +55,12 @@ if(MODE STREQUAL "static")
   if(LAST_OUTPUT MATCHES "(Loc::|TextMap|PropertiesParser|TranslationTable|localization::)")
     message(FATAL_ERROR "the host's shared object exports the library's symbols:\n${LAST_OUTPUT}")
   endif()
+  # As a plugin: loaded, run and unloaded; the library's objects in it do not pin it.
+  run(${WORK_DIR}/build/plugin_host ${WORK_DIR}/build/libconsumer_plugin.so _Z12ConsumerMainiPPc
+      ${SOURCE_DIR}/locale)
+  if(NOT LAST_OUTPUT STREQUAL "Bonjour, consumer\n")
+    message(FATAL_ERROR "unexpected output of the plugin: [${LAST_OUTPUT}]")
+  endif()
   return()
 endif()
 
