@@ -27,6 +27,12 @@ foreach(mode ${LOC_CONSUMER_MODES})
       -P ${CMAKE_CURRENT_LIST_DIR}/RunConsumer.cmake)
   set_tests_properties(consumer.${mode} PROPERTIES TIMEOUT 600)
 endforeach()
+# The tests that install this build into a prefix of their own: one at a time, since an install
+# also writes the pkg-config file into the build tree.
+if(LOC_INSTALL)
+  set_tests_properties(consumer.install consumer.debug-mode-refused PROPERTIES
+    RESOURCE_LOCK install-of-this-build)
+endif()
 
 # The example host, built against the installed package like any host.
 if(LOC_INSTALL AND TARGET loc)
@@ -38,5 +44,5 @@ if(LOC_INSTALL AND TARGET loc)
       -DCXX=${CMAKE_CXX_COMPILER}
       -DFLAGS=${LOC_CONSUMER_FLAGS}
       -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
-  set_tests_properties(example.host PROPERTIES TIMEOUT 600)
+  set_tests_properties(example.host PROPERTIES TIMEOUT 600 RESOURCE_LOCK install-of-this-build)
 endif()

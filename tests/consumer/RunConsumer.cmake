@@ -82,14 +82,24 @@ if(MODE STREQUAL "embedded-install")
 endif()
 
 if(MODE STREQUAL "debug-release")
-  # Debug and Release builds of the library installed into one prefix: each host build takes its own.
-  foreach(type Debug Release)
+  # Release and then Debug builds of the library and the tool installed into one prefix: the
+  # second install leaves the first one's tool alone, and each host build takes the libraries of
+  # its kind: a Debug host the Debug build, a Release, RelWithDebInfo or MinSizeRel host the
+  # Release build.
+  foreach(type Release Debug)
     run(${CMAKE_COMMAND} -S ${LOC_SOURCE_DIR} -B ${WORK_DIR}/library-${type} -G Ninja
-        -DCMAKE_BUILD_TYPE=${type} -DCMAKE_INSTALL_LIBDIR=lib ${LIBRARY_ONLY} -DCMAKE_CXX_COMPILER=${CXX})
+        -DCMAKE_BUILD_TYPE=${type} -DCMAKE_INSTALL_LIBDIR=lib ${LIBRARY_ONLY} -DLOC_BUILD_TOOLS=ON
+        -DLOC_BUILD_DOCS=OFF -DCMAKE_CXX_COMPILER=${CXX})
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/library-${type})
     run(${CMAKE_COMMAND} --install ${WORK_DIR}/library-${type} --prefix ${PREFIX})
   endforeach()
-  foreach(type Debug Release)
+  expect_needed(${PREFIX}/bin/loc liblocalization.so.1)
+  expect_needed(${PREFIX}/bin/locd liblocalizationd.so.1)
+  run(${PREFIX}/bin/loc --dir ${SOURCE_DIR}/locale --locale fr_FR --db consumer translate greeting x)
+  if(NOT LAST_OUTPUT STREQUAL "Bonjour, x\n")
+    message(FATAL_ERROR "the installed Release loc: [${LAST_OUTPUT}]")
+  endif()
+  foreach(type Debug Release RelWithDebInfo MinSizeRel)
     set(postfix "")
     if(type STREQUAL "Debug")
       set(postfix d)
