@@ -3,9 +3,9 @@
 # the libraries, Multi-Arch, Debian's build flags as they come and the ldconfig trigger. Here, the
 # files that depend on settings: debian/control (maintainer, homepage) and debian/changelog
 # (version, date), written to <build>/debian/ beside copies of the rest of packaging/debian/.
-# Choice: no invented defaults. The maintainer is the one given, else the packager's (Debian's
-# DEBFULLNAME and DEBEMAIL, else the checkout's git user: scripts/package.sh fills it in and
-# refuses to build without one); the Homepage field is written only when a homepage is given.
+# Choice: no invented defaults: the maintainer given, else the packager; a Homepage only if given.
+# The packager is Debian's DEBFULLNAME and DEBEMAIL, else the checkout's git user: package.sh
+# fills it in, and refuses to build without one.
 set(LOC_DEB_MAINTAINER "" CACHE STRING "Maintainer named in the Debian packages (Name <address>)")
 set(LOC_DEB_HOMEPAGE "" CACHE STRING "Homepage field of the Debian packages (none when empty)")
 set(LOC_DEB_HOMEPAGE_FIELD "")

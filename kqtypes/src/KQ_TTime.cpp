@@ -18,8 +18,7 @@ void KQ_TTime::SetTimeZone(int32_t mode) noexcept {
   gTimeZoneMode.store(mode, std::memory_order_relaxed);
 }
 
-// Choice: the mode is read once, at construction, rather than kept with the time: the fields are
-// what the type holds, and formatting reads them in the mode current then.
+// Choice: the mode at construction decides the fields; the time keeps fields, not an instant.
 KQ_TTime::KQ_TTime(std::chrono::system_clock::time_point when) noexcept {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(when.time_since_epoch()).count();
   const time_t clock = static_cast<time_t>(seconds);

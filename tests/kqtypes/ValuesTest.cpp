@@ -364,8 +364,7 @@ TEST_F(TimeFromClockTest, FieldsOfAnInstantInEitherMode) {
   }
 }
 
-// Choice: the mode of the moment of construction decides; a later change of mode leaves the
-// fields as they were.
+// The mode at construction decides; a later change of mode leaves the fields as they were.
 TEST_F(TimeFromClockTest, TheModeAtConstructionDecides) {
   const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1773480605));
   KQ_TTime::SetTimeZone(1);
