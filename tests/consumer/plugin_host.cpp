@@ -1,9 +1,14 @@
 // A host that loads a plugin with dlopen, runs its entry point, unloads it with dlclose and then
-// looks in /proc/self/maps whether the plugin has left the process.
+// looks in /proc/self/maps whether the plugin has left the process. It links ICU's common and
+// i18n libraries itself, so that ICU and its caches outlive the plugin, and frees them with
+// u_cleanup at the end, when it alone uses ICU (without both, ICU would leave with the plugin and
+// leave its caches allocated; with the common library alone, u_cleanup would call into the
+// unloaded i18n library).
 // Usage: plugin_host PLUGIN ENTRY ARGUMENT   (ENTRY: int(int argc, char** argv), by symbol name)
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <unicode/uclean.h>
 
 #include <fstream>
 #include <iostream>
@@ -41,5 +46,6 @@ int main(int argc, char** argv) {
       left = false;
     }
   }
+  u_cleanup();
   return left ? status : 1;
 }

@@ -1,10 +1,13 @@
 // A plugin's view of the shared libraries: loaded with dlopen, used, and gone from the process
 // after dlclose, as /proc/self/maps tells. This program links neither library, so that nothing
-// but the plugin's handle keeps them loaded.
+// but the plugin's handle keeps them loaded. It links ICU's two libraries, as the plugins page
+// advises a host that loads and unloads plugins to do: ICU's caches stay with ICU, and u_cleanup
+// frees them at the end.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <unicode/uclean.h>
 
 #include <fstream>
 #include <string>
@@ -55,6 +58,14 @@ TEST(PluginUnloadTest, BothLibrariesLeaveTheProcessOnDlclose) {
 // A plugin that links the shared libraries and uses the service (a load, a formatted text) takes
 // them out of the process with itself.
 TEST(PluginUnloadTest, APluginThatUsedTheServiceLeavesNothingBehind) {
+  // Were ICU's i18n library to leave with the plugin while its common library stays, u_cleanup
+  // would call the cleanup function that the unloaded one registered.
+  std::ifstream maps("/proc/self/maps");
+  bool linked = false;
+  for (std::string line; !linked && std::getline(maps, line);) {
+    linked = line.find("/libicui18n.so.") != std::string::npos;
+  }
+  ASSERT_TRUE(linked) << "this program must link ICU's i18n library";
   using RunFn = bool (*)(const char*, char*, size_t);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -70,6 +81,9 @@ TEST(PluginUnloadTest, APluginThatUsedTheServiceLeavesNothingBehind) {
     EXPECT_EQ(MappingsOf(LOC_SHARED_LIBRARY), std::vector<std::string>());
     EXPECT_EQ(MappingsOf(LOC_KQTYPES_LIBRARY), std::vector<std::string>());
   }
+  // The host alone uses ICU now: it may free ICU's caches (a leak checker would otherwise count
+  // them once ICU is unloaded at exit).
+  u_cleanup();
 }
 
 }  // namespace
