@@ -23,6 +23,7 @@ foreach(mode ${LOC_CONSUMER_MODES})
       -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}
       -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/consumer-${mode}
       -DCXX=${CMAKE_CXX_COMPILER}
+      "-DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}"
       -DFLAGS=${LOC_CONSUMER_FLAGS}
       -P ${CMAKE_CURRENT_LIST_DIR}/RunConsumer.cmake)
   set_tests_properties(consumer.${mode} PROPERTIES TIMEOUT 600)

@@ -86,10 +86,11 @@ if(MODE STREQUAL "debug-release")
   # second install leaves the first one's tool alone, and each host build takes the libraries of
   # its kind: a Debug host the Debug build, a Release, RelWithDebInfo or MinSizeRel host the
   # Release build.
+  # Two builds of the tool: with the compiler launcher of this build (ccache), when it has one.
   foreach(type Release Debug)
     run(${CMAKE_COMMAND} -S ${LOC_SOURCE_DIR} -B ${WORK_DIR}/library-${type} -G Ninja
         -DCMAKE_BUILD_TYPE=${type} -DCMAKE_INSTALL_LIBDIR=lib ${LIBRARY_ONLY} -DLOC_BUILD_TOOLS=ON
-        -DLOC_BUILD_DOCS=OFF -DCMAKE_CXX_COMPILER=${CXX})
+        -DLOC_BUILD_DOCS=OFF -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/library-${type})
     run(${CMAKE_COMMAND} --install ${WORK_DIR}/library-${type} --prefix ${PREFIX})
   endforeach()
