@@ -1,16 +1,17 @@
 # The Debian packages are made by dpkg-buildpackage and debhelper from packaging/debian/ (see
 # scripts/package.sh): debhelper gives the -dbgsym packages, the symbols files checked against
-# the libraries, Multi-Arch, Debian's build flags as they come and the ldconfig trigger, which
-
+# the libraries, Multi-Arch, Debian's build flags as they come and the ldconfig trigger. Here, the
 # files that depend on settings: debian/control (maintainer, homepage) and debian/changelog
 # (version, date), written to <build>/debian/ beside copies of the rest of packaging/debian/.
-# In-house defaults: the team's address and the project's page (lintian accepts only hosts under
-# a delegated top-level domain, so no private .internal or .lan name will do); a build for another
-# owner sets both, e.g. scripts/package.sh -D LOC_DEB_MAINTAINER="Name <address>".
-set(LOC_DEB_MAINTAINER "Localization Maintainers <localization@kq.software>"
-    CACHE STRING "Maintainer named in the Debian packages (Name <address>)")
-set(LOC_DEB_HOMEPAGE "https://kq.software/localization"
-    CACHE STRING "Homepage field of the Debian packages")
+# Choice: no invented defaults: the maintainer given, else the packager; a Homepage only if given.
+# The packager is Debian's DEBFULLNAME and DEBEMAIL, else the checkout's git user: package.sh
+# fills it in, and refuses to build without one.
+set(LOC_DEB_MAINTAINER "" CACHE STRING "Maintainer named in the Debian packages (Name <address>)")
+set(LOC_DEB_HOMEPAGE "" CACHE STRING "Homepage field of the Debian packages (none when empty)")
+set(LOC_DEB_HOMEPAGE_FIELD "")
+if(LOC_DEB_HOMEPAGE)
+  set(LOC_DEB_HOMEPAGE_FIELD "Homepage: ${LOC_DEB_HOMEPAGE}\n")
+endif()
 # The runtime packages are named after the SONAMEs they hold, which carry the major version.
 set(LOC_DEB_MAJOR ${PROJECT_VERSION_MAJOR})
 

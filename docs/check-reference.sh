@@ -30,9 +30,31 @@ if [ "$status" -ne 0 ]; then
   echo "Doxygen failed with exit status $status"
   exit 1
 fi
-# The main page is README.md; the service and the type library's string have their pages.
-for page in index.html classLoc.html classKQ__TString.html namespacelocalization.html; do
+# The main page is the one for C++ users; the service, the type library's string and the
+# plugins page have their pages.
+for page in index.html classLoc.html classKQ__TString.html namespacelocalization.html plugins.html; do
   [ -s "$out/html/$page" ] || { echo "the reference lacks html/$page"; exit 1; }
 done
-grep -q "Quick start" "$out/html/index.html" || { echo "html/index.html is not README.md"; exit 1; }
+grep -q "The localization library for C++ hosts" "$out/html/index.html" ||
+  { echo "html/index.html is not docs/mainpage.md"; exit 1; }
+# A class page names its header as a host includes it, and no other way (the text of the
+# pages without their tags: the header's name is a link).
+text() { sed 's/<[^>]*>//g' "$1"; }
+for page in classLoc.html:localization/Loc.h classKQ__TString.html:kqtypes/KQ_TString.h; do
+  file=${page%%:*}
+  header=${page#*:}
+  text "$out/html/$file" | grep -q "#include &lt;$header&gt;" ||
+    { echo "html/$file does not show #include <$header>"; exit 1; }
+done
+for page in "$out/html"/class*.html; do
+  if text "$page" | grep "#include &lt;[^&]*include/"; then
+    echo "${page##*/} shows an include line with the source tree's include/ directory"
+    exit 1
+  fi
+done
+# Markup in a heading is rendered, never shown as a literal tag.
+if grep -l "&lt;/\{0,1\}tt&gt;" "$out/html"/*.html; then
+  echo "the pages above show a literal <tt> tag"
+  exit 1
+fi
 echo "API reference built without warnings in $out/html"

@@ -5,6 +5,9 @@
 # Usage: scripts/package.sh [-j N] [-D VAR=VALUE]... [BUILD_DIR]   (default build/package)
 #   -j N          parallel jobs (default: the number of processors)
 #   -D VAR=VALUE  a cache variable of the packaging (LOC_DEB_MAINTAINER, LOC_DEB_HOMEPAGE)
+# The maintainer is LOC_DEB_MAINTAINER when given, else the packager: "$DEBFULLNAME <$DEBEMAIL>"
+# as Debian's tools take it, else the git user of the checkout (user.name, user.email); with none
+# of them the build stops. The Homepage field is there only when LOC_DEB_HOMEPAGE is given.
 # BUILD_DIR is removed first. The paths of the packages are the only lines on the standard output.
 # The source is the work tree's files that git knows (committed or not, ignored ones left out),
 # copied to BUILD_DIR/source; two runs on one commit give byte-identical packages.
@@ -16,14 +19,31 @@ loc_ensure_only_packages $LOC_PACKAGING_PACKAGES
 
 jobs=$(nproc)
 defines=()
+maintainer=""
 while getopts "j:D:" option; do
   case $option in
   j) jobs=$OPTARG ;;
-  D) defines+=("-D$OPTARG") ;;
+  D)
+    defines+=("-D$OPTARG")
+    [[ $OPTARG == LOC_DEB_MAINTAINER=?* || $OPTARG == LOC_DEB_MAINTAINER:*=?* ]] && maintainer=given
+    ;;
   *) echo "usage: $0 [-j N] [-D VAR=VALUE]... [BUILD_DIR]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+if [[ -z $maintainer ]]; then
+  if [[ -n ${DEBEMAIL:-} ]]; then
+    # DEBEMAIL may hold the whole "Name <address>", as dch accepts it.
+    if [[ $DEBEMAIL == *"<"* ]]; then maintainer=$DEBEMAIL; else maintainer="${DEBFULLNAME:-} <$DEBEMAIL>"; fi
+  elif name=$(git config user.name) && email=$(git config user.email); then
+    maintainer="$name <$email>"
+  else
+    echo "$0: the packages need a maintainer: give -D LOC_DEB_MAINTAINER=\"Name <address>\"," \
+      "or set DEBFULLNAME and DEBEMAIL" >&2
+    exit 2
+  fi
+  defines+=("-DLOC_DEB_MAINTAINER=${maintainer# }")
+fi
 build=${1:-build/package}
 rm -rf "$build"
 mkdir -p "$build/source"

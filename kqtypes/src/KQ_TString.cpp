@@ -287,7 +287,7 @@ void KQ_TString::AssignWideStorage(const char* bytes, size_t byteCount) {
 }
 
 // The UTF-8 encoding of all units; a lone surrogate becomes U+FFFD.
-static std::string ToUtf8(const KQ_TString& s) {
+static std::string EncodeAll(const KQ_TString& s) {
   std::string utf8;
   int32_t n = s.Length();
   utf8.reserve(static_cast<size_t>(n));
@@ -333,7 +333,7 @@ const char* KQ_TString::CharData() const {
   if (DerivedForm* form = FindForm(mDerived.load(std::memory_order_acquire), false)) {
     return form->Bytes();
   }
-  const std::string utf8 = ToUtf8(*this);
+  const std::string utf8 = EncodeAll(*this);
   DerivedForm* built = DerivedForm::Make(false, utf8.size() + 1);
   std::memcpy(built->Bytes(), utf8.c_str(), utf8.size() + 1);
   return Publish(mDerived, built)->Bytes();
@@ -476,11 +476,16 @@ int KQ_TString::Compare(const KQ_TString& other) const noexcept {
   return mine < theirs ? -1 : (mine > theirs ? 1 : 0);
 }
 
+std::string KQ_TString::ToUtf8() const {
+  if (!IsWide() && IsAscii(Data(), Units())) return std::string(Data(), Units());
+  return EncodeAll(*this);
+}
+
 void KQ_TString::Print(std::ostream& stream) const {
   if (!IsWide() && IsAscii(Data(), Units())) {
     stream.write(Data(), static_cast<std::streamsize>(Units()));
   } else {
-    std::string utf8 = ToUtf8(*this);  // whole text, a U+0000 inside included
+    std::string utf8 = EncodeAll(*this);  // whole text, a U+0000 inside included
     stream.write(utf8.data(), static_cast<std::streamsize>(utf8.size()));
   }
 }

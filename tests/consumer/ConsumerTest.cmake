@@ -11,8 +11,8 @@ endif()
 # Embedded builds besides (RunConsumer.cmake): static with a host target named localization,
 # installed with the host, Debug and Release installed side by side, ExternalProject with ICU alone.
 set(LOC_CONSUMER_MODES subdirectory subdirectory-tool static embedded-install debug-release external)
-if(LOC_INSTALL)  # the installed-package test installs this build
-  list(APPEND LOC_CONSUMER_MODES install)
+if(LOC_INSTALL)  # the installed-package tests install this build
+  list(APPEND LOC_CONSUMER_MODES install debug-mode-refused)
 endif()
 foreach(mode ${LOC_CONSUMER_MODES})
   add_test(NAME consumer.${mode}
@@ -23,10 +23,17 @@ foreach(mode ${LOC_CONSUMER_MODES})
       -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}
       -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/consumer-${mode}
       -DCXX=${CMAKE_CXX_COMPILER}
+      "-DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}"
       -DFLAGS=${LOC_CONSUMER_FLAGS}
       -P ${CMAKE_CURRENT_LIST_DIR}/RunConsumer.cmake)
   set_tests_properties(consumer.${mode} PROPERTIES TIMEOUT 600)
 endforeach()
+# The tests that install this build into a prefix of their own: one at a time, since an install
+# also writes the pkg-config file into the build tree.
+if(LOC_INSTALL)
+  set_tests_properties(consumer.install consumer.debug-mode-refused PROPERTIES
+    RESOURCE_LOCK install-of-this-build)
+endif()
 
 # The example host, built against the installed package like any host.
 if(LOC_INSTALL AND TARGET loc)
@@ -38,7 +45,7 @@ if(LOC_INSTALL AND TARGET loc)
       -DCXX=${CMAKE_CXX_COMPILER}
       -DFLAGS=${LOC_CONSUMER_FLAGS}
       -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
-  set_tests_properties(example.host PROPERTIES TIMEOUT 600)
+  set_tests_properties(example.host PROPERTIES TIMEOUT 600 RESOURCE_LOCK install-of-this-build)
   # The example server: threads with mixed locales, every answer checked by the program itself.
   add_test(NAME example.server
     COMMAND ${CMAKE_COMMAND}
@@ -50,5 +57,5 @@ if(LOC_INSTALL AND TARGET loc)
       -DCXX=${CMAKE_CXX_COMPILER}
       -DFLAGS=${LOC_CONSUMER_FLAGS}
       -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
-  set_tests_properties(example.server PROPERTIES TIMEOUT 600)
+  set_tests_properties(example.server PROPERTIES TIMEOUT 600 RESOURCE_LOCK install-of-this-build)
 endif()

@@ -1,6 +1,6 @@
 # Script run by the consumer tests; see ConsumerTest.cmake. MODE is "install", "subdirectory",
 # "subdirectory-tool" (embedded, with the tool built for the generated accessors), "static",
-# "embedded-install", "debug-release" or "external".
+# "embedded-install", "debug-release", "external" or "debug-mode-refused".
 file(REMOVE_RECURSE ${WORK_DIR})
 set(PREFIX ${WORK_DIR}/prefix)
 
@@ -55,6 +55,12 @@ if(MODE STREQUAL "static")
   if(LAST_OUTPUT MATCHES "(Loc::|TextMap|PropertiesParser|TranslationTable|localization::)")
     message(FATAL_ERROR "the host's shared object exports the library's symbols:\n${LAST_OUTPUT}")
   endif()
+  # As a plugin: loaded, run and unloaded; the library's objects in it do not pin it.
+  run(${WORK_DIR}/build/plugin_host ${WORK_DIR}/build/libconsumer_plugin.so _Z12ConsumerMainiPPc
+      ${SOURCE_DIR}/locale)
+  if(NOT LAST_OUTPUT STREQUAL "Bonjour, consumer\n")
+    message(FATAL_ERROR "unexpected output of the plugin: [${LAST_OUTPUT}]")
+  endif()
   return()
 endif()
 
@@ -76,14 +82,25 @@ if(MODE STREQUAL "embedded-install")
 endif()
 
 if(MODE STREQUAL "debug-release")
-  # Debug and Release builds of the library installed into one prefix: each host build takes its own.
-  foreach(type Debug Release)
+  # Release and then Debug builds of the library and the tool installed into one prefix: the
+  # second install leaves the first one's tool alone, and each host build takes the libraries of
+  # its kind: a Debug host the Debug build, a Release, RelWithDebInfo or MinSizeRel host the
+  # Release build.
+  # Two builds of the tool: with the compiler launcher of this build (ccache), when it has one.
+  foreach(type Release Debug)
     run(${CMAKE_COMMAND} -S ${LOC_SOURCE_DIR} -B ${WORK_DIR}/library-${type} -G Ninja
-        -DCMAKE_BUILD_TYPE=${type} -DCMAKE_INSTALL_LIBDIR=lib ${LIBRARY_ONLY} -DCMAKE_CXX_COMPILER=${CXX})
+        -DCMAKE_BUILD_TYPE=${type} -DCMAKE_INSTALL_LIBDIR=lib ${LIBRARY_ONLY} -DLOC_BUILD_TOOLS=ON
+        -DLOC_BUILD_DOCS=OFF -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/library-${type})
     run(${CMAKE_COMMAND} --install ${WORK_DIR}/library-${type} --prefix ${PREFIX})
   endforeach()
-  foreach(type Debug Release)
+  expect_needed(${PREFIX}/bin/loc liblocalization.so.1)
+  expect_needed(${PREFIX}/bin/locd liblocalizationd.so.1)
+  run(${PREFIX}/bin/loc --dir ${SOURCE_DIR}/locale --locale fr_FR --db consumer translate greeting x)
+  if(NOT LAST_OUTPUT STREQUAL "Bonjour, x\n")
+    message(FATAL_ERROR "the installed Release loc: [${LAST_OUTPUT}]")
+  endif()
+  foreach(type Debug Release RelWithDebInfo MinSizeRel)
     set(postfix "")
     if(type STREQUAL "Debug")
       set(postfix d)
@@ -141,6 +158,31 @@ if(MODE STREQUAL "subdirectory")
   if(installed)
     message(FATAL_ERROR "the embedded library installed files: ${installed}")
   endif()
+  return()
+endif()
+
+if(MODE STREQUAL "debug-mode-refused")
+  # A host compiled in libstdc++'s debug mode would read the containers of the interface in
+  # another layout: the installed headers refuse it at compile time, naming the define; the same
+  # host with _GLIBCXX_ASSERTIONS alone builds and runs.
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  execute_process(COMMAND ${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX}
+      "-DCMAKE_CXX_FLAGS=${FLAGS} -D_GLIBCXX_DEBUG" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the configure failed (${rc}):\n${out}\n${err}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target consumer
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "a host compiled with -D_GLIBCXX_DEBUG was built")
+  endif()
+  if(NOT "${out}${err}" MATCHES "#error \"kqtypes and localization are built without the debug mode of libstdc\\+\\+[^\"]*compile this program without -D_GLIBCXX_DEBUG")
+    message(FATAL_ERROR "the failed build does not give the refusal:\n${out}\n${err}")
+  endif()
+  file(REMOVE_RECURSE ${WORK_DIR}/build)
+  run(${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${FLAGS} -D_GLIBCXX_ASSERTIONS")
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --target consumer)
+  check_output(${WORK_DIR}/build/consumer)
   return()
 endif()
 

@@ -1,10 +1,13 @@
-// KQ_TString from the standard library's UTF-8 strings, and its comparison with UTF-8 text from
-// both sides.
+// KQ_TString from and to the standard library's UTF-8 strings, and its comparison with UTF-8
+// text from both sides.
 #include <gtest/gtest.h>
 #include <kqtypes/kqtypes.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "Units.h"
 
 namespace {
 
@@ -32,6 +35,45 @@ TEST(StringConversionTest, StandardStringsDecodeAsUtf8) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.made, row.expected);
     EXPECT_EQ(row.made.Length(), row.expected.Length());
+  }
+}
+
+TEST(StringConversionTest, ToUtf8GivesTheWholeTextBack) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+    std::string utf8;
+  };
+  const Row rows[] = {
+      {"empty", u"", ""},
+      {"ASCII", u"plain text", "plain text"},
+      {"Latin-1, one byte a unit in storage", u"caf\u00E9", "caf\xC3\xA9"},
+      {"UTF-16 storage", u"\u2603 \u65E5\u672C", "\xE2\x98\x83 \xE6\x97\xA5\xE6\x9C\xAC"},
+      {"a surrogate pair is one character", u"\U0001F600!", "\xF0\x9F\x98\x80!"},
+      {"a lone surrogate becomes U+FFFD", std::u16string(u"a") + char16_t(0xD800) + u"b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a zero inside is kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+      {"a zero inside wide text", std::u16string(u"\u2603\0\u2603", 3),
+       std::string("\xE2\x98\x83\0\xE2\x98\x83", 7)},
+      {"longer than the inline storage", std::u16string(100, u'\u00E9'),
+       [] {
+         std::string out;
+         for (int i = 0; i < 100; ++i) out += "\xC3\xA9";
+         return out;
+       }()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KQ_TString s = loctest::FromUnits(row.units);
+    const std::string utf8 = s.ToUtf8();
+    EXPECT_EQ(utf8, row.utf8);
+    // CharData() encodes alike, up to a zero that ends it as a C string.
+    EXPECT_EQ(std::string(s.CharData()), row.utf8.substr(0, std::strlen(row.utf8.c_str())));
+    // The std::string constructor reads it back, but where a lone surrogate was replaced.
+    if (row.units.find(char16_t(0xD800)) == std::u16string::npos) {
+      EXPECT_EQ(loctest::Units(KQ_TString(utf8)), row.units);
+    }
   }
 }
 

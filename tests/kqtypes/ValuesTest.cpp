@@ -1,9 +1,14 @@
 // KQ_TAny, KQ_TDict, KQ_TArray and KQ_TTime: class names, checked casts, merge and iteration,
-// and the process-wide time-zone mode.
+// the process-wide time-zone mode and times from the standard clock.
 #include <gtest/gtest.h>
 #include <kqtypes/kqtypes.h>
+#include <stdlib.h>
+#include <time.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -290,6 +295,83 @@ TEST(ValuesTest, TimeZoneModeIsProcessWide) {
   std::thread([] { KQ_TTime::SetTimeZone(1); }).join();
   EXPECT_EQ(KQ_TTime::TimeZone(), 1);
   KQ_TTime::SetTimeZone(0);
+}
+
+// Pins the C library's zone to a fixed offset, UTC+05:30 (a POSIX TZ rule, which needs no zone
+// database), and the time-zone mode to local time; restores both afterwards.
+class TimeFromClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* zone = getenv("TZ")) mSavedZone = zone;
+    setenv("TZ", "XST-05:30", 1);
+    tzset();
+    mSavedMode = KQ_TTime::TimeZone();
+    KQ_TTime::SetTimeZone(0);
+  }
+  void TearDown() override {
+    if (mSavedZone) {
+      setenv("TZ", mSavedZone->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+    KQ_TTime::SetTimeZone(mSavedMode);
+  }
+
+ private:
+  std::optional<std::string> mSavedZone;
+  int32_t mSavedMode = 0;
+};
+
+std::string Fields(const KQ_TTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year(), t.Month(), t.Day(),
+                t.Hour(), t.Minute(), t.Second());
+  return text;
+}
+
+// The fields of an instant in each mode, fractions of a second dropped towards the past, up to
+// both ends of the clock's range.
+TEST_F(TimeFromClockTest, FieldsOfAnInstantInEitherMode) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  using std::chrono::system_clock;
+  struct Case {
+    const char* name;
+    system_clock::time_point when;
+    const char* gmt;
+    const char* local;  // UTC+05:30
+  };
+  const Case cases[] = {
+      {"the epoch", system_clock::time_point(), "1970-01-01 00:00:00", "1970-01-01 05:30:00"},
+      {"a fraction is dropped", system_clock::time_point(seconds(1773480605) + milliseconds(999)),
+       "2026-03-14 09:30:05", "2026-03-14 15:00:05"},
+      {"before the epoch, towards the past", system_clock::time_point(milliseconds(-500)),
+       "1969-12-31 23:59:59", "1970-01-01 05:29:59"},
+      {"a leap day, the local date the next day", system_clock::time_point(seconds(951868799)),
+       "2000-02-29 23:59:59", "2000-03-01 05:29:59"},
+      {"the clock's latest", system_clock::time_point::max(), "2262-04-11 23:47:16",
+       "2262-04-12 05:17:16"},
+      {"the clock's earliest", system_clock::time_point::min(), "1677-09-21 00:12:43",
+       "1677-09-21 05:42:43"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KQ_TTime::SetTimeZone(1);
+    EXPECT_EQ(Fields(KQ_TTime(c.when)), c.gmt);
+    KQ_TTime::SetTimeZone(0);
+    EXPECT_EQ(Fields(KQ_TTime(c.when)), c.local);
+  }
+}
+
+// The mode at construction decides; a later change of mode leaves the fields as they were.
+TEST_F(TimeFromClockTest, TheModeAtConstructionDecides) {
+  const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1773480605));
+  KQ_TTime::SetTimeZone(1);
+  const KQ_TTime gmt(when);
+  KQ_TTime::SetTimeZone(0);
+  EXPECT_EQ(Fields(gmt), "2026-03-14 09:30:05");
+  EXPECT_EQ(Fields(KQ_TTime(when)), "2026-03-14 15:00:05");
 }
 
 }  // namespace

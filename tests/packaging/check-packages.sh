@@ -2,13 +2,14 @@
 # Builds the Debian packages with scripts/package.sh and checks them: what each holds and must
 # not hold, their dependencies, version and fields (Multi-Arch, Homepage, the description of loc
 # naming every command), no RUNPATH, ldconfig by trigger alone, the -dbgsym packages holding the
-# debug files of the stripped ones by build id, a second build byte-identical to the first,
+# debug files of the stripped ones by build id, a second build in another directory
+# byte-identical to the first (Debian's reproducible-builds tests vary the build path too),
 # lintian --pedantic (no error, no warning; the infos are listed), then the
 # packages extracted into a temporary root: the extracted loc run on the sample databases, its
 # manual page and completion checked against its help, and the consumer project built against
 # the extracted development package through find_package and through pkg-config.
 # Usage: tests/packaging/check-packages.sh [--no-build] [BUILD_DIR]   (default build/package)
-#   --no-build  check the packages that an earlier run built in BUILD_DIR and BUILD_DIR-again
+#   --no-build  check the packages that an earlier run built in BUILD_DIR and BUILD_DIR-elsewhere
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/deps.sh
@@ -17,15 +18,15 @@ loc_ensure_only_packages $LOC_PACKAGING_PACKAGES
 rebuild=true
 [[ ${1:-} == --no-build ]] && { rebuild=false; shift; }
 build=${1:-build/package}
+# The second build of the tree, for reproducibility: in a directory of another name and length,
+# so that a build path that reaches the packages (a RUNPATH in a build id, say) shows.
+elsewhere=$build-elsewhere
 if $rebuild; then
-  # Two builds of one tree, for reproducibility: the first one's packages kept in BUILD_DIR-again.
-  scripts/package.sh "$build" >/dev/null
-  rm -rf "$build-again" && mkdir -p "$build-again" && cp "$build"/*.deb "$build-again/"
+  mapfile -t again < <(scripts/package.sh "$elsewhere")
   mapfile -t debs < <(scripts/package.sh "$build")
-  mapfile -t again < <(realpath "$build-again"/*.deb)
 else
   mapfile -t debs < <(realpath "$build"/*.deb)
-  mapfile -t again < <(realpath "$build-again"/*.deb)
+  mapfile -t again < <(realpath "$elsewhere"/*.deb)
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/settings/CMakeCache.txt")
 major=${version%%.*}
@@ -54,12 +55,40 @@ done
 ((${#debs[@]} == 7)) || fail "package.sh made ${#debs[@]} packages, not 7: ${debs[*]}"
 ((failures == 0)) || exit 1
 field() { dpkg-deb -f "${deb[$1]}" "$2"; }
+# No maintainer and no homepage were given: the maintainer is the packager's, as Debian's tools
+# take it (DEBEMAIL, DEBFULLNAME) or else git's user, and there is no Homepage field.
+if [[ -n ${DEBEMAIL:-} ]]; then
+  packager=$DEBEMAIL
+  [[ $DEBEMAIL == *"<"* ]] || packager="${DEBFULLNAME:-} <$DEBEMAIL>"
+  packager=${packager# }
+else
+  packager="$(git config user.name) <$(git config user.email)>"
+fi
 for name in "${!deb[@]}"; do
   [[ $(field "$name" Package) == "$name" ]] || fail "$name: wrong Package field"
   [[ $(field "$name" Version) == "$version" ]] || fail "$name: version is not $version"
-  [[ $name == *-dbgsym || $(field "$name" Homepage) == https://* ]] || fail "$name: Homepage [$(field "$name" Homepage)]"
-  [[ $(field "$name" Maintainer) != *example.* ]] || fail "$name: maintainer [$(field "$name" Maintainer)]"
+  [[ -z $(field "$name" Homepage) ]] || fail "$name: Homepage [$(field "$name" Homepage)], none given"
+  [[ $(field "$name" Maintainer) == "$packager" ]] ||
+    fail "$name: maintainer [$(field "$name" Maintainer)], not the packager [$packager]"
 done
+# Given, the homepage is the Homepage field (the settings alone, made as package.sh makes them).
+cmake -S . -B "$scratch/settings" -G Ninja -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF \
+  -DLOC_BUILD_TOOLS=OFF -DLOC_BUILD_DOCS=OFF -DLOC_INSTALL=ON -DLOC_DEB_MAINTAINER="Some One <one@kq.test>" \
+  -DLOC_DEB_HOMEPAGE=https://kq.test/localization >/dev/null
+grep -qx "Homepage: https://kq.test/localization" "$scratch/settings/debian/control" ||
+  fail "a homepage given is not the Homepage field: $(grep -n Homepage "$scratch/settings/debian/control")"
+grep -qx "Maintainer: Some One <one@kq.test>" "$scratch/settings/debian/control" ||
+  fail "a maintainer given is not the Maintainer field"
+grep -qx " -- Some One <one@kq.test>  .*" "$scratch/settings/debian/changelog" ||
+  fail "a maintainer given does not sign the changelog"
+# With no maintainer anywhere (no DEBEMAIL, no git user), package.sh refuses, naming what to give.
+set +e
+refused=$(env -u DEBEMAIL -u DEBFULLNAME GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 \
+  GIT_DIR="$scratch" scripts/package.sh "$scratch/refused" 2>&1 >/dev/null)
+status=$?
+set -e
+[[ $status == 2 && $refused == *"give -D LOC_DEB_MAINTAINER="* ]] ||
+  fail "package.sh without a maintainer: status $status, [$refused]"
 # Policy: libraries and their -dev package co-installable across architectures; the tool foreign.
 for name in "$types" "$runtime" liblocalization-dev; do
   [[ $(field "$name" Multi-Arch) == same ]] || fail "$name: Multi-Arch [$(field "$name" Multi-Arch)], not same"
@@ -102,11 +131,12 @@ for command in $commands; do
   grep -qE "^ +$command " <<<"$description" || fail "the description of loc does not list the command $command"
 done
 
-# --- Two builds of one commit: the same bytes.
+# --- Two builds of one commit in two directories: the same bytes.
 section "reproducible"
 ((${#again[@]} == ${#debs[@]})) || fail "the second build made ${#again[@]} packages"
 for package in "${debs[@]}"; do
-  cmp -s "$package" "$build-again/${package##*/}" || fail "${package##*/} differs between two builds"
+  cmp -s "$package" "$elsewhere/${package##*/}" ||
+    fail "${package##*/} differs between the builds in $build and $elsewhere"
 done
 
 # --- Contents: every file of a package is one it must hold, and each must-have is there.

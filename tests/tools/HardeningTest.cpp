@@ -338,6 +338,33 @@ const std::string kEscaped = "a = caf\\u00e9\n";
 
 bool IsRoot() { return geteuid() == 0; }
 
+// The first of `path` and the directories above it that others may not enter (no x bit for
+// others), or "" when another user can reach `path`.
+std::string FirstDirectoryClosedToOthers(const fs::path& path) {
+  for (fs::path at = fs::absolute(path); !at.empty(); at = at.parent_path()) {
+    struct stat info;
+    if (stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return at.string();
+    if (at == at.root_path()) break;
+  }
+  return "";
+}
+
+// Copies the tool and the shared libraries of this build that it loads (LOC_TOOL_LIBRARIES,
+// by their SONAMEs; none in a static build) into `directory`, open to others; returns it.
+std::string CopyOfTheTool(const fs::path& directory) {
+  fs::create_directories(directory);
+  fs::permissions(directory, fs::perms(0755));
+  fs::copy_file(LOC_TOOL, directory / "loc");
+  const std::string libraries = LOC_TOOL_LIBRARIES;
+  for (size_t start = 0; start < libraries.size();) {
+    const size_t end = std::min(libraries.find(':', start), libraries.size());
+    const fs::path library = libraries.substr(start, end - start);
+    fs::copy_file(library, directory / library.filename());  // the SONAME link's target
+    start = end + 1;
+  }
+  return directory.string();
+}
+
 TEST_F(FileRewriteTest, OutputIntoADeviceOrAFifoWritesIntoIt) {
   const std::string input = mDir / "in.properties";
   const std::string escaped = mDir / "escaped.properties";
@@ -533,17 +560,25 @@ TEST_F(FileRewriteTest, AFailedReplacementGivesItsOwnReason) {
   // The rename itself refused: in a sticky directory, another user's file may be written but
   // not replaced.
   if (!IsRoot()) GTEST_SKIP() << "running the tool as another user needs root";
-  const std::string sticky = mDir / "sticky";
   fs::permissions(mDir.Path(), fs::perms(0755));
+  const std::string closed = FirstDirectoryClosedToOthers(mDir.Path());
+  if (!closed.empty()) {
+    GTEST_SKIP() << "user 65534 cannot reach the test's directory " << mDir.Path() << ": " << closed
+                 << " is closed to others (give TMPDIR a directory that others may enter)";
+  }
+  const std::string sticky = mDir / "sticky";
   fs::create_directory(sticky);
   fs::permissions(sticky, fs::perms(01777));
   const std::string file = sticky + "/f.properties";
   WriteFile(file, kUtf8);
   fs::permissions(file, fs::perms(0666));
-  r = RunProgram(
-      "/usr/bin/setpriv",
-      {"--reuid=65534", "--regid=65534", "--clear-groups", LOC_TOOL, "escape", "--in-place", file},
-      mDir.Path());
+  // The build tree may be closed to user 65534 (a checkout under root's home or a mktemp -d):
+  // the tool runs from a copy beside the test's files, with its libraries.
+  const std::string bin = CopyOfTheTool(mDir / "bin");
+  r = RunProgram("/usr/bin/setpriv",
+                 {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
+                  "LD_LIBRARY_PATH=" + bin, bin + "/loc", "escape", "--in-place", file},
+                 mDir.Path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "loc: cannot write " + file + ": Operation not permitted\n");
   EXPECT_EQ(ReadFile(file), kUtf8);

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 namespace loc_tool {
 
@@ -158,11 +157,7 @@ KQ_TString FromUtf8(const std::string& text) {
   return KQ_TString(text.data(), static_cast<int32_t>(text.size()));
 }
 
-std::string ToUtf8(const KQ_TString& text) {
-  std::ostringstream utf8;
-  text.Print(utf8);  // the whole text, a U+0000 inside included
-  return utf8.str();
-}
+std::string ToUtf8(const KQ_TString& text) { return text.ToUtf8(); }
 
 std::string KindOfFile(unsigned mode) {
   switch (mode & S_IFMT) {

@@ -116,6 +116,10 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   }
   /// The text as zero-terminated UTF-8; valid until the string is changed or destroyed.
   const char* CharData() const;
+  /// The whole text as UTF-8, encoded as by CharData(), in a string of its own; a U+0000 inside
+  /// is kept (CharData() read as a C string ends there). The constructor from std::string reads
+  /// it back: KQ_TString(s.ToUtf8()) == s for every string without lone surrogates.
+  std::string ToUtf8() const;
   /// The text as zero-terminated UTF-16; valid until the string is changed or destroyed.
   const char16_t* WideData() const;
 

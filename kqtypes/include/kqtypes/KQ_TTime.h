@@ -5,6 +5,7 @@
 #include <kqtypes/KQ_Object.h>
 #include <kqtypes/kqtypes_export.h>
 
+#include <chrono>
 #include <cstdint>
 
 /// A time as calendar fields; Month() counts from 1 (January). The fields are kept as given,
@@ -20,6 +21,14 @@ class KQTYPES_API KQ_TTime final : public KQ_IPackable {
   KQ_TTime(int16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
            uint8_t second) noexcept
       : mYear(year), mMonth(month), mDay(day), mHour(hour), mMinute(minute), mSecond(second) {}
+  /// The calendar fields of the instant `when` in the time-zone mode current at the call (see
+  /// TimeZone()): GMT's fields in mode 1, else those of local time, the zone of the C library's
+  /// localtime_r (TZ), which is ICU's default zone too unless the host set another. So a time
+  /// made and formatted under one mode names the same instant, to the second (a fraction of a
+  /// second is dropped, rounded towards the past), except in the hour that the end of summer
+  /// time repeats, whose local fields name two instants. Every instant the clock can hold (years
+  /// 1677 to 2262) has fields that fit.
+  explicit KQ_TTime(std::chrono::system_clock::time_point when) noexcept;
 
   /// The year, as given.
   int16_t Year() const noexcept { return mYear; }

@@ -76,7 +76,7 @@ class Loc {
   /// Merges the host's settings into the context properties, replacing the values of equal keys
   /// and keeping the others. Read by the service:
   ///   "loc.debug"      KQ_TInt32, default 0: at 6 a database without files is reported, at 10
-  ///                    every loaded file is listed on the standard output;
+  ///                    every text of each file read is printed on the standard output;
   ///   "loc.log.prefix" KQ_TString, default "Loc CPP - ": starts every diagnostic line;
   ///   "dev.dat.locale" KQ_TString, default empty: the directory of the properties files;
   ///   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
