@@ -15,6 +15,9 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kHighByte, "high-byte", E,
        "a byte outside ASCII cuts a key or a text (a warning between entries, and once per file "
        "for a UTF-8 file)"},
+      {CheckId::kEncoding, "encoding", E,
+       "a file in UTF-16, or one in Windows-1252 whose characters cut several entries: one "
+       "finding for the file, with the command that converts it"},
       {CheckId::kBom, "bom", W, "the file starts with a UTF-8 byte-order mark"},
       {CheckId::kBadEscape, "bad-escape", E, "a \\u escape without four hex digits"},
       {CheckId::kUnknownEscape, "unknown-escape", W,
@@ -25,6 +28,12 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kContinuation, "continuation", W,
        "a line end that does not continue the text, or a continued line that looks like a "
        "comment"},
+      {CheckId::kSwallowedEntry, "swallowed-entry", E,
+       "a continued line that starts with the key of an entry of its own, which the text above "
+       "takes in (a warning where no other file has that key)"},
+      {CheckId::kSplitText, "split-text", E,
+       "a base text that lost a line's backslash, whose next line became an entry that the "
+       "translations show as part of it"},
       {CheckId::kLostEntry, "lost-entry", E, "the file ends in a key without a text or a line end"},
       {CheckId::kDuplicateKey, "duplicate-key", W, "a key given a text twice in one file"},
       {CheckId::kBadSuppression, "bad-suppression", W,
@@ -62,7 +71,11 @@ std::vector<CheckInfo> MakeTable() {
        "an empty translation of a text that is not empty"},
       {CheckId::kTrailingBlank, "trailing-blank", W,
        "a translation ends in blanks where its base text does not, or the reverse"},
-      {CheckId::kStaleKey, "stale-key", W, "a translated key that the base file does not have"},
+      {CheckId::kStaleKey, "stale-key", W,
+       "a translated key that the base file does not have (not one that two translations or more "
+       "but fewer than half carry, as a locale's own data)"},
+      {CheckId::kNearMissKey, "near-miss-key", W,
+       "a translated key that the base file lacks, one edit from a base key that the file lacks"},
       {CheckId::kUnreadFile, "unread-file", W, "a file that en_US never reads"},
       {CheckId::kMisnamedFile, "misnamed-file", W,
        "a file whose locale suffix loading never builds"},

@@ -17,12 +17,15 @@ enum class Severity { kError, kWarning };
 enum class CheckId : uint8_t {
   // The bytes and lines of a file.
   kHighByte,
+  kEncoding,
   kBom,
   kBadEscape,
   kUnknownEscape,
   kKeyBackslash,
   kKeyWhitespace,
   kContinuation,
+  kSwallowedEntry,
+  kSplitText,
   kLostEntry,
   kDuplicateKey,
   kBadSuppression,
@@ -43,6 +46,7 @@ enum class CheckId : uint8_t {
   kEmptyTranslation,
   kTrailingBlank,
   kStaleKey,
+  kNearMissKey,
   // The files of a database.
   kUnreadFile,
   kMisnamedFile,

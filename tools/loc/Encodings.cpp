@@ -5,6 +5,7 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,26 @@ bool LooksLikeWindows1252(const std::string& text) {
     ++pos;
   }
   return true;
+}
+
+std::string Utf16Form(const std::string& text) {
+  if (text.size() >= 2 &&
+      ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'))) {
+    return "UTF-16";
+  }
+  // Choice: text in ASCII letters written as UTF-16 has a NUL in every pair; three in four of
+  // the first pairs (at least four of them) make the guess.
+  const size_t pairs = std::min<size_t>(text.size() / 2, 64);
+  size_t low = 0;
+  size_t high = 0;
+  for (size_t i = 0; i < pairs; ++i) {
+    if (text[2 * i] == '\0' && text[2 * i + 1] != '\0') ++high;
+    if (text[2 * i + 1] == '\0' && text[2 * i] != '\0') ++low;
+  }
+  if (pairs < 4) return "";
+  if (4 * low >= 3 * pairs) return "UTF-16LE";
+  if (4 * high >= 3 * pairs) return "UTF-16BE";
+  return "";
 }
 
 }  // namespace loc_tool

@@ -22,4 +22,9 @@ bool DecodeToUtf8(const std::string& in, const std::string& name, std::string& o
 // and no valid UTF-8 sequence of two bytes or more in it (such a file is UTF-8 with a mistake).
 bool LooksLikeWindows1252(const std::string& text);
 
+// The name ICU gives the UTF-16 form of `text` ("UTF-16" when it starts with a UTF-16 byte-order
+// mark, "UTF-16LE" or "UTF-16BE" when, without one, a NUL stands at every second byte of most of
+// its first 64 pairs), or empty when `text` does not look like UTF-16.
+std::string Utf16Form(const std::string& text);
+
 }  // namespace loc_tool

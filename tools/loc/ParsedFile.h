@@ -27,6 +27,13 @@ struct TextPieceAt {
   TextPosition at;
 };
 
+// A continued line of a text that reads like an entry of its own: a key, then '=' or ':'.
+struct ContinuedKey {
+  KQ_TString key;
+  TextPosition at;      // of the key's first byte
+  bool spaced = false;  // blanks stand around its separator ("key = text"), as entries write it
+};
+
 struct Entry {
   KQ_TString key;
   KQ_TString text;
@@ -35,8 +42,11 @@ struct Entry {
   bool cut = false;                 // a high byte ended its key or text
   std::vector<CheckId> ignored;     // named by "# loc-check: ignore" comments right above it
   bool usedAtRuntime = false;       // a "# loc-check: used-at-runtime" comment stands above it
+  bool sameAsBase = false;          // a "# loc-check: same-as-base" comment stands above it
   bool brokenContinuation = false;  // its text ends in a blank escaped where a continuation was
                                     // meant (reported by the continuation check)
+  std::vector<ContinuedKey> continuedKeys;  // its continued lines that read like entries
+  int32_t lastLine = 0;                     // the line its text ends on
 };
 
 struct ParsedFile {

@@ -57,23 +57,6 @@ std::string Join(const std::set<std::string>& words, const char* between = ", ")
   return text;
 }
 
-// The optimal string alignment distance: edits, a swap of two neighbours counting as one.
-size_t Distance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 // The word of `words` nearest to `word` (the first of equals).
 std::string Nearest(const std::string& word, const std::vector<std::string>& words) {
   std::string best = words.front();
@@ -297,6 +280,22 @@ class StyleJudge {
 
 }  // namespace
 
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
 class TextChecker::Impl {
  public:
   explicit Impl(std::vector<Diagnostic>& out) : mOut(out) {}
@@ -306,6 +305,7 @@ class TextChecker::Impl {
     TextFindings findings;
     mFindings = &findings;
     mBase = base;
+    mLiteral = false;
     if (entry.cut) {
       // The high-byte error says what became of the text; what is left of it proves nothing.
       findings.valid = false;
@@ -317,7 +317,11 @@ class TextChecker::Impl {
     findings.doubledApostrophe = text.indexOf(u"''", 2, 0);
     findings.fullwidth = FullwidthAt(text);
     if (text.indexOf(u'{') < 0 && text.indexOf(u'}') < 0) return findings;
-    mFormatted = HasNumberedPlaceholder(text);
+    // A translation is asked for as its base text is: with arguments where the base has some.
+    mFormatted = HasNumberedPlaceholder(text) || (base != nullptr && !base->arguments.empty());
+    // Choice: a translation without numbered placeholders of a base text without arguments is
+    // shown as written, as its base is: braces in it ({name}) are text, as the translator meant.
+    mLiteral = !mFormatted && base != nullptr && base->valid;
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
       Add(-1, IfFormatted(), CheckId::kTooDeep,
           "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +
@@ -365,6 +369,7 @@ class TextChecker::Impl {
     mEntry = &entry;
     mFindings = nullptr;
     mBase = nullptr;
+    mLiteral = false;
     if (base.arguments.empty() && findings.arguments.empty() && findings.doubledApostrophe >= 0) {
       // The host calls a text whose base has no argument without arguments, and the library
       // gives such a text back as it stands.
@@ -400,6 +405,18 @@ class TextChecker::Impl {
       return;
     }
     std::string advice;
+    const int32_t quote = status == U_UNMATCHED_BRACES ? UnclosedQuote(text) : -1;
+    if (quote >= 0) {
+      // The apostrophe is the cause: the brace that ICU misses stands inside its quote.
+      const std::string next = Shown(text.tempSubString(quote + 1, 1));
+      Add(quote, IfFormatted(), CheckId::kPatternSyntax,
+          "ICU cannot parse this text as a message pattern (" + std::string(u_errorName(status)) +
+              "): this apostrophe before '" + next +
+              "' starts a quote that no apostrophe closes, so the rest of the text is quoted and "
+              "its closing braces are text; write two apostrophes for one (l''" +
+              next + ")" + Unformatted());
+      return;
+    }
     switch (status) {
       case U_UNMATCHED_BRACES:
         advice = "a brace is not closed: balance the braces, or quote a brace meant as text ('{')";
@@ -429,6 +446,32 @@ class TextChecker::Impl {
     Add(where.offset, IfFormatted(), CheckId::kPatternSyntax,
         std::string("ICU cannot parse this text as a message pattern (") + u_errorName(status) +
             "): with arguments the library shows it unformatted; " + advice + Unformatted());
+  }
+
+  // The offset of the first apostrophe of `text` that quotes a syntax character ('{', '}', '#'
+  // or '|' after it) and that no single apostrophe after it closes, or -1.
+  static int32_t UnclosedQuote(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i + 1 < text.length(); ++i) {
+      if (text.charAt(i) != u'\'') continue;
+      const UChar next = text.charAt(i + 1);
+      if (next == u'\'') {
+        ++i;
+        continue;
+      }
+      if (next != u'{' && next != u'}' && next != u'#' && next != u'|') continue;
+      int32_t j = i + 1;
+      for (; j < text.length(); ++j) {
+        if (text.charAt(j) != u'\'') continue;
+        if (j + 1 < text.length() && text.charAt(j + 1) == u'\'') {
+          ++j;
+          continue;
+        }
+        break;
+      }
+      if (j >= text.length()) return i;
+      i = j;
+    }
+    return -1;
   }
 
   static int32_t CountOf(const icu::UnicodeString& text, UChar c) {
@@ -666,8 +709,12 @@ class TextChecker::Impl {
     if (!names.empty()) {
       std::string list;
       for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+      const std::string baseArguments =
+          mBase != nullptr && !mBase->arguments.empty()
+              ? " where the base text has " + Describe(mBase->arguments) + ", which the host passes"
+              : "";
       Add(namesAt, IfFormatted(), CheckId::kNamedArgument,
-          (names.size() == 1 ? "named argument " : "named arguments ") + list +
+          (names.size() == 1 ? "named argument " : "named arguments ") + list + baseArguments +
               ": the library passes arguments by position, and ICU then gives every named "
               "argument the first one ({count} of {total} shows the first argument twice); "
               "number them ({0}, {1}, ...)" +
@@ -955,6 +1002,7 @@ class TextChecker::Impl {
                                               CheckId::kTooDeep, CheckId::kUnknownType,
                                               CheckId::kUnknownStyle};
     if (mBase != nullptr && kCopied.count(check) > 0 && mBase->found.count(check) > 0) return;
+    if (mLiteral && (check == CheckId::kNamedArgument || check == CheckId::kPatternSyntax)) return;
     if (mFindings != nullptr) mFindings->found.insert(check);
     const TextPosition at = offset < 0 ? mEntry->at : PositionOf(*mEntry, offset);
     mOut.push_back(Diagnostic{mFile->name, at.line, at.column, severity, check, mEntry->key,
@@ -972,6 +1020,7 @@ class TextChecker::Impl {
   const std::string* mLocale = nullptr;
   bool mHidesPlaceholder = false;       // a quote of the text holds a placeholder
   bool mFormatted = true;               // the text holds a numbered placeholder
+  bool mLiteral = false;                // a translation shown as written, as its base is
   TextFindings* mFindings = nullptr;    // of the text under check, while Check runs
   const TextFindings* mBase = nullptr;  // of its base text, while Check runs on a translation
 };
