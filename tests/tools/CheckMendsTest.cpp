@@ -189,6 +189,38 @@ TEST(CheckMendsTest, ApostropheThatQuotesTheRestIsNamedAsTheCause) {
       "and its closing braces are text; write two apostrophes for one (l''#)");
 }
 
+// The findings about files name the file to rename and its new name.
+TEST(CheckMendsTest, FileFindingsNameTheRename) {
+  struct Row {
+    FileSet files;
+    std::string message;
+  };
+  const Row rows[] = {
+      {{{kBase, "a=1\n"}, {"x_iw_IL.properties", "a=1\n"}},
+       "loading never reads this file: \"iw\" is Java's old code for the language that ICU and "
+       "loading name \"he\", so users of he_IL get the base texts; rename the file "
+       "x_he_IL.properties"},
+      {{{"backup.properties", "a=1\n"}, {"Backup_ro_MD.properties", "a=1\n"}},
+       "there is no base file Backup.properties beside it, but there is backup.properties, whose "
+       "name differs in case alone: loading reads backup_ro_MD.properties for this locale, never "
+       "this file; rename the file backup_ro_MD.properties"},
+      {{{kBase, "a=1\n"}, {kDe, Utf16Le("a=1\n", true)}},
+       "this file is in UTF-16 (it starts with its byte-order mark): the library reads properties "
+       "files as 8-bit text, and finds in it keys and texts cut by NUL bytes; convert the file "
+       "with loc escape --in-place x_de.properties"},
+      {{{kBase, Utf16Le("a=1\nb=2\n", false)}},
+       "this file is in UTF-16LE: the library reads properties files as 8-bit text, and finds in "
+       "it keys and texts cut by NUL bytes; convert the file with loc escape --from-encoding "
+       "UTF-16LE --in-place x.properties"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    const CheckReport report = CheckFiles(row.files, CheckOptions());
+    ASSERT_EQ(report.diagnostics.size(), 1u) << Describe(report);
+    EXPECT_EQ(report.diagnostics[0].message, row.message);
+  }
+}
+
 TEST(CheckMendsTest, CoverageOfCutAndAcceptedTexts) {
   const FileSet files = {
       {kBase, "ok=OK\nname=Name\ncafe=Cafe\nbye=Bye\n"},

@@ -207,6 +207,9 @@ struct Database {
   // Files NAME_SUFFIX whose SUFFIX loading never builds (pt_br, de-CH): suffix -> file name. They
   // are no locale of the database.
   std::map<std::string, std::string> misnamed;
+  // For a database without a base file: the database with a base file whose name differs from
+  // its name in case alone (backup for Backup), whose translations its files were meant to be.
+  std::string meant;
 };
 
 // Sorts the file stems into databases: a stem NAME_SUFFIX belongs to the longest base NAME whose
@@ -255,6 +258,16 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
     database.name = owner;
     const bool builds = LoadingBuilds(suffix) && RenamedOldCode(suffix).empty();
     (builds ? database.translations : database.misnamed)[suffix] = stem + kSuffix;
+  }
+  auto lower = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  for (auto& [name, database] : databases) {
+    if (database.hasBase) continue;
+    for (const auto& [other, candidate] : databases) {
+      if (candidate.hasBase && lower(other) == lower(name)) database.meant = other;
+    }
   }
   return databases;
 }
@@ -881,7 +894,14 @@ class UnitChecker {
     const ParsedFile* base = plan.base;
     const std::map<KQ_TString, TextFindings>& baseFindings = plan.baseFindings;
     const ParsedFile* file = &mInput.Parsed(name);
-    if (!database.hasBase) {
+    if (!database.hasBase && !database.meant.empty()) {
+      const std::string meant = database.meant + name.substr(database.name.size());
+      AddFileDiagnostic(name, "orphan-file",
+                        "there is no base file " + baseName + " beside it, but there is " +
+                            database.meant + kSuffix +
+                            ", whose name differs in case alone: loading reads " + meant +
+                            " for this locale, never this file; rename the file " + meant);
+    } else if (!database.hasBase) {
       AddFileDiagnostic(name, "orphan-file",
                         "there is no base file " + baseName +
                             " beside it: the database has no base texts, so a locale without "
