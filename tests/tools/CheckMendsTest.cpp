@@ -175,6 +175,58 @@ TEST(CheckMendsTest, KeysThatTheBaseFileLacks) {
   });
 }
 
+TEST(CheckMendsTest, KindsOfMistakesSeenAgainstTheBaseText) {
+  const std::string kRu = "x_ru.properties";
+  RunCases({
+      {"a percent turned into a currency, and into a plain number",
+       {{kBase, "a=You save {0,number,percent}\nb=You save {0,number,percent}\n"},
+        {kDe, "a=Sie sparen {0,number,currency}\nb=Sie sparen {0,number}\n"}},
+       {{kDe, 1, 14, "number-style", 'E'}, {kDe, 2, 14, "number-style", 'E'}}},
+      {"a currency lost", {{kBase, "a=Price {0,number,currency}\n"}, {kDe, "a=Preis {0}\n"}}, {}},
+      {"a currency lost from a number",
+       {{kBase, "a=Price {0,number,currency}\n"}, {kDe, "a=Preis {0,number}\n"}},
+       {{kDe, 1, 9, "number-style", 'W'}}},
+      {"a closing tag lost, and an attribute's quote",
+       {{kBase, "a=Prices include <b>VAT</b>\nb=See <a href=\"x\">here</a>\n"},
+        {kDe, "a=Preise mit <b>MwSt\nb=Siehe <a href=\"x>hier</a>\n"}},
+       {{kDe, 1, 1, "markup", 'W'}, {kDe, 2, 9, "markup", 'W'}}},
+      {"UTF-8 read as Latin-1, in a base text and a translation",
+       {{kBase, "a=Caf\\u00c3\\u00a9\n"}, {kDe, "b=Gr\\u00c3\\u00bc\\u00c3\\u0178e\n"}},
+       {{kBase, 1, 6, "mojibake", 'E'},
+        {kDe, 1, 5, "mojibake", 'E'},
+        {kDe, 1, 1, "stale-key", 'W'}}},
+      {"a leading blank lost",
+       {{kBase, "a=\\u0020and more\n"}, {kDe, "a=und mehr\n"}},
+       {{kDe, 1, 3, "leading-blank", 'W'}}},
+      {"a plural branch without # where one covers 21, 31 ...",
+       {{kBase, "a={0,plural,one{# file} other{# files}}\n"},
+        {kRu, "a={0,plural,one{\\u043e\\u0434\\u0438\\u043d} few{# a} many{# b} other{# c}}\n"}},
+       {{kRu, 1, 16, "plural-no-number", 'W'}}},
+      // Look-alikes.
+      {"number patterns of the language's own",
+       {{kBase, "a={0,number,percent}\nb={0,number,currency}\nc={0,number,integer}\n"},
+        {kDe, "a={0,number,#,##0%}\nb={0,number,#,##0.00 \\u00a4}\nc={0,number}\n"}},
+       {}},
+      {"tags moved, words in angle brackets, and a base without tags",
+       {{kBase, "a=<b>Save</b> now\nb=Usage: x <port>\nc=a < b\n"},
+        {kDe, "a=Jetzt <b>sichern</b>\nb=Aufruf: x <Port>\nc=a <b\n"}},
+       {}},
+      {"letters outside ASCII that are no conversion",
+       {{kBase, "a=x\n"}, {kDe, "a=S\\u00e3o \\u00e9t\\u00e9 \\u00c3 la \\u00c2ge \\u00e2\\u20ac\n"}},
+       {}},
+      {"both start with a blank, and Japanese after a blank",
+       {{kBase, "a=\\u0020more\nb=\\u0020more\n"},
+        {kDe, "a=\\u0020mehr\n"},
+        {"x_ja.properties", "b=\\u3082\\u3063\\u3068\n"}},
+       {}},
+      {"a category of one number in words, and =N for the others",
+       {{kBase, "a={0,plural,one{one file} other{# files}}\n"},
+        {kDe, "a={0,plural,one{eine Datei} other{# Dateien}}\n"},
+        {kRu, "b={0,plural,=1{x} one{# a} few{# b} many{# c} other{# d}}\n"}},
+       {{kRu, 1, 1, "stale-key", 'W'}}},
+  });
+}
+
 TEST(CheckMendsTest, ApostropheThatQuotesTheRestIsNamedAsTheCause) {
   const CheckReport report =
       CheckFiles({{kBase, "a={0,selectordinal,one{#st} two{#nd} few{#rd} other{#th}} floor\n"},

@@ -64,6 +64,12 @@ std::vector<CheckInfo> MakeTable() {
        "a select keyword that the base text's select does not have, in place of one that it has"},
       {CheckId::kFullwidthSyntax, "fullwidth-syntax", W,
        "fullwidth braces or digits where the base text has a placeholder"},
+      {CheckId::kPluralNoNumber, "plural-no-number", W,
+       "a plural branch that shows no number (#) for a category that the locale's rules give "
+       "several numbers (one for 1, 21, 31 ...)"},
+      {CheckId::kMojibake, "mojibake", E,
+       "UTF-8 read as Latin-1 or Windows-1252 on its way into the file (\u00c3\u00a9 for "
+       "\u00e9)"},
       {CheckId::kPlaceholderMismatch, "placeholder-mismatch", E,
        "a translation's argument that the base text lacks, drops or shows as another kind of value "
        "(a warning where it may still show)"},
@@ -71,6 +77,14 @@ std::vector<CheckInfo> MakeTable() {
        "an empty translation of a text that is not empty"},
       {CheckId::kTrailingBlank, "trailing-blank", W,
        "a translation ends in blanks where its base text does not, or the reverse"},
+      {CheckId::kLeadingBlank, "leading-blank", W,
+       "a translation starts with blanks where its base text does not, or the reverse"},
+      {CheckId::kNumberStyle, "number-style", E,
+       "a number shown as a percent on one side only (a warning for a currency on one side "
+       "only)"},
+      {CheckId::kMarkup, "markup", W,
+       "a translation whose tags are not those of its base text, or whose tag lost a quote or "
+       "its '>'"},
       {CheckId::kStaleKey, "stale-key", W,
        "a translated key that the base file does not have (not one that two translations or more "
        "but fewer than half carry, as a locale's own data)"},

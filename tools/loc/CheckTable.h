@@ -41,10 +41,15 @@ enum class CheckId : uint8_t {
   kPluralMissingCategory,
   kSelectKeyword,
   kFullwidthSyntax,
+  kPluralNoNumber,
+  kMojibake,
   // A translation against its base text.
   kPlaceholderMismatch,
   kEmptyTranslation,
   kTrailingBlank,
+  kLeadingBlank,
+  kNumberStyle,
+  kMarkup,
   kStaleKey,
   kNearMissKey,
   // The files of a database.

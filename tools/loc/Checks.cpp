@@ -86,15 +86,6 @@ std::string CodePointName(UChar32 c) {
   return text;
 }
 
-// The character that Windows-1252 gives the byte 0x80-0x9F, or -1 for the five it leaves out.
-UChar32 Windows1252(uint8_t byte) {
-  static constexpr int32_t kCharacters[32] = {
-      0x20AC, -1,     0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, -1,     0x017D, -1,     -1,     0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1,     0x017E, 0x0178};
-  return kCharacters[byte - 0x80];
-}
-
 // What the bytes from `offset` are: the character they spell in UTF-8 and its escapes, or, when
 // they spell none, the reading of the first one in Windows-1252 (0x80-0x9F) or Latin-1.
 std::string DescribeHighBytes(const std::string& bytes, size_t offset) {
@@ -984,6 +975,7 @@ class UnitChecker {
       }
       if (entry.text.Length() == 0) continue;
       CheckTrailingBlanks(*file, entry, baseText);
+      CheckLeadingBlanks(*file, entry, baseText);
       // A base text cut in two: split-text says why the translation seems to differ from it.
       if (plan.splitTexts.count(key) > 0) continue;
       mTexts.Compare(*file, entry, findings, baseName, baseFindings.at(key));
@@ -1262,6 +1254,33 @@ class UnitChecker {
           "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
               ", which looks like the rest of the key and its separator; remove the " + blank +
               " (a key ends at the first blank, '=' or ':')");
+  }
+
+  // leading-blank: a translation that starts with blanks where its base text does not, or the
+  // reverse: a text that follows another ("Total:" then " {0}") runs on, or gains a gap. The
+  // blanks are those of trailing-blank, and an ideograph or fullwidth form may start a
+  // translation of a text that starts with a blank, as it may end one.
+  void CheckLeadingBlanks(const ParsedFile& file, const Entry& entry, const Entry& base) {
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x3000; };
+    const KQ_TString& text = entry.text;
+    if (entry.cut || base.cut || text.Length() == 0 || base.text.Length() == 0) return;
+    const bool ours = isBlank(text.UnitAt(0));
+    const bool theirs = isBlank(base.text.UnitAt(0));
+    if (ours == theirs) return;
+    auto allBlank = [&](const KQ_TString& t) {
+      for (int32_t i = 0; i < t.Length(); ++i) {
+        if (!isBlank(t.UnitAt(i))) return false;
+      }
+      return true;
+    };
+    if (allBlank(text) || allBlank(base.text)) return;  // trailing-blank's case, or a separator
+    if (!ours && text.UnitAt(0) >= 0x2E80) return;
+    AddAt(file, entry, PositionOf(entry, 0), "leading-blank",
+          ours ? "the translation starts with a blank where the base text " + Quoted(base.text) +
+                     " does not: the user sees a gap before it; remove it"
+               : "the base text " + Quoted(base.text) +
+                     " starts with a blank but the translation does not: it runs on after the "
+                     "text before it; start the translation with the same blank (\\u0020)");
   }
 
   // trailing-blank: a translation that ends in blanks where its base text does not, or the

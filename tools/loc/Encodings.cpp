@@ -140,4 +140,20 @@ std::string Utf16Form(const std::string& text) {
   return "";
 }
 
+int32_t Windows1252(uint8_t byte) {
+  static constexpr int32_t kCharacters[32] = {
+      0x20AC, -1,     0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, -1,     0x017D, -1,     -1,     0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1,     0x017E, 0x0178};
+  return kCharacters[byte - 0x80];
+}
+
+int32_t Windows1252Byte(int32_t c) {
+  if (c >= 0x80 && c <= 0xFF) return c;  // Latin-1's reading, C1 controls among them
+  for (int32_t byte = 0x80; byte <= 0x9F; ++byte) {
+    if (Windows1252(static_cast<uint8_t>(byte)) == c) return byte;
+  }
+  return -1;
+}
+
 }  // namespace loc_tool

@@ -2,6 +2,7 @@
 // encoding of a file that is not UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace loc_tool {
@@ -26,5 +27,12 @@ bool LooksLikeWindows1252(const std::string& text);
 // mark, "UTF-16LE" or "UTF-16BE" when, without one, a NUL stands at every second byte of most of
 // its first 64 pairs), or empty when `text` does not look like UTF-16.
 std::string Utf16Form(const std::string& text);
+
+// The character that Windows-1252 gives the byte 0x80-0x9F, or -1 for the five it leaves out.
+int32_t Windows1252(uint8_t byte);
+
+// The byte 0x80-0xFF that gives the character `c` in Latin-1 or in Windows-1252 (a byte read in
+// either), or -1 for a character that neither gives.
+int32_t Windows1252Byte(int32_t c);
 
 }  // namespace loc_tool
