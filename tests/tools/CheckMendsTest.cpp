@@ -253,6 +253,10 @@ TEST(CheckMendsTest, FileFindingsNameTheRename) {
        "loading never reads this file: \"iw\" is Java's old code for the language that ICU and "
        "loading name \"he\", so users of he_IL get the base texts; rename the file "
        "x_he_IL.properties"},
+      {{{kBase, "a=1\n"}, {"x_in.properties", "a=1\n"}, {"x_id.properties", "a=1\n"}},
+       "loading never reads this file: \"in\" is Java's old code for the language that ICU and "
+       "loading name \"id\", so users of id get x_id.properties alone; move the texts that it "
+       "lacks there and remove this file"},
       {{{"backup.properties", "a=1\n"}, {"Backup_ro_MD.properties", "a=1\n"}},
        "there is no base file Backup.properties beside it, but there is backup.properties, whose "
        "name differs in case alone: loading reads backup_ro_MD.properties for this locale, never "

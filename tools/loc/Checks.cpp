@@ -901,11 +901,15 @@ class UnitChecker {
     const std::string renamed = RenamedOldCode(suffix);
     if (database.misnamed.count(suffix) > 0 && !renamed.empty()) {
       const std::string meant = database.name + "_" + renamed + kSuffix;
-      AddFileDiagnostic(name, "misnamed-file",
-                        "loading never reads this file: \"" + suffix.substr(0, 2) +
-                            "\" is Java's old code for the language that ICU and loading name \"" +
-                            renamed.substr(0, 2) + "\", so users of " + renamed +
-                            " get the base texts; rename the file " + meant);
+      AddFileDiagnostic(
+          name, "misnamed-file",
+          "loading never reads this file: \"" + suffix.substr(0, 2) +
+              "\" is Java's old code for the language that ICU and loading name \"" +
+              renamed.substr(0, 2) + "\", so users of " + renamed +
+              (mContents.count(meant) > 0 ? " get " + meant +
+                                                " alone; move the texts that it lacks there "
+                                                "and remove this file"
+                                          : " get the base texts; rename the file " + meant));
     } else if (database.misnamed.count(suffix) > 0) {
       const std::string meant =
           database.name + "_" + icu::Locale(suffix.c_str()).getName() + kSuffix;

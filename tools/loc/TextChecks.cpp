@@ -329,10 +329,11 @@ class TextChecker::Impl {
     CheckMojibake(text);
     if (text.indexOf(u'{') < 0 && text.indexOf(u'}') < 0) return findings;
     // A translation is asked for as its base text is: with arguments where the base has some.
-    mFormatted = HasNumberedPlaceholder(text) || (base != nullptr && !base->arguments.empty());
-    // Choice: a translation without numbered placeholders of a base text without arguments is
-    // shown as written, as its base is: braces in it ({name}) are text, as the translator meant.
-    mLiteral = !mFormatted && base != nullptr && base->valid;
+    mFormatted = HasNumberedPlaceholder(text) || (base != nullptr && base->formatted);
+    findings.formatted = HasNumberedPlaceholder(text);
+    // Choice: a translation without numbered placeholders of a base text without them is shown
+    // as written, as its base is: braces in it ({name}) are text, as the translator meant.
+    mLiteral = !mFormatted && base != nullptr;
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
       Add(-1, IfFormatted(), CheckId::kTooDeep,
           "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +

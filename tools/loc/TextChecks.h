@@ -38,6 +38,7 @@ struct TextFindings {
   // findings say why), so a comparison with it proves nothing.
   bool valid = true;
   Arguments arguments;
+  bool formatted = false;  // it holds a numbered placeholder: the host asks for it with arguments
   int32_t doubledApostrophe = -1;  // offset of its first "''", or -1
   int32_t fullwidth = -1;          // offset of its first fullwidth brace or placeholder, or -1
   std::vector<std::string> tags;   // its markup tags in order: "b", "/b", "a" ...
