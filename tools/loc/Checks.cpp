@@ -62,6 +62,35 @@ std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
   return "\"..." + Shown(text, text.Length() - keep) + "\"";
 }
 
+// `then` and `now` in double quotes, each cut where the two agree so that what changed shows:
+// as Quoted where both are short, otherwise the changed part with a few units around it, and
+// "..." where a common part was cut (msgmerge keeps the old source text for the same reason).
+std::pair<std::string, std::string> QuotedChange(const KQ_TString& then, const KQ_TString& now) {
+  constexpr int32_t kShort = 40;
+  constexpr int32_t kAround = 12;
+  constexpr int32_t kMiddle = 40;
+  if (then.Length() <= kShort && now.Length() <= kShort) return {Quoted(then), Quoted(now)};
+  int32_t prefix = 0;
+  const int32_t shorter = std::min(then.Length(), now.Length());
+  while (prefix < shorter && then.UnitAt(prefix) == now.UnitAt(prefix)) ++prefix;
+  int32_t suffix = 0;
+  while (suffix < shorter - prefix &&
+         then.UnitAt(then.Length() - 1 - suffix) == now.UnitAt(now.Length() - 1 - suffix)) {
+    ++suffix;
+  }
+  auto window = [&](const KQ_TString& text) {
+    const int32_t from = std::max(0, prefix - kAround);
+    const int32_t middleEnd = text.Length() - suffix;
+    const int32_t cutMiddle = std::min(middleEnd, prefix + kMiddle);
+    const int32_t to =
+        cutMiddle < middleEnd ? cutMiddle : std::min(text.Length(), middleEnd + kAround);
+    std::string shown = from > 0 ? "\"..." : "\"";
+    shown += Shown(KQ_TString(text.WideData() + from, to - from));
+    return shown + (to < text.Length() ? "...\"" : "\"");
+  };
+  return {window(then), window(now)};
+}
+
 // `value` in upper-case hex, at least `digits` long: as code points and bytes are named.
 std::string Hex(uint32_t value, int digits) {
   char buffer[16];
@@ -1156,15 +1185,18 @@ class UnitChecker {
   }
 
   static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
-    const std::string then = outdated.baseThen ? "it was " + Quoted(*outdated.baseThen)
-                                               : "the base file had no such key";
+    const auto [thenShown, nowShown] =
+        outdated.baseThen ? QuotedChange(*outdated.baseThen, outdated.baseNow)
+                          : std::make_pair(std::string(), Quoted(outdated.baseNow));
+    const std::string then =
+        outdated.baseThen ? "it was " + thenShown : "the base file had no such key";
     const CommitNote& change = outdated.change;
     const std::string since =
         change.id.empty() ? "the uncommitted changes of the work tree"
                           : change.id + " (" + change.date + ", \"" + change.summary + "\")";
     return "the base text of \"" + Shown(key) +
            "\" changed after this translation took its text: " + then + " then, and since " +
-           since + " it is " + Quoted(outdated.baseNow) +
+           since + " it is " + nowShown +
            "; update the translation, or mark it reviewed if it still fits";
   }
 
