@@ -659,9 +659,8 @@ bool IsSameAsBaseComment(const std::string& comment) {
          verb == "same-as-base";
 }
 
-// The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#'), into `names`;
-// false when the comment is no loc-check comment at all. A loc-check comment of another form
-// gives no name.
+}  // namespace
+
 bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names) {
   static const std::string kMark = "loc-check:";
   static const std::string kVerb = "ignore";
@@ -689,6 +688,8 @@ bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& nam
   }
   return true;
 }
+
+namespace {
 
 // Reads the "# loc-check: ignore CHECK[,CHECK...]" comments right above each entry into its
 // `ignored`. Choice: every comment line of the block of comment lines that touches the entry
