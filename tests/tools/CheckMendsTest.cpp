@@ -141,6 +141,19 @@ TEST(CheckMendsTest, FilesNamedAndWrittenAsTheLibraryNeverReadsThem) {
   });
 }
 
+// Without the encoding check, the entries of a Windows-1252 file get their own errors again.
+TEST(CheckMendsTest, TheEncodingVerdictStandsForTheEntriesErrors) {
+  const FileSet files = {{kBase, "a=x\nb=y\nc=z\n"}, {kDe, "a=\x93x\x94\nb=\x96y\nc=\xFC\n"}};
+  CheckOptions options;
+  EXPECT_EQ(FindingsOf(CheckFiles(files, options)),
+            (std::multiset<Finding>{{kDe, 1, 1, "encoding", 'E'}}));
+  options.disabled = {loc_tool::CheckId::kEncoding};
+  EXPECT_EQ(FindingsOf(CheckFiles(files, options)),
+            (std::multiset<Finding>{{kDe, 1, 3, "high-byte", 'E'},
+                                    {kDe, 2, 3, "high-byte", 'E'},
+                                    {kDe, 3, 3, "high-byte", 'E'}}));
+}
+
 TEST(CheckMendsTest, KeysThatTheBaseFileLacks) {
   const std::string kRu = "x_ru.properties";
   const std::string kUk = "x_uk.properties";

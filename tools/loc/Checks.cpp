@@ -759,7 +759,6 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
             from + " --in-place " + name});
     return file;
   }
-  const size_t firstFinding = out.size();
   FileObserver observer(bytes, *file, out);
   KQ_TMemoryStream stream(bytes);
   localization::detail::ParseProperties(stream, file->map, observer);
@@ -777,10 +776,9 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
             name});
   }
   if (observer.Cuts() >= kFewCuts && LooksLikeWindows1252(bytes)) {
-    // One verdict for the file in place of one error per entry: the cause and its mend are one.
-    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(firstFinding), out.end(),
-                             [](const Diagnostic& d) { return d.check == CheckId::kHighByte; }),
-              out.end());
+    // One verdict for the file in place of one error per entry: the cause and its mend are one
+    // (CheckFiles leaves the entries' errors out while the verdict is reported).
+    file->encodingVerdict = true;
     out.push_back(Diagnostic{
         name, 1, 1, InfoOf(CheckId::kEncoding).severity, CheckId::kEncoding, std::nullopt,
         "this file seems to be in Windows-1252 (or Latin-1), and its characters outside ASCII "
@@ -1607,12 +1605,21 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     CheckSourceKeys(bases, options.sources, sourceFound[0]);
   }
 
+  auto isDisabled = [&options](CheckId id) {
+    return std::find(options.disabled.begin(), options.disabled.end(), id) !=
+           options.disabled.end();
+  };
   for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound}) {
     for (std::vector<Diagnostic>& unit : *found) {
       for (Diagnostic& d : unit) {
-        const bool disabled = std::find(options.disabled.begin(), options.disabled.end(),
-                                        d.check.Id()) != options.disabled.end();
-        if (!disabled && !Ignored(input, d)) report.diagnostics.push_back(std::move(d));
+        // The bytes of a file that has its encoding verdict are told by the verdict.
+        auto parsed = input.parsed.find(d.file);
+        const bool told = d.check == CheckId::kHighByte && !isDisabled(CheckId::kEncoding) &&
+                          parsed != input.parsed.end() && parsed->second != nullptr &&
+                          parsed->second->encodingVerdict;
+        if (!told && !isDisabled(d.check.Id()) && !Ignored(input, d)) {
+          report.diagnostics.push_back(std::move(d));
+        }
       }
     }
   }
