@@ -33,7 +33,7 @@ std::vector<CheckInfo> MakeTable() {
        "takes in (a warning where no other file has that key)"},
       {CheckId::kSplitText, "split-text", E,
        "a base text that lost a line's backslash, whose next line became an entry that the "
-       "translations show as part of it"},
+       "translations show as part of it (a warning where it only reads as part of it)"},
       {CheckId::kLostEntry, "lost-entry", E, "the file ends in a key without a text or a line end"},
       {CheckId::kDuplicateKey, "duplicate-key", W, "a key given a text twice in one file"},
       {CheckId::kBadSuppression, "bad-suppression", W,

@@ -1133,6 +1133,25 @@ class UnitChecker {
     }
   }
 
+  static bool HasParts(const KQ_TString& key) {
+    for (int32_t i = 0; i < key.Length(); ++i) {
+      if (key.UnitAt(i) == u'.' || key.UnitAt(i) == u'_') return true;
+    }
+    return false;
+  }
+
+  // True when `entry` reads as a line of prose: its key a word of lowercase letters, a blank as
+  // its separator, and a text of words.
+  bool ReadsAsProse(const ParsedFile& file, const Entry& entry) const {
+    const KQ_TString& key = entry.key;
+    if (key.Length() == 0 || entry.text.Length() == 0) return false;
+    for (int32_t i = 0; i < key.Length(); ++i) {
+      if (key.UnitAt(i) < u'a' || key.UnitAt(i) > u'z') return false;
+    }
+    const char16_t first = entry.text.UnitAt(0);
+    return SplitOf(file, entry).has_value() && first < 0x80 && std::isalpha(first);
+  }
+
   // split-text: a base text that lost the backslash at the end of a line, whose next line became
   // an entry of its own: an entry right below another whose key no translation has, while the
   // translations of the entry above hold arguments that only the entry below has.
@@ -1162,16 +1181,34 @@ class UnitChecker {
           break;
         }
       }
-      if (proof == nullptr) continue;
-      plan.splitTexts.insert(above.key);
+      if (proof != nullptr) {
+        plan.splitTexts.insert(above.key);
+        mFound.push_back(Diagnostic{
+            base.name, below.at.line, below.at.column, InfoOf(CheckId::kSplitText).severity,
+            CheckId::kSplitText, below.key,
+            "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
+                Quoted(below.text) + ", which no translation has, while the translation of \"" +
+                Shown(above.key) + "\" in " + proof->name +
+                " holds its arguments: the text of the line above lost the backslash that "
+                "continued it here; end the line above in a backslash"});
+        continue;
+      }
+      // Choice: without arguments to prove it, a warning where the line reads as prose: a
+      // lowercase word, a blank, then words (no '=' or ':'), below a key with parts that a
+      // translation has.
+      if (!ReadsAsProse(base, below) || !HasParts(above.key)) continue;
+      bool carried = false;
+      for (const ParsedFile* translation : translations) {
+        carried = carried || translation->lastEntry.count(above.key) > 0;
+      }
+      if (!carried) continue;
       mFound.push_back(Diagnostic{
-          base.name, below.at.line, below.at.column, InfoOf(CheckId::kSplitText).severity,
-          CheckId::kSplitText, below.key,
+          base.name, below.at.line, below.at.column, Severity::kWarning, CheckId::kSplitText,
+          below.key,
           "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
-              Quoted(below.text) + ", which no translation has, while the translation of \"" +
-              Shown(above.key) + "\" in " + proof->name +
-              " holds its arguments: the text of the line above lost the backslash that "
-              "continued it here; end the line above in a backslash"});
+              Quoted(below.text) +
+              ", which no translation has: it reads like the rest of the text above, which lost "
+              "the backslash that continued it here; end the line above in a backslash"});
     }
   }
 
