@@ -283,6 +283,8 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
   };
+  // Choice: only a difference of case makes an orphan another database's translation (a name
+  // typed on a system that ignores case); another name may be a database of its own.
   for (auto& [name, database] : databases) {
     if (database.hasBase) continue;
     for (const auto& [other, candidate] : databases) {
