@@ -263,6 +263,22 @@ TEST(CheckMendsTest, ApostropheThatQuotesTheRestIsNamedAsTheCause) {
       "and its closing braces are text; write two apostrophes for one (l''#)");
 }
 
+// What the other translations tell does not depend on the locales checked.
+TEST(CheckMendsTest, LocaleDataIsToldByEveryTranslationWhateverTheLocalesChecked) {
+  FileSet files = {{kBase, "a=1\n"}};
+  for (const char* locale : {"ru", "uk", "de", "fr", "it", "es"}) {
+    const bool slavic = std::string(locale) == "ru" || std::string(locale) == "uk";
+    files.emplace_back(std::string("x_") + locale + ".properties",
+                       slavic ? "a=1\nplural.words=x\n" : "a=1\n");
+  }
+  CheckOptions options;
+  options.locales = {"ru"};
+  const CheckReport report = CheckFiles(files, options);
+  EXPECT_EQ(FindingsOf(report), std::multiset<Finding>()) << Describe(report);
+  ASSERT_EQ(report.coverage.size(), 1u);
+  EXPECT_EQ(report.coverage[0].stale, 0);
+}
+
 // The findings about files name the file to rename and its new name.
 TEST(CheckMendsTest, FileFindingsNameTheRename) {
   struct Row {

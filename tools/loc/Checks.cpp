@@ -845,6 +845,7 @@ struct DatabasePlan {
   int32_t translationFiles = 0;
   std::set<KQ_TString> splitTexts;     // base keys whose text split-text reports as cut in two
   std::set<KQ_TString> swallowedKeys;  // keys that a continued line of the base file took in
+  std::vector<std::unique_ptr<ParsedFile>> contextFiles;  // translations read for their keys
 };
 
 // The numbers N of the "{N" of `text`: the arguments that a text asks for, read without ICU.
@@ -896,10 +897,19 @@ class UnitChecker {
     }
     for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
     plan.baseSplitKeys = std::move(mBaseSplitKeys);
+    // Every translation file of the database, also those that --locale leaves unchecked, so
+    // that what the other files tell does not depend on the locales asked for; those are read
+    // here for their keys alone, their findings left out.
     std::vector<const ParsedFile*> translations;
-    for (const auto& [suffix, name] : plan.files) {
-      if (plan.database->misnamed.count(suffix) > 0) continue;
-      translations.push_back(&mInput.Parsed(name));
+    for (const auto& [suffix, name] : plan.database->translations) {
+      auto parsed = mInput.parsed.find(name);
+      if (parsed != mInput.parsed.end() && parsed->second != nullptr) {
+        translations.push_back(parsed->second.get());
+      } else {
+        std::vector<Diagnostic> unreported;
+        plan.contextFiles.push_back(ParseFile(name, *mContents.at(name), unreported));
+        translations.push_back(plan.contextFiles.back().get());
+      }
       for (const auto& [key, index] : translations.back()->lastEntry) ++plan.carriedBy[key];
     }
     plan.translationFiles = static_cast<int32_t>(translations.size());
