@@ -226,11 +226,9 @@ TEST(CheckFrameTest, FindingsOfFilesAndBytes) {
       {"two cut entries are stray characters",
        {{kBase, "a=\xC3\xA9\nb=\xC3\xA9\n"}},
        {{kBase, 1, 3, "high-byte", 'E'}, {kBase, 2, 3, "high-byte", 'E'}}},
-      {"a Latin-1 file with three cut entries gets no note",
+      {"a Latin-1 file with three cut entries gets one verdict in place of their errors",
        {{kBase, "a=\xE9\nb=\xE9\nc=\xE9\n"}},
-       {{kBase, 1, 3, "high-byte", 'E'},
-        {kBase, 2, 3, "high-byte", 'E'},
-        {kBase, 3, 3, "high-byte", 'E'}}},
+       {{kBase, 1, 1, "encoding", 'E'}}},
   });
 }
 

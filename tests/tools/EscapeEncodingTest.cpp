@@ -287,4 +287,28 @@ TEST_F(EscapeEncodingTest, ATranslatorsEditChangesOnlyTheEditedLine) {
   }
 }
 
+// A UTF-16 byte-order mark names the encoding without --from-encoding, and is no character of
+// the first key; with --from-encoding UTF-16 it is read the same.
+TEST_F(EscapeEncodingTest, TheUtf16ByteOrderMarkNamesItsEncoding) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"little-endian", std::string("\xFF\xFEk\0=\0\xE9\0\n\0", 10)},
+      {"big-endian", std::string("\xFE\xFF\0k\0=\0\xE9\0\n", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = File(c.bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"escape", file},
+          std::vector<std::string>{"escape", "--from-encoding", "UTF-16", file}}) {
+      Result r = Loc(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "k=\\u00e9\n");
+    }
+  }
+}
+
 }  // namespace

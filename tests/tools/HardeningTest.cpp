@@ -286,7 +286,9 @@ TEST_F(HardeningTest, PrefixesThatLookLikeTypesDrawAWarning) {
 }
 
 TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
-  WriteFile(Db() + "/f.properties", "number = {0,number}\nquoted = '{'0'}' {0}\nplain = none\n");
+  WriteFile(
+      Db() + "/f.properties",
+      "number = {0,number}\nquoted = '{'0'}' {0}\nplain = none\nwhen = {0,date} {1,number}\n");
   const std::string warning =
       "the text of \"number\" could not be formatted with these arguments (a number needs int: "
       "or double:)\n";
@@ -304,6 +306,14 @@ TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
       {{"quoted", "x"}, true, 0, "{0} x\n", ""},  // formatted, braces and all
       {{"plain", "x"}, true, 0, "none\n", ""},    // nothing to format
       {{"number"}, true, 0, "{0,number}\n", ""},  // no arguments: the text as it stands
+      // A number given typed is not the cause: the message says what else to look at.
+      {{"when", "str:x", "int:5"},
+       false,
+       0,
+       "{0,date} {1,number}\n",
+       "loc: warning: the text of \"when\" could not be formatted with these arguments (compare "
+       "their number and order with the text's placeholders: each {N} needs an argument, a date "
+       "one time:, a select one str:)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));

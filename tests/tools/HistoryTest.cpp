@@ -147,6 +147,24 @@ git mv old db
 put db/app.properties 'greeting=Hello\nfarewell=Goodbye!\nthanks=Thank you\nwelcome=Welcome\nhelp=Help\n'
 commit 'Move the database, reword the farewell')",
        {"app_de.properties:2:outdated-translation:farewell"}},
+      {"database moved and every line of its base file rewritten in one commit",
+       R"(git init -q .
+put old/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+put old/app_de.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+commit 'Add the texts'
+git mv old db
+put db/app.properties '# The texts\r\nfarewell : Goodbye\r\ngreeting : Hello\r\n'
+commit 'Move the database, reformat its base file')",
+       {}},
+      {"the same, with a base text changed",
+       R"(git init -q .
+put old/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+put old/app_de.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+commit 'Add the texts'
+git mv old db
+put db/app.properties '# The texts\r\nfarewell : Goodbye\r\ngreeting : Hello there\r\n'
+commit 'Move the database, reformat its base file')",
+       {kGreeting}},
       {"base changed, then changed back",
        std::string(kStart) + R"(put db/app.properties 'greeting=Hello there\nfarewell=Goodbye\n'
 commit 'Reword the greeting'
@@ -298,6 +316,28 @@ git rev-parse --short HEAD > ../head)");
   const CheckReport plain = CheckFiles(ReadDatabaseFiles(repository + "/db"), CheckOptions());
   EXPECT_TRUE(plain.diagnostics.empty());
   EXPECT_FALSE(plain.history);
+}
+
+// A long base text changed in its middle: the message shows the change, not two equal tails.
+TEST(HistoryTest, ALongBaseTextChangedInItsMiddleShowsTheChange) {
+  const tooltest::ScratchDir scratch;
+  const std::string repository = scratch / "repository";
+  std::filesystem::create_directories(repository);
+  RunScript(scratch, repository, R"(git init -q .
+put db/app.properties 'note=Your order is packed today and leaves our store tomorrow morning by the first van\n'
+put db/app_de.properties 'note=Ihre Bestellung wird heute gepackt\n'
+commit 'Add the texts'
+put db/app.properties 'note=Your order is packed tonight and leaves our store tomorrow morning by the first van\n'
+commit 'Pack at night')");
+  const CheckReport report = CheckHistory(repository + "/db");
+  ASSERT_EQ(report.diagnostics.size(), 1u);
+  const std::string& message = report.diagnostics[0].message;
+  EXPECT_NE(message.find("it was \"...is packed today and leaves\\u0020...\" then"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("it is \"...is packed tonight and leaves\\u0020...\"; update"),
+            std::string::npos)
+      << message;
 }
 
 TEST(HistoryTest, TheReviewedCommentSilencesNothingAndIsNoBadSuppression) {

@@ -59,6 +59,18 @@ TEST(SourceCheckTest, FindingsOfSources) {
        {},
        {},
        {{kSrc, 2, 17, "undefined-key"}, {kApp, 2, 1, "unused-key"}}},
+      {"a comment on the line of the call, or alone on the line above, silences it",
+       {{kApp, "hello=Hello\n"}},
+       {{kSrc,
+         "Translate(\"hello\");\nTranslate(\"x\");  // loc-check: ignore undefined-key\n"
+         "  // loc-check: ignore undefined-key\nTranslate(\"y\");\n"
+         "f();  // loc-check: ignore undefined-key\nTranslate(\"z\");\n"
+         "Translate(\"w\");  /* loc-check: ignore undefined-keys */\n"}},
+       {},
+       {},
+       {{kSrc, 6, 11, "undefined-key"},
+        {kSrc, 7, 11, "undefined-key"},
+        {kSrc, 7, 11, "bad-suppression"}}},
       {"uses in several files, a key used by either database",
        {{kApp, "a=1\n"}, {kLib, "b=2\n"}},
        {{"src/a.cpp", "Translate(\"b\");"}, {"src/b.h", "Translate(\"a\");"}},

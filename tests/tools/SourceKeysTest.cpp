@@ -63,6 +63,17 @@ TEST(SourceKeysTest, UsesOfFragments) {
       {"KQ_TString with more arguments is ignored", "Translate(KQ_TString(\"ab\", 1));", {}},
       {"only Translate", "Translates(\"a\"); translate(\"b\"); MyTranslate(\"c\");", {}},
       {"nested calls", "Translate(Translate(\"in\"));", {"L:1:21:in"}},
+      // Calls that the source shows to be another's: a class or namespace of its own, this
+      // object, an object declared with another type.
+      {"another class's or namespace's Translate",
+       "Mine::Translate(\"a\"); host::i18n::Translate(\"b\"); Loc::Translate(\"c\");",
+       {"L:1:66:c"}},
+      {"this object's Translate", "this->Translate(\"a\");", {}},
+      {"an object of another type, and the service's",
+       "MockTranslator tr;\ntr.Translate(\"a\");\nconst Loc& loc = Loc::Instance();\n"
+       "loc.Translate(\"b\");\nvoid f(Loc* p) { p->Translate(\"c\"); }\n"
+       "auto& s = Get(); s.Translate(\"d\");",
+       {"L:4:15:b", "L:5:31:c", "L:6:30:d"}},
 
       // Adjacent literals, escapes and prefixes.
       {"adjacent literals are one key, placed at the first",

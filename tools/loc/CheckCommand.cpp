@@ -104,7 +104,10 @@ CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
       ->needs(history);
   check->footer(
       std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
-                  "leaves out the findings of the checks C for that entry.\n") +
+                  "leaves out the findings of the checks C for that entry (in a source, \"// "
+                  "loc-check: ignore C\" on the line or alone above it); \"# loc-check: "
+                  "same-as-base\" counts a translation that is rightly its base text as "
+                  "translated.\n") +
       kReviewedHelp + "\n" + kPlaceHelp);
   AddSourceOptions(*check, options);
   return check;

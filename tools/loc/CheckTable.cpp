@@ -15,6 +15,9 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kHighByte, "high-byte", E,
        "a byte outside ASCII cuts a key or a text (a warning between entries, and once per file "
        "for a UTF-8 file)"},
+      {CheckId::kEncoding, "encoding", E,
+       "a file in UTF-16, or one in Windows-1252 whose characters cut several entries: one "
+       "finding for the file, with the command that converts it"},
       {CheckId::kBom, "bom", W, "the file starts with a UTF-8 byte-order mark"},
       {CheckId::kBadEscape, "bad-escape", E, "a \\u escape without four hex digits"},
       {CheckId::kUnknownEscape, "unknown-escape", W,
@@ -25,6 +28,12 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kContinuation, "continuation", W,
        "a line end that does not continue the text, or a continued line that looks like a "
        "comment"},
+      {CheckId::kSwallowedEntry, "swallowed-entry", E,
+       "a continued line that starts with the key of an entry of its own, which the text above "
+       "takes in (a warning where no other file has that key)"},
+      {CheckId::kSplitText, "split-text", E,
+       "a base text that lost a line's backslash, whose next line became an entry that the "
+       "translations show as part of it (a warning where it only reads as part of it)"},
       {CheckId::kLostEntry, "lost-entry", E, "the file ends in a key without a text or a line end"},
       {CheckId::kDuplicateKey, "duplicate-key", W, "a key given a text twice in one file"},
       {CheckId::kBadSuppression, "bad-suppression", W,
@@ -55,6 +64,12 @@ std::vector<CheckInfo> MakeTable() {
        "a select keyword that the base text's select does not have, in place of one that it has"},
       {CheckId::kFullwidthSyntax, "fullwidth-syntax", W,
        "fullwidth braces or digits where the base text has a placeholder"},
+      {CheckId::kPluralNoNumber, "plural-no-number", W,
+       "a plural branch that shows no number (#) for a category that the locale's rules give "
+       "several numbers (one for 1, 21, 31 ...)"},
+      {CheckId::kMojibake, "mojibake", E,
+       "UTF-8 read as Latin-1 or Windows-1252 on its way into the file (\u00c3\u00a9 for "
+       "\u00e9)"},
       {CheckId::kPlaceholderMismatch, "placeholder-mismatch", E,
        "a translation's argument that the base text lacks, drops or shows as another kind of value "
        "(a warning where it may still show)"},
@@ -62,7 +77,19 @@ std::vector<CheckInfo> MakeTable() {
        "an empty translation of a text that is not empty"},
       {CheckId::kTrailingBlank, "trailing-blank", W,
        "a translation ends in blanks where its base text does not, or the reverse"},
-      {CheckId::kStaleKey, "stale-key", W, "a translated key that the base file does not have"},
+      {CheckId::kLeadingBlank, "leading-blank", W,
+       "a translation starts with blanks where its base text does not, or the reverse"},
+      {CheckId::kNumberStyle, "number-style", E,
+       "a number shown as a percent on one side only (a warning for a currency on one side "
+       "only)"},
+      {CheckId::kMarkup, "markup", W,
+       "a translation whose tags are not those of its base text, or whose tag lost a quote or "
+       "its '>'"},
+      {CheckId::kStaleKey, "stale-key", W,
+       "a translated key that the base file does not have (not one that two translations or more "
+       "but fewer than half carry, as a locale's own data)"},
+      {CheckId::kNearMissKey, "near-miss-key", W,
+       "a translated key that the base file lacks, one edit from a base key that the file lacks"},
       {CheckId::kUnreadFile, "unread-file", W, "a file that en_US never reads"},
       {CheckId::kMisnamedFile, "misnamed-file", W,
        "a file whose locale suffix loading never builds"},

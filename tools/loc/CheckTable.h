@@ -17,12 +17,15 @@ enum class Severity { kError, kWarning };
 enum class CheckId : uint8_t {
   // The bytes and lines of a file.
   kHighByte,
+  kEncoding,
   kBom,
   kBadEscape,
   kUnknownEscape,
   kKeyBackslash,
   kKeyWhitespace,
   kContinuation,
+  kSwallowedEntry,
+  kSplitText,
   kLostEntry,
   kDuplicateKey,
   kBadSuppression,
@@ -38,11 +41,17 @@ enum class CheckId : uint8_t {
   kPluralMissingCategory,
   kSelectKeyword,
   kFullwidthSyntax,
+  kPluralNoNumber,
+  kMojibake,
   // A translation against its base text.
   kPlaceholderMismatch,
   kEmptyTranslation,
   kTrailingBlank,
+  kLeadingBlank,
+  kNumberStyle,
+  kMarkup,
   kStaleKey,
+  kNearMissKey,
   // The files of a database.
   kUnreadFile,
   kMisnamedFile,

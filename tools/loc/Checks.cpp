@@ -30,6 +30,7 @@
 #include <tuple>
 
 #include "DatabaseFiles.h"
+#include "Encodings.h"
 #include "MessageFormatting.h"
 #include "ParsedFile.h"
 #include "PropertiesParser.h"
@@ -61,6 +62,35 @@ std::string Quoted(const KQ_TString& text, int32_t keep = 40) {
   return "\"..." + Shown(text, text.Length() - keep) + "\"";
 }
 
+// `then` and `now` in double quotes, each cut where the two agree so that what changed shows:
+// as Quoted where both are short, otherwise the changed part with a few units around it, and
+// "..." where a common part was cut (msgmerge keeps the old source text for the same reason).
+std::pair<std::string, std::string> QuotedChange(const KQ_TString& then, const KQ_TString& now) {
+  constexpr int32_t kShort = 40;
+  constexpr int32_t kAround = 12;
+  constexpr int32_t kMiddle = 40;
+  if (then.Length() <= kShort && now.Length() <= kShort) return {Quoted(then), Quoted(now)};
+  int32_t prefix = 0;
+  const int32_t shorter = std::min(then.Length(), now.Length());
+  while (prefix < shorter && then.UnitAt(prefix) == now.UnitAt(prefix)) ++prefix;
+  int32_t suffix = 0;
+  while (suffix < shorter - prefix &&
+         then.UnitAt(then.Length() - 1 - suffix) == now.UnitAt(now.Length() - 1 - suffix)) {
+    ++suffix;
+  }
+  auto window = [&](const KQ_TString& text) {
+    const int32_t from = std::max(0, prefix - kAround);
+    const int32_t middleEnd = text.Length() - suffix;
+    const int32_t cutMiddle = std::min(middleEnd, prefix + kMiddle);
+    const int32_t to =
+        cutMiddle < middleEnd ? cutMiddle : std::min(text.Length(), middleEnd + kAround);
+    std::string shown = from > 0 ? "\"..." : "\"";
+    shown += Shown(KQ_TString(text.WideData() + from, to - from));
+    return shown + (to < text.Length() ? "...\"" : "\"");
+  };
+  return {window(then), window(now)};
+}
+
 // `value` in upper-case hex, at least `digits` long: as code points and bytes are named.
 std::string Hex(uint32_t value, int digits) {
   char buffer[16];
@@ -83,15 +113,6 @@ std::string CodePointName(UChar32 c) {
   const int32_t length = u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
   if (U_SUCCESS(status) && length > 0) text += std::string(" ") + name;  // no name: left out
   return text;
-}
-
-// The character that Windows-1252 gives the byte 0x80-0x9F, or -1 for the five it leaves out.
-UChar32 Windows1252(uint8_t byte) {
-  static constexpr int32_t kCharacters[32] = {
-      0x20AC, -1,     0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, -1,     0x017D, -1,     -1,     0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1,     0x017E, 0x0178};
-  return kCharacters[byte - 0x80];
 }
 
 // What the bytes from `offset` are: the character they spell in UTF-8 and its escapes, or, when
@@ -189,6 +210,16 @@ bool LoadingBuilds(const std::string& suffix) {
   return locale.isBogus() || suffix == locale.getName();  // bogus: no name to offer instead
 }
 
+// The suffix that `suffix` means when it starts with one of Java's old language codes (iw for
+// Hebrew, in for Indonesian, ji for Yiddish, as Java named them until JDK 17), or empty. ICU keeps
+// these codes as written, so loading builds he, id and yi for those users and never reads them.
+std::string RenamedOldCode(const std::string& suffix) {
+  static const std::map<std::string, std::string> kOld = {{"iw", "he"}, {"in", "id"}, {"ji", "yi"}};
+  auto it = kOld.find(suffix.substr(0, 2));
+  if (it == kOld.end() || (suffix.size() > 2 && suffix[2] != '_')) return "";
+  return it->second + suffix.substr(2);
+}
+
 struct Database {
   std::string name;
   bool hasBase = false;
@@ -196,6 +227,9 @@ struct Database {
   // Files NAME_SUFFIX whose SUFFIX loading never builds (pt_br, de-CH): suffix -> file name. They
   // are no locale of the database.
   std::map<std::string, std::string> misnamed;
+  // For a database without a base file: the database with a base file whose name differs from
+  // its name in case alone (backup for Backup), whose translations its files were meant to be.
+  std::string meant;
 };
 
 // Sorts the file stems into databases: a stem NAME_SUFFIX belongs to the longest base NAME whose
@@ -242,7 +276,20 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
     }
     Database& database = databases[owner];
     database.name = owner;
-    (LoadingBuilds(suffix) ? database.translations : database.misnamed)[suffix] = stem + kSuffix;
+    const bool builds = LoadingBuilds(suffix) && RenamedOldCode(suffix).empty();
+    (builds ? database.translations : database.misnamed)[suffix] = stem + kSuffix;
+  }
+  auto lower = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  // Choice: only a difference of case makes an orphan another database's translation (a name
+  // typed on a system that ignores case); another name may be a database of its own.
+  for (auto& [name, database] : databases) {
+    if (database.hasBase) continue;
+    for (const auto& [other, candidate] : databases) {
+      if (candidate.hasBase && lower(other) == lower(name)) database.meant = other;
+    }
   }
   return databases;
 }
@@ -286,7 +333,13 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     }
     CheckKeyCharacters(key, at);
     CheckContinuedComments(key);
-    mFile.entries.push_back(Entry{key, text, at, std::move(mPieces), cut, {}});
+    std::vector<ContinuedKey> continuedKeys = ContinuedKeys();
+    int32_t lastLine = at.line;
+    for (const TextPieceAt& piece : mPieces) lastLine = std::max(lastLine, piece.at.line);
+    mFile.entries.push_back(
+        Entry{key, text, at, std::move(mPieces), cut, {}, false, false, false, {}, 0});
+    mFile.entries.back().continuedKeys = std::move(continuedKeys);
+    mFile.entries.back().lastLine = lastLine;
     mFile.entries.back().brokenContinuation = mBrokenContinuation;
     mBrokenContinuation = false;
     mPieces.clear();
@@ -482,6 +535,35 @@ class FileObserver final : public localization::detail::PropertiesObserver {
              "; remove the blanks after the backslash"});
   }
 
+  // The continued lines of the entry under way that start as an entry does: a key of letters,
+  // digits, '.', '_' and '-' (a letter among them), blanks, then '=' or ':'. Which of them ate an
+  // entry is told against the other files of the database (swallowed-entry).
+  std::vector<ContinuedKey> ContinuedKeys() const {
+    std::vector<ContinuedKey> found;
+    for (const TextPieceAt& piece : mPieces) {
+      if (piece.kind != localization::detail::TextPiece::kContinuation) continue;
+      size_t i = static_cast<size_t>(piece.at.offset);
+      const size_t start = i;
+      bool letter = false;
+      while (i < mBytes.size()) {
+        const auto c = static_cast<unsigned char>(mBytes[i]);
+        if (c >= 0x80 || !(std::isalnum(c) || c == '.' || c == '_' || c == '-')) break;
+        letter = letter || std::isalpha(c);
+        ++i;
+      }
+      if (i == start || !letter) continue;
+      const size_t keyEnd = i;
+      while (i < mBytes.size() && (mBytes[i] == ' ' || mBytes[i] == '\t')) ++i;
+      if (i >= mBytes.size() || (mBytes[i] != '=' && mBytes[i] != ':')) continue;
+      const bool before = i > keyEnd;
+      const bool after = i + 1 < mBytes.size() && (mBytes[i + 1] == ' ' || mBytes[i + 1] == '\t');
+      const std::string name = mBytes.substr(start, keyEnd - start);
+      found.push_back(ContinuedKey{KQ_TString::FromStorage(false, name.data(), name.size()),
+                                   piece.at, before && after});
+    }
+    return found;
+  }
+
   // continuation: a continued line that starts with '#' or '!', which the text takes in.
   void CheckContinuedComments(const KQ_TString& key) {
     for (const TextPieceAt& piece : mPieces) {
@@ -569,9 +651,18 @@ bool IsUtf8Text(const std::string& bytes) {
   return high;
 }
 
-// The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#'), into `names`;
-// false when the comment is no loc-check comment at all. A loc-check comment of another form
-// gives no name.
+// True when `comment` (after its '#') is "loc-check: same-as-base", blanks allowed around.
+bool IsSameAsBaseComment(const std::string& comment) {
+  std::istringstream words(comment);
+  std::string mark;
+  std::string verb;
+  std::string rest;
+  return static_cast<bool>(words >> mark >> verb) && !(words >> rest) && mark == "loc-check:" &&
+         verb == "same-as-base";
+}
+
+}  // namespace
+
 bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names) {
   static const std::string kMark = "loc-check:";
   static const std::string kVerb = "ignore";
@@ -600,6 +691,8 @@ bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& nam
   return true;
 }
 
+namespace {
+
 // Reads the "# loc-check: ignore CHECK[,CHECK...]" comments right above each entry into its
 // `ignored`. Choice: every comment line of the block of comment lines that touches the entry
 // counts, so that several may stand above it; a blank line or an entry ends the block. A
@@ -617,6 +710,11 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
       // SourceCheck.h).
       if (IsUsedAtRuntimeComment(text)) {
         entry.usedAtRuntime = true;
+        continue;
+      }
+      // "# loc-check: same-as-base" marks a translation that is rightly its base text.
+      if (IsSameAsBaseComment(text)) {
+        entry.sameAsBase = true;
         continue;
       }
       if (!ReadIgnoreComment(text, names)) continue;
@@ -647,6 +745,22 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
                                       std::vector<Diagnostic>& out) {
   auto file = std::make_unique<ParsedFile>();
   file->name = name;
+  // A UTF-16 file is no text of 8-bit characters at all: one verdict, and nothing read from it,
+  // for what the library reads there is its keys and texts cut by NULs.
+  const std::string utf16 = Utf16Form(bytes);
+  if (!utf16.empty()) {
+    const std::string from = utf16 == "UTF-16" ? std::string() : " --from-encoding " + utf16;
+    out.push_back(Diagnostic{
+        name, 1, 1, InfoOf(CheckId::kEncoding).severity, CheckId::kEncoding, std::nullopt,
+        "this file is in " +
+            (utf16 == "UTF-16" ? std::string("UTF-16 (it starts with its "
+                                             "byte-order mark)")
+                               : utf16) +
+            ": the library reads properties files as 8-bit text, and finds in it keys and texts "
+            "cut by NUL bytes; convert the file with loc escape" +
+            from + " --in-place " + name});
+    return file;
+  }
   FileObserver observer(bytes, *file, out);
   KQ_TMemoryStream stream(bytes);
   localization::detail::ParseProperties(stream, file->map, observer);
@@ -661,6 +775,20 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
             std::to_string(observer.Cuts()) +
             " entries: the library reads properties files as 8-bit text in which such a character "
             "is written as its \\uXXXX escape; convert the file with loc escape --in-place " +
+            name});
+  }
+  if (observer.Cuts() >= kFewCuts && LooksLikeWindows1252(bytes)) {
+    // One verdict for the file in place of one error per entry: the cause and its mend are one
+    // (CheckFiles leaves the entries' errors out while the verdict is reported).
+    file->encodingVerdict = true;
+    out.push_back(Diagnostic{
+        name, 1, 1, InfoOf(CheckId::kEncoding).severity, CheckId::kEncoding, std::nullopt,
+        "this file seems to be in Windows-1252 (or Latin-1), and its characters outside ASCII "
+        "cut " +
+            std::to_string(observer.Cuts()) +
+            " entries: the library reads properties files as 8-bit text in which such a character "
+            "is written as its \\uXXXX escape; convert the file with loc escape --from-encoding "
+            "windows-1252 --in-place " +
             name});
   }
   ReadSuppressions(bytes, *file, out);
@@ -712,7 +840,43 @@ struct DatabasePlan {
   const ParsedFile* base = nullptr;
   std::map<KQ_TString, TextFindings> baseFindings;
   std::set<KQ_TString> baseSplitKeys;  // the keys meant by the split keys of the base file
+  // The keys of its translation files (those checked) -> how many of the files carry each.
+  std::map<KQ_TString, int32_t> carriedBy;
+  int32_t translationFiles = 0;
+  std::set<KQ_TString> splitTexts;     // base keys whose text split-text reports as cut in two
+  std::set<KQ_TString> swallowedKeys;  // keys that a continued line of the base file took in
+  std::vector<std::unique_ptr<ParsedFile>> contextFiles;  // translations read for their keys
 };
+
+// The numbers N of the "{N" of `text`: the arguments that a text asks for, read without ICU.
+std::set<int32_t> NumbersIn(const KQ_TString& text) {
+  std::set<int32_t> numbers;
+  for (int32_t i = 0; i + 1 < text.Length(); ++i) {
+    if (text.UnitAt(i) != u'{') continue;
+    int32_t j = i + 1;
+    int32_t n = 0;
+    while (j < text.Length() && text.UnitAt(j) >= u'0' && text.UnitAt(j) <= u'9' && n < 100000) {
+      n = n * 10 + (text.UnitAt(j++) - u'0');
+    }
+    if (j > i + 1) numbers.insert(n);
+  }
+  return numbers;
+}
+
+// True when `text` holds nothing but blanks and punctuation: a separator such as ", " or " ".
+bool IsSeparator(const KQ_TString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    if (u_isalnum(text.UnitAt(i))) return false;
+  }
+  return true;
+}
+
+// True for the languages written without blanks between words, where a separator of the base
+// text is rightly left empty.
+bool WritesWithoutBlanks(const std::string& locale) {
+  static const std::set<std::string> kLanguages = {"ja", "zh", "yue", "th", "lo", "km", "my", "bo"};
+  return kLanguages.count(icu::Locale(locale.c_str()).getLanguage()) > 0;
+}
 
 // One unit of the check: a database's base texts, one translation file, or one locale's
 // coverage. A unit writes only its own findings (and, for the base texts, its plan's base
@@ -733,6 +897,24 @@ class UnitChecker {
     }
     for (const Entry& entry : base->entries) CheckKeyWhitespace(*base, entry, nullptr);
     plan.baseSplitKeys = std::move(mBaseSplitKeys);
+    // Every translation file of the database, also those that --locale leaves unchecked, so
+    // that what the other files tell does not depend on the locales asked for; those are read
+    // here for their keys alone, their findings left out.
+    std::vector<const ParsedFile*> translations;
+    for (const auto& [suffix, name] : plan.database->translations) {
+      auto parsed = mInput.parsed.find(name);
+      if (parsed != mInput.parsed.end() && parsed->second != nullptr) {
+        translations.push_back(parsed->second.get());
+      } else {
+        std::vector<Diagnostic> unreported;
+        plan.contextFiles.push_back(ParseFile(name, *mContents.at(name), unreported));
+        translations.push_back(plan.contextFiles.back().get());
+      }
+      for (const auto& [key, index] : translations.back()->lastEntry) ++plan.carriedBy[key];
+    }
+    plan.translationFiles = static_cast<int32_t>(translations.size());
+    CheckContinuedEntries(*base, base, plan, &plan.swallowedKeys);
+    CheckSplitTexts(*base, translations, plan);
   }
 
   // The checks of the translation file `name`, of locale suffix `suffix`, of `plan`.
@@ -743,13 +925,32 @@ class UnitChecker {
     const ParsedFile* base = plan.base;
     const std::map<KQ_TString, TextFindings>& baseFindings = plan.baseFindings;
     const ParsedFile* file = &mInput.Parsed(name);
-    if (!database.hasBase) {
+    if (!database.hasBase && !database.meant.empty()) {
+      const std::string meant = database.meant + name.substr(database.name.size());
+      AddFileDiagnostic(name, "orphan-file",
+                        "there is no base file " + baseName + " beside it, but there is " +
+                            database.meant + kSuffix +
+                            ", whose name differs in case alone: loading reads " + meant +
+                            " for this locale, never this file; rename the file " + meant);
+    } else if (!database.hasBase) {
       AddFileDiagnostic(name, "orphan-file",
                         "there is no base file " + baseName +
                             " beside it: the database has no base texts, so a locale without "
                             "this file shows every key itself; add the base file");
     }
-    if (database.misnamed.count(suffix) > 0) {
+    const std::string renamed = RenamedOldCode(suffix);
+    if (database.misnamed.count(suffix) > 0 && !renamed.empty()) {
+      const std::string meant = database.name + "_" + renamed + kSuffix;
+      AddFileDiagnostic(
+          name, "misnamed-file",
+          "loading never reads this file: \"" + suffix.substr(0, 2) +
+              "\" is Java's old code for the language that ICU and loading name \"" +
+              renamed.substr(0, 2) + "\", so users of " + renamed +
+              (mContents.count(meant) > 0 ? " get " + meant +
+                                                " alone; move the texts that it lacks there "
+                                                "and remove this file"
+                                          : " get the base texts; rename the file " + meant));
+    } else if (database.misnamed.count(suffix) > 0) {
       const std::string meant =
           database.name + "_" + icu::Locale(suffix.c_str()).getName() + kSuffix;
       AddFileDiagnostic(name, "misnamed-file",
@@ -757,7 +958,8 @@ class UnitChecker {
                         "name from ICU's name of the locale, and for the locale that \"" +
                             suffix + "\" names it reads " + meant + "; rename the file " + meant);
     }
-    if (suffix == "en" || suffix == "en_US") {
+    // Choice: a file without entries (empty, or comments alone) loses no text by being unread.
+    if ((suffix == "en" || suffix == "en_US") && !file->entries.empty()) {
       AddFileDiagnostic(name, "unread-file",
                         "for the locale en_US the library reads only the base file " + baseName +
                             ", never this one (" +
@@ -768,6 +970,7 @@ class UnitChecker {
     const std::string fileLocale = CanonicalLocale(suffix);
     if (base != nullptr) {
       for (const Entry& entry : file->entries) CheckKeyWhitespace(*file, entry, base);
+      CheckContinuedEntries(*file, base, plan);
     }
     for (const auto& [key, index] : file->lastEntry) {
       const Entry& entry = file->entries[index];
@@ -783,6 +986,15 @@ class UnitChecker {
             plan.baseSplitKeys.count(key) > 0) {
           continue;
         }
+        if (const KQ_TString* meant = NearMiss(*file, key, *base)) {
+          Add(*file, entry, "near-miss-key",
+              "\"" + Shown(key) + "\" is not in the base file " + baseName + ", but \"" +
+                  Shown(*meant) +
+                  "\" is, and this file does not translate it: the user sees the base text of \"" +
+                  Shown(*meant) + "\"; rename the key \"" + Shown(*meant) + "\"");
+          continue;
+        }
+        if (IsLocaleData(plan, key) || plan.swallowedKeys.count(key) > 0) continue;
         Add(*file, entry, "stale-key",
             "\"" + Shown(key) + "\" is not in the base file " + baseName +
                 ": no base text leads to it; remove it, or add it to the base file");
@@ -792,7 +1004,11 @@ class UnitChecker {
       if (const OutdatedTranslation* outdated = OutdatedOf(name, key)) {
         Add(*file, entry, CheckId::kOutdatedTranslation, OutdatedMessage(key, *outdated));
       }
-      if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut) {
+      // Choice: a separator (a text of blanks and punctuation) left empty in a language written
+      // without blanks between words is a translation, not a forgotten one.
+      const bool emptySeparator = IsSeparator(baseText.text) && WritesWithoutBlanks(fileLocale);
+      if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut &&
+          !emptySeparator) {
         Add(*file, entry, "empty-translation",
             "the translation of \"" + Shown(key) +
                 "\" is empty: the user sees an empty text, not the base text " +
@@ -801,7 +1017,11 @@ class UnitChecker {
                 "the base text");
         continue;
       }
+      if (entry.text.Length() == 0) continue;
       CheckTrailingBlanks(*file, entry, baseText);
+      CheckLeadingBlanks(*file, entry, baseText);
+      // A base text cut in two: split-text says why the translation seems to differ from it.
+      if (plan.splitTexts.count(key) > 0) continue;
       mTexts.Compare(*file, entry, findings, baseName, baseFindings.at(key));
     }
   }
@@ -821,7 +1041,7 @@ class UnitChecker {
     std::set<KQ_TString> stale;
     for (const ParsedFile* file : own) {
       for (const auto& [key, index] : file->lastEntry) {
-        if (base.lastEntry.count(key) == 0) stale.insert(key);
+        if (base.lastEntry.count(key) == 0 && !IsLocaleData(plan, key)) stale.insert(key);
       }
     }
     for (const auto& [key, index] : base.lastEntry) {
@@ -836,9 +1056,11 @@ class UnitChecker {
         }
       }
       const KQ_TString& baseText = base.entries[index].text;
-      if (shown == nullptr) {
+      // Choice: a text cut by a stray byte counts as missing: the user sees a fragment of it, not
+      // the translation (high-byte says where).
+      if (shown == nullptr || shown->cut) {
         coverage.missingKeys.push_back(key);
-      } else if (shown->text == baseText && HoldsLetter(baseText)) {
+      } else if (shown->text == baseText && HoldsLetter(baseText) && !shown->sameAsBase) {
         coverage.unchangedKeys.push_back(key);
       } else {
         ++coverage.translated;
@@ -854,6 +1076,154 @@ class UnitChecker {
   }
 
  private:
+  // True when `key`, which the base file lacks, is a locale's own data (Slavic plural word lists
+  // and the like) rather than a key that the base file dropped or a file's own slip. Choice: it
+  // is when two translation files or more carry it, but fewer than half of them: a dropped key
+  // stays in most of them, a slip stands in one.
+  static bool IsLocaleData(const DatabasePlan& plan, const KQ_TString& key) {
+    auto it = plan.carriedBy.find(key);
+    const int32_t carriers = it == plan.carriedBy.end() ? 0 : it->second;
+    return carriers >= 2 && 2 * carriers < plan.translationFiles;
+  }
+
+  // The base key that `key`, a key of `file` that the base file lacks, misspells: one that the
+  // file lacks too, within one edit (two for keys of 12 bytes or more), the only one so near.
+  // Choice: keys shorter than 5 bytes are too short to tell a misspelling from another word.
+  static const KQ_TString* NearMiss(const ParsedFile& file, const KQ_TString& key,
+                                    const ParsedFile& base) {
+    const std::string ours = key.CharData();
+    if (ours.size() < 5) return nullptr;
+    const size_t allowed = ours.size() >= 12 ? 2 : 1;
+    const KQ_TString* found = nullptr;
+    for (const auto& [baseKey, index] : base.lastEntry) {
+      if (file.lastEntry.count(baseKey) > 0) continue;
+      const std::string theirs = baseKey.CharData();
+      if (theirs.size() + allowed < ours.size() || ours.size() + allowed < theirs.size()) continue;
+      if (Distance(ours, theirs) > allowed) continue;
+      if (found != nullptr) return nullptr;  // two candidates: no telling which was meant
+      found = &baseKey;
+    }
+    return found;
+  }
+
+  // swallowed-entry: a continued line of `file` that starts as an entry, where the database
+  // shows that it was one: in a translation, a key of the base file that the file lacks; in the
+  // base file, a key that a translation has and the base file lacks. Choice: in the base file,
+  // with no such proof, a key with parts ('.' or '_') written "key = text" is a warning.
+  // The keys that the base file swallows so go to `swallowed`, if given: their translations are
+  // no stale keys.
+  void CheckContinuedEntries(const ParsedFile& file, const ParsedFile* base,
+                             const DatabasePlan& plan, std::set<KQ_TString>* swallowed = nullptr) {
+    const bool inBase = &file == base;
+    for (const Entry& entry : file.entries) {
+      for (const ContinuedKey& continued : entry.continuedKeys) {
+        const KQ_TString& key = continued.key;
+        bool proof = false;
+        if (inBase) {
+          if (base->lastEntry.count(key) > 0) continue;
+          proof = plan.carriedBy.count(key) > 0;
+        } else {
+          proof = base->lastEntry.count(key) > 0 && file.lastEntry.count(key) == 0;
+        }
+        bool parts = false;
+        for (int32_t i = 0; i < key.Length(); ++i) {
+          parts = parts || key.UnitAt(i) == u'.' || key.UnitAt(i) == u'_';
+        }
+        if (!proof && !(inBase && parts && continued.spaced)) continue;
+        if (inBase && swallowed != nullptr) swallowed->insert(key);
+        const std::string where =
+            inBase ? proof ? "the translations give \"" + Shown(key) + "\" a text of its own"
+                           : "it reads like an entry of its own"
+                   : "the base file has the key \"" + Shown(key) + "\", which this file then lacks";
+        mFound.push_back(Diagnostic{
+            file.name, continued.at.line, continued.at.column,
+            proof ? Severity::kError : Severity::kWarning, CheckId::kSwallowedEntry, entry.key,
+            "the line before ends in a backslash, so this line continues the text of \"" +
+                Shown(entry.key) + "\", and the user sees " + Quoted(entry.text, 60) + "; " +
+                where + "; remove the backslash at the end of the line before"});
+      }
+    }
+  }
+
+  static bool HasParts(const KQ_TString& key) {
+    for (int32_t i = 0; i < key.Length(); ++i) {
+      if (key.UnitAt(i) == u'.' || key.UnitAt(i) == u'_') return true;
+    }
+    return false;
+  }
+
+  // True when `entry` reads as a line of prose: its key a word of lowercase letters, a blank as
+  // its separator, and a text of words.
+  bool ReadsAsProse(const ParsedFile& file, const Entry& entry) const {
+    const KQ_TString& key = entry.key;
+    if (key.Length() == 0 || entry.text.Length() == 0) return false;
+    for (int32_t i = 0; i < key.Length(); ++i) {
+      if (key.UnitAt(i) < u'a' || key.UnitAt(i) > u'z') return false;
+    }
+    const char16_t first = entry.text.UnitAt(0);
+    return SplitOf(file, entry).has_value() && first < 0x80 && std::isalpha(first);
+  }
+
+  // split-text: a base text that lost the backslash at the end of a line, whose next line became
+  // an entry of its own: an entry right below another whose key no translation has, while the
+  // translations of the entry above hold arguments that only the entry below has.
+  void CheckSplitTexts(const ParsedFile& base, const std::vector<const ParsedFile*>& translations,
+                       DatabasePlan& plan) {
+    for (size_t i = 0; i + 1 < base.entries.size(); ++i) {
+      const Entry& above = base.entries[i];
+      const Entry& below = base.entries[i + 1];
+      if (below.at.line != above.lastLine + 1 || plan.carriedBy.count(below.key) > 0) continue;
+      if (above.cut || below.cut || base.lastEntry.at(above.key) != i) continue;
+      const std::set<int32_t> ownNumbers = NumbersIn(above.text);
+      const std::set<int32_t> belowNumbers = NumbersIn(below.text);
+      const ParsedFile* proof = nullptr;
+      for (const ParsedFile* translation : translations) {
+        auto it = translation->lastEntry.find(above.key);
+        if (it == translation->lastEntry.end()) continue;
+        const std::set<int32_t> theirs = NumbersIn(translation->entries[it->second].text);
+        bool extra = false;
+        bool explained = true;
+        for (int32_t n : theirs) {
+          if (ownNumbers.count(n) > 0) continue;
+          extra = true;
+          explained = explained && belowNumbers.count(n) > 0;
+        }
+        if (extra && explained) {
+          proof = translation;
+          break;
+        }
+      }
+      if (proof != nullptr) {
+        plan.splitTexts.insert(above.key);
+        mFound.push_back(Diagnostic{
+            base.name, below.at.line, below.at.column, InfoOf(CheckId::kSplitText).severity,
+            CheckId::kSplitText, below.key,
+            "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
+                Quoted(below.text) + ", which no translation has, while the translation of \"" +
+                Shown(above.key) + "\" in " + proof->name +
+                " holds its arguments: the text of the line above lost the backslash that "
+                "continued it here; end the line above in a backslash"});
+        continue;
+      }
+      // Choice: without arguments to prove it, a warning where the line reads as prose: a
+      // lowercase word, a blank, then words (no '=' or ':'), below a key with parts that a
+      // translation has.
+      if (!ReadsAsProse(base, below) || !HasParts(above.key)) continue;
+      bool carried = false;
+      for (const ParsedFile* translation : translations) {
+        carried = carried || translation->lastEntry.count(above.key) > 0;
+      }
+      if (!carried) continue;
+      mFound.push_back(Diagnostic{
+          base.name, below.at.line, below.at.column, Severity::kWarning, CheckId::kSplitText,
+          below.key,
+          "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
+              Quoted(below.text) +
+              ", which no translation has: it reads like the rest of the text above, which lost "
+              "the backslash that continued it here; end the line above in a backslash"});
+    }
+  }
+
   // What the history says of the translation of `key` in `file`: nullptr when it is current, or
   // when the history was not read.
   const OutdatedTranslation* OutdatedOf(const std::string& file, const KQ_TString& key) const {
@@ -863,15 +1233,18 @@ class UnitChecker {
   }
 
   static std::string OutdatedMessage(const KQ_TString& key, const OutdatedTranslation& outdated) {
-    const std::string then = outdated.baseThen ? "it was " + Quoted(*outdated.baseThen)
-                                               : "the base file had no such key";
+    const auto [thenShown, nowShown] =
+        outdated.baseThen ? QuotedChange(*outdated.baseThen, outdated.baseNow)
+                          : std::make_pair(std::string(), Quoted(outdated.baseNow));
+    const std::string then =
+        outdated.baseThen ? "it was " + thenShown : "the base file had no such key";
     const CommitNote& change = outdated.change;
     const std::string since =
         change.id.empty() ? "the uncommitted changes of the work tree"
                           : change.id + " (" + change.date + ", \"" + change.summary + "\")";
     return "the base text of \"" + Shown(key) +
            "\" changed after this translation took its text: " + then + " then, and since " +
-           since + " it is " + Quoted(outdated.baseNow) +
+           since + " it is " + nowShown +
            "; update the translation, or mark it reviewed if it still fits";
   }
 
@@ -965,6 +1338,33 @@ class UnitChecker {
           "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
               ", which looks like the rest of the key and its separator; remove the " + blank +
               " (a key ends at the first blank, '=' or ':')");
+  }
+
+  // leading-blank: a translation that starts with blanks where its base text does not, or the
+  // reverse: a text that follows another ("Total:" then " {0}") runs on, or gains a gap. The
+  // blanks are those of trailing-blank, and an ideograph or fullwidth form may start a
+  // translation of a text that starts with a blank, as it may end one.
+  void CheckLeadingBlanks(const ParsedFile& file, const Entry& entry, const Entry& base) {
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x3000; };
+    const KQ_TString& text = entry.text;
+    if (entry.cut || base.cut || text.Length() == 0 || base.text.Length() == 0) return;
+    const bool ours = isBlank(text.UnitAt(0));
+    const bool theirs = isBlank(base.text.UnitAt(0));
+    if (ours == theirs) return;
+    auto allBlank = [&](const KQ_TString& t) {
+      for (int32_t i = 0; i < t.Length(); ++i) {
+        if (!isBlank(t.UnitAt(i))) return false;
+      }
+      return true;
+    };
+    if (allBlank(text) || allBlank(base.text)) return;  // trailing-blank's case, or a separator
+    if (!ours && text.UnitAt(0) >= 0x2E80) return;
+    AddAt(file, entry, PositionOf(entry, 0), "leading-blank",
+          ours ? "the translation starts with a blank where the base text " + Quoted(base.text) +
+                     " does not: the user sees a gap before it; remove it"
+               : "the base text " + Quoted(base.text) +
+                     " starts with a blank but the translation does not: it runs on after the "
+                     "text before it; start the translation with the same blank (\\u0020)");
   }
 
   // trailing-blank: a translation that ends in blanks where its base text does not, or the
@@ -1254,12 +1654,21 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     CheckSourceKeys(bases, options.sources, sourceFound[0]);
   }
 
+  auto isDisabled = [&options](CheckId id) {
+    return std::find(options.disabled.begin(), options.disabled.end(), id) !=
+           options.disabled.end();
+  };
   for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound}) {
     for (std::vector<Diagnostic>& unit : *found) {
       for (Diagnostic& d : unit) {
-        const bool disabled = std::find(options.disabled.begin(), options.disabled.end(),
-                                        d.check.Id()) != options.disabled.end();
-        if (!disabled && !Ignored(input, d)) report.diagnostics.push_back(std::move(d));
+        // The bytes of a file that has its encoding verdict are told by the verdict.
+        auto parsed = input.parsed.find(d.file);
+        const bool told = d.check == CheckId::kHighByte && !isDisabled(CheckId::kEncoding) &&
+                          parsed != input.parsed.end() && parsed->second != nullptr &&
+                          parsed->second->encodingVerdict;
+        if (!told && !isDisabled(d.check.Id()) && !Ignored(input, d)) {
+          report.diagnostics.push_back(std::move(d));
+        }
       }
     }
   }

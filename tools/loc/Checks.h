@@ -52,9 +52,9 @@ struct Coverage {
   std::string locale;
   int64_t keys = 0;        // keys of the base file
   int64_t translated = 0;  // of them, given a text by the locale's own files (empty texts
-                           // count) other than their base text
+                           // count) other than their base text, or marked same-as-base
   int64_t unchanged = 0;   // of them, given their base text, which holds a letter, as it is
-  int64_t missing = 0;     // of them, left to fall back to the base text
+  int64_t missing = 0;     // of them, left to fall back to the base text, or cut by a byte
   int64_t stale = 0;       // keys of the locale's own files that the base file does not have
   int64_t outdated = 0;    // of the translated, those whose base text changed after them
   std::vector<KQ_TString> missingKeys;    // in key order

@@ -5,6 +5,7 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,42 @@ bool LooksLikeWindows1252(const std::string& text) {
     ++pos;
   }
   return true;
+}
+
+std::string Utf16Form(const std::string& text) {
+  if (text.size() >= 2 &&
+      ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'))) {
+    return "UTF-16";
+  }
+  // Choice: text in ASCII letters written as UTF-16 has a NUL in every pair; three in four of
+  // the first pairs (at least four of them) make the guess.
+  const size_t pairs = std::min<size_t>(text.size() / 2, 64);
+  size_t low = 0;
+  size_t high = 0;
+  for (size_t i = 0; i < pairs; ++i) {
+    if (text[2 * i] == '\0' && text[2 * i + 1] != '\0') ++high;
+    if (text[2 * i + 1] == '\0' && text[2 * i] != '\0') ++low;
+  }
+  if (pairs < 4) return "";
+  if (4 * low >= 3 * pairs) return "UTF-16LE";
+  if (4 * high >= 3 * pairs) return "UTF-16BE";
+  return "";
+}
+
+int32_t Windows1252(uint8_t byte) {
+  static constexpr int32_t kCharacters[32] = {
+      0x20AC, -1,     0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, -1,     0x017D, -1,     -1,     0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, -1,     0x017E, 0x0178};
+  return kCharacters[byte - 0x80];
+}
+
+int32_t Windows1252Byte(int32_t c) {
+  if (c >= 0x80 && c <= 0xFF) return c;  // Latin-1's reading, C1 controls among them
+  for (int32_t byte = 0x80; byte <= 0x9F; ++byte) {
+    if (Windows1252(static_cast<uint8_t>(byte)) == c) return byte;
+  }
+  return -1;
 }
 
 }  // namespace loc_tool

@@ -2,6 +2,7 @@
 // encoding of a file that is not UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace loc_tool {
@@ -21,5 +22,17 @@ bool DecodeToUtf8(const std::string& in, const std::string& name, std::string& o
 // character, a blank or a line end of that encoding (0x81, 0x8D, 0x8F, 0x90 and 0x9D are none),
 // and no valid UTF-8 sequence of two bytes or more in it (such a file is UTF-8 with a mistake).
 bool LooksLikeWindows1252(const std::string& text);
+
+// The name ICU gives the UTF-16 form of `text` ("UTF-16" when it starts with a UTF-16 byte-order
+// mark, "UTF-16LE" or "UTF-16BE" when, without one, a NUL stands at every second byte of most of
+// its first 64 pairs), or empty when `text` does not look like UTF-16.
+std::string Utf16Form(const std::string& text);
+
+// The character that Windows-1252 gives the byte 0x80-0x9F, or -1 for the five it leaves out.
+int32_t Windows1252(uint8_t byte);
+
+// The byte 0x80-0xFF that gives the character `c` in Latin-1 or in Windows-1252 (a byte read in
+// either), or -1 for a character that neither gives.
+int32_t Windows1252Byte(int32_t c);
 
 }  // namespace loc_tool

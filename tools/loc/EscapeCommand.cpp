@@ -44,9 +44,16 @@ int RunEscape(const Options& options) {
     hexCase = options.hexCase == "upper" ? HexCase::kUpper : HexCase::kLower;
   }
   return RewriteFiles(options, [&](const std::string& in, std::string& out, std::string& error) {
-    if (encoding.empty()) return EscapeProperties(in, out, error, hexCase);
+    // A UTF-16 byte-order mark names its encoding, which no UTF-8 file starts with.
+    const std::string from =
+        encoding.empty() && Utf16Form(in) == "UTF-16" ? std::string("UTF-16") : encoding;
+    if (from.empty()) return EscapeProperties(in, out, error, hexCase);
     std::string utf8;
-    return DecodeToUtf8(in, encoding, utf8, error) && EscapeProperties(utf8, out, error, hexCase);
+    if (!DecodeToUtf8(in, from, utf8, error)) return false;
+    // The byte-order mark, which ICU's UTF-16 converters keep as U+FEFF, is no character of the
+    // file's first key.
+    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0) utf8.erase(0, 3);
+    return EscapeProperties(utf8, out, error, hexCase);
   });
 }
 

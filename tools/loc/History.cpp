@@ -302,6 +302,25 @@ std::shared_ptr<const Paths> PathsInParent(git_repository* repository,
       if ((*paths)[f] == delta->new_file.path) (*renamed)[f] = delta->old_file.path;
     }
   }
+  // Choice: a file that no similarity found, in a commit that moves it and rewrites every line
+  // (a directory moved and its files reformatted), came from the one deleted file of its name.
+  auto nameOf = [](const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  };
+  for (size_t f : moved) {
+    if ((*renamed)[f] != (*paths)[f]) continue;
+    const std::string name = nameOf((*paths)[f]);
+    const char* from = nullptr;
+    size_t candidates = 0;
+    for (size_t d = 0; d < git_diff_num_deltas(diff.get()); ++d) {
+      const git_diff_delta* delta = git_diff_get_delta(diff.get(), d);
+      if (delta->status != GIT_DELTA_DELETED || nameOf(delta->old_file.path) != name) continue;
+      from = delta->old_file.path;
+      ++candidates;
+    }
+    if (candidates == 1) (*renamed)[f] = from;
+  }
   return renamed;
 }
 

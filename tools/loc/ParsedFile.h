@@ -27,6 +27,13 @@ struct TextPieceAt {
   TextPosition at;
 };
 
+// A continued line of a text that reads like an entry of its own: a key, then '=' or ':'.
+struct ContinuedKey {
+  KQ_TString key;
+  TextPosition at;      // of the key's first byte
+  bool spaced = false;  // blanks stand around its separator ("key = text"), as entries write it
+};
+
 struct Entry {
   KQ_TString key;
   KQ_TString text;
@@ -35,8 +42,11 @@ struct Entry {
   bool cut = false;                 // a high byte ended its key or text
   std::vector<CheckId> ignored;     // named by "# loc-check: ignore" comments right above it
   bool usedAtRuntime = false;       // a "# loc-check: used-at-runtime" comment stands above it
+  bool sameAsBase = false;          // a "# loc-check: same-as-base" comment stands above it
   bool brokenContinuation = false;  // its text ends in a blank escaped where a continuation was
                                     // meant (reported by the continuation check)
+  std::vector<ContinuedKey> continuedKeys;  // its continued lines that read like entries
+  int32_t lastLine = 0;                     // the line its text ends on
 };
 
 struct ParsedFile {
@@ -45,6 +55,7 @@ struct ParsedFile {
   std::vector<Entry> entries;              // every stored entry, in file order
   std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
   std::set<int32_t> splitOffLines;  // lines that a broken continuation made entries of their own
+  bool encodingVerdict = false;     // the encoding check reports the file's bytes as a whole
 };
 
 struct Diagnostic;
@@ -59,6 +70,11 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
 // or past the end of the text gives the place after its last unit; a text without pieces gives
 // the place of the key.
 TextPosition PositionOf(const Entry& entry, int32_t unit);
+
+// The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#', or a source's //),
+// into `names`; false when the comment is no loc-check comment at all. A loc-check comment of
+// another form gives no name.
+bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names);
 
 // A comment line: the place of its '#' or '!' (after blanks) and of its line end.
 struct CommentLine {

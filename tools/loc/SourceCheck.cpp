@@ -213,7 +213,28 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
         names.emplace(std::move(use.scope), std::move(use.name));
         continue;
       }
-      if (defined.count(use.key) == 0) {
+      // "// loc-check: ignore undefined-key" on the line of the call or the line above.
+      bool ignored = false;
+      for (const std::string& comment : use.comments) {
+        std::vector<std::string> checks;
+        if (!ReadIgnoreComment(comment, checks)) continue;
+        std::string unknown;
+        for (const std::string& check : checks) {
+          if (FindCheck(check) == nullptr)
+            unknown += (unknown.empty() ? "\"" : ", \"") + check + "\"";
+          ignored = ignored || check == InfoOf(CheckId::kUndefinedKey).name;
+        }
+        if (checks.empty() || !unknown.empty()) {
+          out.push_back(Diagnostic{
+              name, use.line, use.column, InfoOf(CheckId::kBadSuppression).severity,
+              CheckId::kBadSuppression, use.key,
+              (checks.empty() ? std::string("this loc-check comment names no check to ignore")
+                              : "no check is named " + unknown) +
+                  ": write \"// loc-check: ignore CHECK[,CHECK...]\" with the names that loc "
+                  "check --list-checks gives"});
+        }
+      }
+      if (defined.count(use.key) == 0 && !ignored) {
         out.push_back(Diagnostic{
             name, use.line, use.column, Severity::kError, CheckId::kUndefinedKey, use.key,
             "\"" + DisplayText(use.key) +

@@ -119,10 +119,16 @@ class Lexer {
       } else if (IsBlank(c)) {
         ++mPos;
       } else if (s.compare(mPos, 2, "//") == 0) {
+        const size_t begin = mPos;
         while (mPos < s.size() && !IsLineEnd(s[mPos])) ++mPos;
+        mComments.emplace_back(Origin(begin), s.substr(begin + 2, mPos - begin - 2));
       } else if (s.compare(mPos, 2, "/*") == 0) {
         const size_t end = s.find("*/", mPos + 2);
+        const size_t begin = mPos;
         mPos = end == std::string::npos ? s.size() : end + 2;
+        mComments.emplace_back(
+            Origin(begin),
+            s.substr(begin + 2, (end == std::string::npos ? s.size() : end) - begin - 2));
       } else if (!mLineHasToken && !mInDirective && (c == '#' || s.compare(mPos, 2, "%:") == 0)) {
         mPos += c == '#' ? 1 : 2;
         Directive();
@@ -134,6 +140,10 @@ class Lexer {
     EndLine();
     return std::move(mTokens);
   }
+
+  // The comments that Tokens() passed over: (offset in the original text, text after the // or
+  // between /* and */).
+  const std::vector<std::pair<size_t, std::string>>& Comments() const { return mComments; }
 
   // The string literals that Tokens() gave, by their index.
   const std::vector<StringToken>& Strings() const { return mStrings; }
@@ -348,6 +358,7 @@ class Lexer {
   std::vector<Conditional> mConditionals;
   std::vector<Token> mTokens;
   std::vector<StringToken> mStrings;
+  std::vector<std::pair<size_t, std::string>> mComments;
 };
 
 // Decodes one UTF-8 character of `text` at `pos` (advanced past it); nullopt for a bad sequence.
@@ -539,9 +550,12 @@ class Places {
     }
   }
   void Set(size_t offset, KeyUse& use) const {
+    use.line = LineOf(offset);
+    use.column = static_cast<int32_t>(offset - mLineStarts[use.line - 1]) + 1;
+  }
+  int32_t LineOf(size_t offset) const {
     const auto after = std::upper_bound(mLineStarts.begin(), mLineStarts.end(), offset);
-    use.line = static_cast<int32_t>(after - mLineStarts.begin());
-    use.column = static_cast<int32_t>(offset - *(after - 1)) + 1;
+    return static_cast<int32_t>(after - mLineStarts.begin());
   }
 
  private:
@@ -593,7 +607,42 @@ class UseFinder {
 
   // The first argument of Translate(, from token `i`: literals, or KQ_TString(literals) or
   // KQ_TString{literals}, followed by ',' or ')'.
+  // True when the source shows that the Translate at token `t` is no call of the service: a
+  // function of another class or namespace (Other::Translate), a member of this object, or of an
+  // object declared in the file with another type than Loc (MockTranslator tr; tr.Translate).
+  // Choice: where the source does not show the type (a parameter of a template, auto, the result
+  // of another call), the call counts as the service's.
+  bool OtherTranslate(size_t t) const {
+    if (IsPunctuator(t - 1, "::")) {
+      return t >= 2 && mTokens[t - 2].kind == TokenKind::kIdentifier &&
+             mTokens[t - 2].text != "Loc";
+    }
+    if (!IsPunctuator(t - 1, ".") && !IsPunctuator(t - 1, "->")) return false;
+    if (IsIdentifier(t - 2, "this")) return true;
+    if (t < 2 || mTokens[t - 2].kind != TokenKind::kIdentifier) return false;
+    const std::string_view receiver = mTokens[t - 2].text;
+    for (size_t k = t - 2; k-- > 1;) {
+      if (mTokens[k].kind != TokenKind::kIdentifier || mTokens[k].text != receiver) continue;
+      if (!(IsPunctuator(k + 1, "=") || IsPunctuator(k + 1, ";") || IsPunctuator(k + 1, ",") ||
+            IsPunctuator(k + 1, ")") || IsPunctuator(k + 1, "{") || IsPunctuator(k + 1, "("))) {
+        continue;
+      }
+      size_t type = k - 1;
+      while (type > 0 && (IsPunctuator(type, "&") || IsPunctuator(type, "*") ||
+                          IsPunctuator(type, "&&") || IsIdentifier(type, "const"))) {
+        --type;
+      }
+      if (mTokens[type].kind != TokenKind::kIdentifier) continue;
+      const std::string_view name = mTokens[type].text;
+      if (name == "return" || name == "throw" || name == "delete") continue;  // no declaration
+      if (name == "auto" || name == "Loc") return false;
+      return true;  // declared with another type
+    }
+    return false;
+  }
+
   void TranslateCall(size_t i) {
+    if (OtherTranslate(i - 2)) return;
     const char* close = nullptr;
     size_t j = i + (IsPunctuator(i, "::") ? 1 : 0);
     if (IsIdentifier(j, "KQ_TString") && (IsPunctuator(j + 1, "(") || IsPunctuator(j + 1, "{"))) {
@@ -660,7 +709,19 @@ std::vector<KeyUse> FindKeyUses(const std::string& source, const std::string& he
   Lexer lexer(source);  // holds the text that the tokens view
   const std::vector<Token> tokens = lexer.Tokens();
   const Places places(source);
-  return UseFinder(tokens, lexer.Strings(), headerNamespace, places).Find();
+  std::vector<KeyUse> uses = UseFinder(tokens, lexer.Strings(), headerNamespace, places).Find();
+  // The comments on the line of each use and on the line above it, in source order.
+  // A comment counts for the line below only when it stands alone on its line.
+  for (const auto& [at, text] : lexer.Comments()) {
+    const int32_t line = places.LineOf(at);
+    size_t start = at;
+    while (start > 0 && IsBlank(source[start - 1])) --start;
+    const bool alone = start == 0 || IsLineEnd(source[start - 1]);
+    for (KeyUse& use : uses) {
+      if (line == use.line || (alone && line + 1 == use.line)) use.comments.push_back(text);
+    }
+  }
+  return uses;
 }
 
 }  // namespace loc_tool

@@ -10,6 +10,7 @@
 #include <unicode/plurrule.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/strenum.h>
+#include <unicode/utf8.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "Encodings.h"
 #include "MessageFormatting.h"
 #include "TableOutput.h"
 
@@ -55,23 +57,6 @@ std::string Join(const std::set<std::string>& words, const char* between = ", ")
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
   return text;
-}
-
-// The optimal string alignment distance: edits, a swap of two neighbours counting as one.
-size_t Distance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
 }
 
 // The word of `words` nearest to `word` (the first of equals).
@@ -172,6 +157,7 @@ class PluralInfo {
         const double value = samples[i];
         if (value < 0 || value >= kPluralBound || value != std::floor(value)) continue;
         if (Category(static_cast<int64_t>(value)) != keyword) continue;
+        mWhole[keyword].insert(static_cast<int64_t>(value));
         auto it = mReached.find(keyword);
         if (it == mReached.end() || value < it->second) {
           mReached[keyword] = static_cast<int64_t>(value);
@@ -184,6 +170,11 @@ class PluralInfo {
   const std::set<std::string>& Keywords() const { return mKeywords; }
   // Category -> its smallest whole number below the bound, for the categories that have one.
   const std::map<std::string, int64_t>& Reached() const { return mReached; }
+  // The whole numbers below the bound among the samples of `category`, in order.
+  std::set<int64_t> WholeSamples(const std::string& category) const {
+    auto it = mWhole.find(category);
+    return it == mWhole.end() ? std::set<int64_t>() : it->second;
+  }
 
   std::string Category(int64_t value) const {
     return Utf8(mRules->select(static_cast<double>(value)));
@@ -212,6 +203,7 @@ class PluralInfo {
   std::unique_ptr<icu::PluralRules> mRules;
   std::set<std::string> mKeywords;
   std::map<std::string, int64_t> mReached;
+  std::map<std::string, std::set<int64_t>> mWhole;
   bool mScanned = false;
   std::map<std::string, std::vector<int32_t>> mMembers;
   std::set<std::string> mMore;
@@ -297,6 +289,22 @@ class StyleJudge {
 
 }  // namespace
 
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
 class TextChecker::Impl {
  public:
   explicit Impl(std::vector<Diagnostic>& out) : mOut(out) {}
@@ -306,6 +314,7 @@ class TextChecker::Impl {
     TextFindings findings;
     mFindings = &findings;
     mBase = base;
+    mLiteral = false;
     if (entry.cut) {
       // The high-byte error says what became of the text; what is left of it proves nothing.
       findings.valid = false;
@@ -316,8 +325,15 @@ class TextChecker::Impl {
     const icu::UnicodeString text = localization::detail::ToUnicodeString(entry.text);
     findings.doubledApostrophe = text.indexOf(u"''", 2, 0);
     findings.fullwidth = FullwidthAt(text);
+    ReadTags(text, findings);
+    CheckMojibake(text);
     if (text.indexOf(u'{') < 0 && text.indexOf(u'}') < 0) return findings;
-    mFormatted = HasNumberedPlaceholder(text);
+    // A translation is asked for as its base text is: with arguments where the base has some.
+    mFormatted = HasNumberedPlaceholder(text) || (base != nullptr && base->formatted);
+    findings.formatted = HasNumberedPlaceholder(text);
+    // Choice: a translation without numbered placeholders of a base text without them is shown
+    // as written, as its base is: braces in it ({name}) are text, as the translator meant.
+    mLiteral = !mFormatted && base != nullptr;
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
       Add(-1, IfFormatted(), CheckId::kTooDeep,
           "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +
@@ -365,6 +381,7 @@ class TextChecker::Impl {
     mEntry = &entry;
     mFindings = nullptr;
     mBase = nullptr;
+    mLiteral = false;
     if (base.arguments.empty() && findings.arguments.empty() && findings.doubledApostrophe >= 0) {
       // The host calls a text whose base has no argument without arguments, and the library
       // gives such a text back as it stands.
@@ -381,11 +398,158 @@ class TextChecker::Impl {
               ": ICU reads no argument in it and the user sees the characters; write the "
               "placeholder with ASCII braces and digits ({0})");
     }
+    CompareTags(findings, base, baseName);
     if (!findings.valid) return;
     CompareArguments(findings.arguments, base.arguments, baseName);
   }
 
  private:
+  // ---- Characters and markup.
+
+  // mojibake: text in UTF-8 that was read as Latin-1 or Windows-1252 on its way into the file
+  // ("Ã©" for "é"): a character that starts a UTF-8 sequence in those encodings, followed by the
+  // characters of its continuation bytes, which together spell a character outside ASCII.
+  void CheckMojibake(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i + 1 < text.length(); ++i) {
+      const UChar lead = text.charAt(i);
+      const int32_t more = lead >= 0xC2 && lead <= 0xDF   ? 1
+                           : lead >= 0xE0 && lead <= 0xEF ? 2
+                           : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                          : 0;
+      if (more == 0 || i + more >= text.length()) continue;
+      uint8_t bytes[4] = {static_cast<uint8_t>(lead), 0, 0, 0};
+      bool continued = true;
+      for (int32_t k = 1; k <= more && continued; ++k) {
+        const int32_t byte = Windows1252Byte(text.charAt(i + k));
+        continued = byte >= 0x80 && byte <= 0xBF;
+        if (continued) bytes[k] = static_cast<uint8_t>(byte);
+      }
+      if (!continued) continue;
+      int32_t index = 0;
+      UChar32 meant = 0;
+      U8_NEXT(bytes, index, more + 1, meant);
+      if (meant < 0x80 || index != more + 1) continue;
+      icu::UnicodeString shownMeant(meant);
+      char escapes[16];
+      std::string escape;
+      UChar units[2];
+      int32_t count = 0;
+      U16_APPEND_UNSAFE(units, count, meant);
+      for (int32_t u = 0; u < count; ++u) {
+        std::snprintf(escapes, sizeof escapes, "\\u%04x", static_cast<unsigned>(units[u]));
+        escape += escapes;
+      }
+      Add(i, Severity::kError, CheckId::kMojibake,
+          "\"" + Shown(text.tempSubString(i, more + 1)) + "\" is the UTF-8 form of \"" +
+              Shown(shownMeant) +
+              "\" read as Latin-1 or Windows-1252 on its way into the file, and the user sees "
+              "it so; write " +
+              escape);
+      return;  // one per text: the rest is of the same conversion
+    }
+  }
+
+  // The HTML elements that texts hold, as markup tags are told from words in angle brackets.
+  static const std::set<std::string>& HtmlElements() {
+    static const std::set<std::string> sNames = {
+        "a",    "abbr",   "b",      "big", "blockquote", "body",  "br",    "center",
+        "cite", "code",   "dd",     "del", "div",        "dl",    "dt",    "em",
+        "font", "h1",     "h2",     "h3",  "h4",         "h5",    "h6",    "head",
+        "hr",   "html",   "i",      "img", "ins",        "kbd",   "li",    "mark",
+        "nobr", "ol",     "p",      "pre", "q",          "s",     "samp",  "small",
+        "span", "strike", "strong", "sub", "sup",        "table", "tbody", "td",
+        "th",   "thead",  "tr",     "tt",  "u",          "ul",    "var"};
+    return sNames;
+  }
+
+  // The markup tags of `text` (<b>, </b>, <a href="...">, <br/>), and the first tag whose
+  // attribute quote is not closed or that lacks its '>'.
+  static void ReadTags(const icu::UnicodeString& text, TextFindings& findings) {
+    for (int32_t i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1)) {
+      int32_t j = i + 1;
+      const bool closing = j < text.length() && text.charAt(j) == u'/';
+      if (closing) ++j;
+      const int32_t nameStart = j;
+      while (j < text.length() && j - nameStart < 16 &&
+             ((text.charAt(j) >= u'a' && text.charAt(j) <= u'z') ||
+              (text.charAt(j) >= u'A' && text.charAt(j) <= u'Z') ||
+              (j > nameStart && text.charAt(j) >= u'0' && text.charAt(j) <= u'9'))) {
+        ++j;
+      }
+      if (j == nameStart) continue;  // "a < b": no tag
+      if (j < text.length() && !(text.charAt(j) == u'>' || text.charAt(j) == u' ' ||
+                                 text.charAt(j) == u'/' || text.charAt(j) == u'\t')) {
+        continue;
+      }
+      std::string name;
+      for (int32_t k = nameStart; k < j; ++k) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(text.charAt(k))));
+      }
+      // Choice: HTML's elements alone are markup; <port> or <simpleType> in a text names a
+      // thing, as usage lines and schema messages write them.
+      if (HtmlElements().count(name) == 0) continue;
+      // The attributes up to '>', with their quotes: a '>' inside quotes is text.
+      UChar quote = 0;
+      int32_t end = j;
+      for (; end < text.length(); ++end) {
+        const UChar c = text.charAt(end);
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+          quote = c;
+        } else if (c == u'>' || c == u'<') {
+          break;
+        }
+      }
+      if (end >= text.length() || text.charAt(end) != u'>' || quote != 0) {
+        if (findings.brokenTag < 0) findings.brokenTag = i;
+        continue;
+      }
+      const bool selfClosing = end > j && text.charAt(end - 1) == u'/';
+      findings.tags.push_back((closing ? "/" : "") + name + (selfClosing ? "/" : ""));
+    }
+  }
+
+  // "<a> </a> <b> </b>": tags as the messages name them, in the order given.
+  static std::string TagList(const std::vector<std::string>& tags) {
+    std::string list;
+    for (const std::string& tag : tags) list += (list.empty() ? "<" : " <") + tag + ">";
+    return list;
+  }
+
+  // markup: a translation whose tags are not those of its base text, or whose tag lost a quote
+  // or its '>'. Choice: the tags are compared as a set with counts, not in order (a language may
+  // put a bold word elsewhere), and only where the base text has markup.
+  void CompareTags(const TextFindings& findings, const TextFindings& base,
+                   const std::string& baseName) {
+    if (base.tags.empty() || base.brokenTag >= 0) return;
+    if (findings.brokenTag >= 0) {
+      Add(findings.brokenTag, Severity::kWarning, CheckId::kMarkup,
+          "this tag has an attribute quote that is not closed, or no '>', where the base text in " +
+              baseName +
+              " has well-formed tags: the user sees the markup as text, or loses "
+              "what follows; close the tag as the base text does");
+      return;
+    }
+    std::map<std::string, int32_t> counts;
+    for (const std::string& tag : base.tags) ++counts[tag];
+    for (const std::string& tag : findings.tags) --counts[tag];
+    std::string lacks;
+    std::string extra;
+    for (const auto& [tag, count] : counts) {
+      const std::string written = "<" + tag + ">";
+      if (count > 0) lacks += (lacks.empty() ? "" : ", ") + written;
+      if (count < 0) extra += (extra.empty() ? "" : ", ") + written;
+    }
+    if (lacks.empty() && extra.empty()) return;
+    Add(-1, Severity::kWarning, CheckId::kMarkup,
+        "the tags of the translation are not those of the base text in " + baseName + " (" +
+            TagList(base.tags) + "): " + (lacks.empty() ? "" : "it lacks " + lacks) +
+            (!lacks.empty() && !extra.empty() ? ", and " : "") +
+            (extra.empty() ? "" : "it adds " + extra) +
+            "; a tag left open formats the rest of the page; use the base text's tags");
+  }
+
   // ---- Pattern syntax.
 
   void ReportSyntax(const icu::UnicodeString& text, UErrorCode status, const UParseError& where) {
@@ -400,6 +564,18 @@ class TextChecker::Impl {
       return;
     }
     std::string advice;
+    const int32_t quote = status == U_UNMATCHED_BRACES ? UnclosedQuote(text) : -1;
+    if (quote >= 0) {
+      // The apostrophe is the cause: the brace that ICU misses stands inside its quote.
+      const std::string next = Shown(text.tempSubString(quote + 1, 1));
+      Add(quote, IfFormatted(), CheckId::kPatternSyntax,
+          "ICU cannot parse this text as a message pattern (" + std::string(u_errorName(status)) +
+              "): this apostrophe before '" + next +
+              "' starts a quote that no apostrophe closes, so the rest of the text is quoted and "
+              "its closing braces are text; write two apostrophes for one (l''" +
+              next + ")" + Unformatted());
+      return;
+    }
     switch (status) {
       case U_UNMATCHED_BRACES:
         advice = "a brace is not closed: balance the braces, or quote a brace meant as text ('{')";
@@ -429,6 +605,32 @@ class TextChecker::Impl {
     Add(where.offset, IfFormatted(), CheckId::kPatternSyntax,
         std::string("ICU cannot parse this text as a message pattern (") + u_errorName(status) +
             "): with arguments the library shows it unformatted; " + advice + Unformatted());
+  }
+
+  // The offset of the first apostrophe of `text` that quotes a syntax character ('{', '}', '#'
+  // or '|' after it) and that no single apostrophe after it closes, or -1.
+  static int32_t UnclosedQuote(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i + 1 < text.length(); ++i) {
+      if (text.charAt(i) != u'\'') continue;
+      const UChar next = text.charAt(i + 1);
+      if (next == u'\'') {
+        ++i;
+        continue;
+      }
+      if (next != u'{' && next != u'}' && next != u'#' && next != u'|') continue;
+      int32_t j = i + 1;
+      for (; j < text.length(); ++j) {
+        if (text.charAt(j) != u'\'') continue;
+        if (j + 1 < text.length() && text.charAt(j + 1) == u'\'') {
+          ++j;
+          continue;
+        }
+        break;
+      }
+      if (j >= text.length()) return i;
+      i = j;
+    }
+    return -1;
   }
 
   static int32_t CountOf(const icu::UnicodeString& text, UChar c) {
@@ -620,9 +822,14 @@ class TextChecker::Impl {
             const icu::MessagePattern::Part& typePart = pattern.getPart(i + 2);
             const std::string type = Keyword(pattern.getSubstring(typePart));
             use.types.insert(type);
+            const bool styled = pattern.getPart(i + 3).getType() == UMSGPAT_PART_TYPE_ARG_STYLE;
+            if (type == "number") {
+              use.numberStyles.insert(NumberStyle(
+                  styled ? pattern.getSubstring(pattern.getPart(i + 3)) : icu::UnicodeString()));
+            }
             if (!CheckType(type, typePart)) {
               valid = false;
-            } else if (pattern.getPart(i + 3).getType() == UMSGPAT_PART_TYPE_ARG_STYLE) {
+            } else if (styled) {
               valid = CheckStyle(type, pattern.getPart(i + 3)) && valid;
             }
           }
@@ -666,8 +873,12 @@ class TextChecker::Impl {
     if (!names.empty()) {
       std::string list;
       for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+      const std::string baseArguments =
+          mBase != nullptr && !mBase->arguments.empty()
+              ? " where the base text has " + Describe(mBase->arguments) + ", which the host passes"
+              : "";
       Add(namesAt, IfFormatted(), CheckId::kNamedArgument,
-          (names.size() == 1 ? "named argument " : "named arguments ") + list +
+          (names.size() == 1 ? "named argument " : "named arguments ") + list + baseArguments +
               ": the library passes arguments by position, and ICU then gives every named "
               "argument the first one ({count} of {total} shows the first argument twice); "
               "number them ({0}, {1}, ...)" +
@@ -675,6 +886,26 @@ class TextChecker::Impl {
       valid = false;
     }
     return valid;
+  }
+
+  // How a number style scales or marks the value: "percent", "currency" or "plain".
+  static std::string NumberStyle(const icu::UnicodeString& style) {
+    const std::string word = Keyword(style);
+    if (word == "percent" || word == "currency") return word;
+    icu::UnicodeString trimmed(style);
+    trimmed.trim();
+    if (trimmed.startsWith(u"::")) {
+      if (trimmed.indexOf(u"percent") >= 0 || trimmed.indexOf(u"%") >= 0) return "percent";
+      if (trimmed.indexOf(u"currency/") >= 0) return "currency";
+      return "plain";
+    }
+    // A pattern: '%' and '\u2030' scale, '\u00A4' marks a currency, quoted or not alike (a
+    // quoted one is rare enough to pass).
+    if (trimmed.indexOf(u'%') >= 0 || trimmed.indexOf(static_cast<UChar>(0x2030)) >= 0) {
+      return "percent";
+    }
+    if (trimmed.indexOf(static_cast<UChar>(0x00A4)) >= 0) return "currency";
+    return "plain";
   }
 
   bool CheckType(const std::string& type, const icu::MessagePattern::Part& part) {
@@ -727,6 +958,7 @@ class TextChecker::Impl {
     std::set<std::string> keywords;
     std::set<double> explicitValues;
     int32_t otherStart = -1;  // the MSG_START part of the other branch
+    std::vector<std::pair<std::string, int32_t>> branches;  // keyword bar other -> MSG_START
     for (int32_t i = start + 2; i < limit; ++i) {
       const icu::MessagePattern::Part& part = pattern.getPart(i);
       if (part.getType() == UMSGPAT_PART_TYPE_ARG_INT ||
@@ -743,10 +975,12 @@ class TextChecker::Impl {
       } else {
         keywords.insert(word);
         if (word == "other") otherStart = message;
+        if (word != "other") branches.emplace_back(word, message);
       }
       i = pattern.getLimitPartIndex(message);
     }
     if (otherStart < 0) return;  // not parsed by ICU: reported as pattern-syntax
+    CheckBranchNumbers(start, type, rules, branches, offset, explicitValues);
     std::string missing;
     std::string names;
     std::vector<std::pair<int64_t, std::string>> bySample;  // named in the order of numbers
@@ -769,6 +1003,45 @@ class TextChecker::Impl {
         std::string("this ") + (type == UPLURAL_TYPE_CARDINAL ? "plural" : "selectordinal") +
             " has no branch for categories that the rules of " + LocaleName() +
             " choose: " + missing + "; ICU shows the other branch for them; add " + names);
+  }
+
+  // plural-no-number: a keyword branch of the plural at part `start` that shows no number ('#'
+  // or its own argument) while the rules choose its category for several numbers that no =N
+  // branch takes (Russian one for 1, 21, 31 ...): the user cannot tell them apart. Choice: as
+  // gettext's msgfmt, a category of one number alone may name it in words (one{a file}).
+  void CheckBranchNumbers(int32_t start, UPluralType type, PluralInfo& rules,
+                          const std::vector<std::pair<std::string, int32_t>>& branches,
+                          double offset, const std::set<double>& explicitValues) {
+    const icu::MessagePattern& pattern = *mPattern;
+    const int32_t argument = pattern.getPart(start + 1).getValue();
+    for (const auto& [keyword, message] : branches) {
+      std::vector<int64_t> numbers;
+      for (int64_t n : rules.WholeSamples(keyword)) {
+        const int64_t value = n + static_cast<int64_t>(offset);
+        if (explicitValues.count(static_cast<double>(value)) == 0) numbers.push_back(value);
+      }
+      if (numbers.size() < 2) continue;
+      const int32_t limit = pattern.getLimitPartIndex(message);
+      bool shows = false;
+      int32_t depth = 0;
+      for (int32_t i = message + 1; i < limit && !shows; ++i) {
+        const icu::MessagePattern::Part& part = pattern.getPart(i);
+        if (part.getType() == UMSGPAT_PART_TYPE_ARG_START) ++depth;
+        if (part.getType() == UMSGPAT_PART_TYPE_ARG_LIMIT) --depth;
+        shows = (part.getType() == UMSGPAT_PART_TYPE_REPLACE_NUMBER && depth == 0) ||
+                (part.getType() == UMSGPAT_PART_TYPE_ARG_NUMBER && part.getValue() == argument);
+      }
+      if (shows) continue;
+      std::string list;
+      for (size_t k = 0; k < numbers.size() && k < 3; ++k) {
+        list += (k == 0 ? "" : ", ") + std::to_string(numbers[k]);
+      }
+      Add(pattern.getPart(message).getIndex(), Severity::kWarning, CheckId::kPluralNoNumber,
+          "the " + keyword + " branch shows no number, but the " +
+              (type == UPLURAL_TYPE_CARDINAL ? "plural" : "ordinal") + " rules of " + LocaleName() +
+              " choose it for " + list +
+              " ...: the user sees the same words for each of them; write # in it");
+    }
   }
 
   // A number below the bound that falls to `category` with no =N branch for it, or nothing.
@@ -895,6 +1168,7 @@ class TextChecker::Impl {
                 "; use the base text's type unless the language says it so");
       }
       CompareSelect(number, use, it->second, baseName);
+      CompareNumberStyles(number, use, it->second, baseName);
     }
     for (const auto& [number, use] : base) {
       if (here.count(number) > 0) continue;
@@ -910,6 +1184,31 @@ class TextChecker::Impl {
                 " uses only to choose a form: right where the language needs no such choice, "
                 "a lost form otherwise");
       }
+    }
+  }
+
+  // number-style: a number shown with another scale or sign than the base text shows it.
+  // Choice: a percent on one side only is an error (the value shows a hundred times too small
+  // or too large); a currency on one side only a warning (the amount shows, without its sign
+  // or with one it lacks); other styles and patterns are the language's to choose.
+  void CompareNumberStyles(int32_t number, const ArgumentUse& here, const ArgumentUse& base,
+                           const std::string& baseName) {
+    if (here.numberStyles.empty() || base.numberStyles.empty()) return;
+    for (const char* style : {"percent", "currency"}) {
+      const bool ours = here.numberStyles.count(style) > 0;
+      const bool theirs = base.numberStyles.count(style) > 0;
+      if (ours == theirs) continue;
+      const bool percent = std::string(style) == "percent";
+      auto describe = [](const ArgumentUse& use) { return Join(use.numberStyles, "/"); };
+      Add(here.at, percent ? Severity::kError : Severity::kWarning, CheckId::kNumberStyle,
+          "here {" + std::to_string(number) + "} shows as a " + describe(here) + " number, in " +
+              baseName + " as a " + describe(base) + " one: " +
+              (percent ? std::string(theirs ? "the host passes 0.45 for 45 %, which shows as 0.45"
+                                            : "the host passes 45, which shows as 4,500 %")
+                       : std::string(theirs ? "the amount shows without its currency"
+                                            : "the number shows with a currency sign ¤")) +
+              "; give the argument the base text's style");
+      return;
     }
   }
 
@@ -955,6 +1254,7 @@ class TextChecker::Impl {
                                               CheckId::kTooDeep, CheckId::kUnknownType,
                                               CheckId::kUnknownStyle};
     if (mBase != nullptr && kCopied.count(check) > 0 && mBase->found.count(check) > 0) return;
+    if (mLiteral && (check == CheckId::kNamedArgument || check == CheckId::kPatternSyntax)) return;
     if (mFindings != nullptr) mFindings->found.insert(check);
     const TextPosition at = offset < 0 ? mEntry->at : PositionOf(*mEntry, offset);
     mOut.push_back(Diagnostic{mFile->name, at.line, at.column, severity, check, mEntry->key,
@@ -972,6 +1272,7 @@ class TextChecker::Impl {
   const std::string* mLocale = nullptr;
   bool mHidesPlaceholder = false;       // a quote of the text holds a placeholder
   bool mFormatted = true;               // the text holds a numbered placeholder
+  bool mLiteral = false;                // a translation shown as written, as its base is
   TextFindings* mFindings = nullptr;    // of the text under check, while Check runs
   const TextFindings* mBase = nullptr;  // of its base text, while Check runs on a translation
 };

@@ -14,12 +14,19 @@
 
 namespace loc_tool {
 
+// The optimal string alignment distance of `a` and `b`: edits of one byte, a swap of two
+// neighbours counting as one.
+size_t Distance(const std::string& a, const std::string& b);
+
 // How a pattern uses one numbered argument.
 struct ArgumentUse {
   std::set<std::string> types;  // as written, lowercase: "none", "number", "date", "plural", ...
   bool shown = false;           // its value shows: a simple argument, or '#' in its own plural
   std::map<std::string, int32_t> selectKeywords;  // of its selects bar "other" -> first offset
-  int32_t at = 0;                                 // offset of its first '{'
+  // How its number arguments show the value: "percent", "currency" or "plain" (any other
+  // style, pattern or skeleton that scales by neither), one per use.
+  std::set<std::string> numberStyles;
+  int32_t at = 0;  // offset of its first '{'
 };
 
 // The arguments of a pattern by number.
@@ -31,8 +38,11 @@ struct TextFindings {
   // findings say why), so a comparison with it proves nothing.
   bool valid = true;
   Arguments arguments;
+  bool formatted = false;  // it holds a numbered placeholder: the host asks for it with arguments
   int32_t doubledApostrophe = -1;  // offset of its first "''", or -1
   int32_t fullwidth = -1;          // offset of its first fullwidth brace or placeholder, or -1
+  std::vector<std::string> tags;   // its markup tags in order: "b", "/b", "a" ...
+  int32_t brokenTag = -1;          // offset of a tag whose attribute quote or '>' is lost, or -1
   std::set<CheckId> found;         // the checks that reported the text itself
 };
 

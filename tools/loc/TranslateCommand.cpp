@@ -5,6 +5,7 @@
 #include <localization/Loc.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -83,9 +84,19 @@ int RunTranslate(const Setup& setup, const Options& options) {
   // Formatting that failed gives the pattern back unchanged; a pattern that formats to itself
   // (an argument that reproduces it exactly) is taken for a failure too, which does no harm.
   if (arguments.Count() > 0 && HoldsBrace(pattern) && text == pattern) {
+    // Where a number was given typed, the untyped number is not the cause: say what else is.
+    const bool typedNumber =
+        std::any_of(options.arguments.begin(), options.arguments.end(), [](const std::string& a) {
+          for (const char* prefix : {"int:", "uint:", "int64:", "uint64:", "double:"}) {
+            if (a.rfind(prefix, 0) == 0) return true;
+          }
+          return false;
+        });
     const std::string message =
-        "the text of \"" + options.key +
-        "\" could not be formatted with these arguments (a number needs int: or double:)";
+        "the text of \"" + options.key + "\" could not be formatted with these arguments " +
+        (typedNumber ? "(compare their number and order with the text's placeholders: each "
+                       "{N} needs an argument, a date one time:, a select one str:)"
+                     : "(a number needs int: or double:)");
     if (options.strict) {
       WriteError(message);
       return kFailure;
