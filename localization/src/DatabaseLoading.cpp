@@ -42,13 +42,13 @@ class FirstCutFinder final : public PropertiesObserver {
     }
   }
   bool Found() const { return mFound; }
-  int32_t Line() const { return mLine; }
+  int64_t Line() const { return mLine; }
   const KQ_TString& Key() const { return mKey; }
 
  private:
   bool mFound = false;
   bool mKeyTaken = false;
-  int32_t mLine = 0;
+  int64_t mLine = 0;
   KQ_TString mKey;
 };
 

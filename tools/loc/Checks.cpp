@@ -607,8 +607,8 @@ bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& nam
 // at the comment.
 void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out) {
   for (Entry& entry : file.entries) {
-    const size_t lineStart = static_cast<size_t>(entry.at.offset - (entry.at.column - 1));
-    int32_t line = entry.at.line;
+    const size_t lineStart = static_cast<size_t>(entry.at.lineStart);
+    int64_t line = entry.at.line;
     for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
       --line;
       std::vector<std::string> names;
@@ -1032,7 +1032,7 @@ bool Ignored(const CheckInput& input, const Diagnostic& d) {
   if (file == input.parsed.end()) return false;
   const std::vector<Entry>& entries = file->second->entries;
   auto after = std::upper_bound(entries.begin(), entries.end(), d.line,
-                                [](int32_t line, const Entry& e) { return line < e.at.line; });
+                                [](int64_t line, const Entry& e) { return line < e.at.line; });
   if (after == entries.begin()) return false;
   const Entry& entry = *(after - 1);
   return entry.key == *d.key &&

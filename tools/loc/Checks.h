@@ -38,8 +38,8 @@ class CheckRef {
 // entry at the first byte of its key unless it names another byte.
 struct Diagnostic {
   std::string file;  // the file name, relative to the database directory
-  int32_t line = 1;
-  int32_t column = 1;                      // in bytes, from 1
+  int64_t line = 1;
+  int64_t column = 1;                      // in bytes, from 1
   Severity severity = Severity::kWarning;  // the row's, unless the finding is of the other kind
   CheckRef check = CheckId::kHighByte;
   std::optional<KQ_TString> key;  // the entry concerned, if any

@@ -24,7 +24,7 @@ int RunHeader(const Setup& setup, const Options& options);
 struct HeaderEntry {
   KQ_TString key;
   KQ_TString text;
-  int32_t line = 0;
+  int64_t line = 0;
 };
 
 // The header of the accessors of database `database` in namespace `space`::IDENT(database),

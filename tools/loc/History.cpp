@@ -177,7 +177,7 @@ class ValueReader final : public localization::detail::PropertiesObserver {
     const int32_t slot = mSlots.Find(key);
     if (slot < 0) return;
     uint64_t value = (HashOf(text) << 2) | kPresent;
-    if (ReviewedAbove(mBytes, static_cast<size_t>(at.offset - (at.column - 1)))) {
+    if (ReviewedAbove(mBytes, static_cast<size_t>(at.lineStart))) {
       value |= kReviewed;
     }
     mValues[static_cast<size_t>(slot)] = value;  // a key given twice keeps its last text
