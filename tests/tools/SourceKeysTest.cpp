@@ -287,6 +287,14 @@ TEST(SourceKeysTest, IdentifiersOfKeys) {
       {"1.x", "_1_x"},
       {"keys", "keys_"},  // the generated namespace holds "keys" and "detail" beside accessors
       {"detail", "detail_"},
+      {"A", "A_"},          // the accessors' template parameter
+      {"linux", "linux_"},  // macros beside the generated header, in GNU modes or standard
+      {"errno", "errno_"},
+      {"EOF", "EOF_"},
+      {"SIZE_MAX", "SIZE_MAX_"},
+      {"offsetof", "offsetof_"},
+      {"Linux", "Linux"},
+      {"__cplusplus", "__cplusplus"},  // the implementation's form: loc header refuses it
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.identifier);
