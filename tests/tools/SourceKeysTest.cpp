@@ -180,6 +180,17 @@ TEST(SourceKeysTest, UsesOfFragments) {
        "#include <it's.h>\n#error don't Translate(\"a\")\n#pragma Translate(\"b\")\n"
        "Translate(\"c\");",
        {"L:4:11:c"}},
+      {"a comment that opens on a directive's line runs on, the directive with it",
+       "#include <a.h> /* Translate(\"a\")\n  Translate(\"x\") R\"x(\n*/ Translate(\"c\");\n"
+       "#pragma once /*\n  e.g. Translate(\"y\")\n*/\n#endif /* R\"z(\n*/\nTranslate(\"b\");",
+       {"L:9:11:b"}},
+      {"a condition whose comment runs onto later lines",
+       "#if 0 /* off,\n  Translate(\"x\") */\nTranslate(\"a\");\n#endif\n#if 1 /*\n*/\n"
+       "Translate(\"b\");\n#endif",
+       {"L:7:11:b"}},
+      {"comment marks in a header name or a string of a directive start nothing",
+       "#include \"a/*b.h\"\n#include <c/*d>\n#pragma message(\"/*\")\nTranslate(\"a\");",
+       {"L:4:11:a"}},
 
       // The generated header's names.
       {"an accessor", "auto t = loc_texts::app::menu_file(n);", {"A:1:26:app::menu_file"}},

@@ -76,12 +76,8 @@ enum class Condition : uint8_t { kFalse, kTrue, kUnknown };
 
 // The value of the condition of #if or #elif when it is an integer or true/false; any other
 // may hold.
+// The condition comes with its comments made blanks.
 Condition Evaluate(std::string condition) {
-  for (size_t at; (at = condition.find("/*")) != std::string::npos;) {
-    const size_t end = condition.find("*/", at + 2);
-    condition.replace(at, end == std::string::npos ? std::string::npos : end + 2 - at, " ");
-  }
-  condition = condition.substr(0, condition.find("//"));
   const size_t begin = condition.find_first_not_of(" \t\f\v");
   if (begin == std::string::npos) return Condition::kUnknown;
   condition = condition.substr(begin, condition.find_last_not_of(" \t\f\v") + 1 - begin);
@@ -162,11 +158,37 @@ class Lexer {
 
   size_t Origin(size_t pos) const { return mSpliced.origin[std::min(pos, mSpliced.text.size())]; }
 
-  std::string RestOfLine() {
+  // The rest of a directive, read as the compiler reads it: a /* */ comment is one blank and may
+  // run onto later lines, which the directive then takes in up to their end; a // comment ends
+  // it; a string literal and, after #include, a <header-name> are passed over whole, so that a
+  // comment mark in them starts nothing. An apostrophe starts nothing (#error don't). In one
+  // pass, however many comments the line holds.
+  std::string RestOfDirective(bool include) {
     const std::string& s = mSpliced.text;
-    const size_t begin = mPos;
-    while (mPos < s.size() && !IsLineEnd(s[mPos])) ++mPos;
-    return s.substr(begin, mPos - begin);
+    std::string rest;
+    while (mPos < s.size() && !IsLineEnd(s[mPos])) {
+      const char c = s[mPos];
+      if (s.compare(mPos, 2, "/*") == 0) {
+        const size_t end = s.find("*/", mPos + 2);
+        mPos = end == std::string::npos ? s.size() : end + 2;
+        rest += ' ';
+      } else if (s.compare(mPos, 2, "//") == 0) {
+        while (mPos < s.size() && !IsLineEnd(s[mPos])) ++mPos;
+      } else if (c == '"' || (include && c == '<')) {
+        const char close = c == '"' ? '"' : '>';
+        const size_t begin = mPos++;
+        while (mPos < s.size() && !IsLineEnd(s[mPos]) && s[mPos] != close) {
+          mPos +=
+              c == '"' && s[mPos] == '\\' && mPos + 1 < s.size() && !IsLineEnd(s[mPos + 1]) ? 2 : 1;
+        }
+        if (mPos < s.size() && s[mPos] == close) ++mPos;
+        rest.append(s, begin, mPos - begin);
+      } else {
+        rest += c;
+        ++mPos;
+      }
+    }
+    return rest;
   }
 
   void Directive() {
@@ -176,12 +198,13 @@ class Lexer {
     while (mPos < s.size() && IsIdentifierPart(s[mPos])) ++mPos;
     const std::string name = s.substr(begin, mPos - begin);
     if (name == "if" || name == "ifdef" || name == "ifndef") {
-      const Condition value = name == "if" ? Evaluate(RestOfLine()) : Condition::kUnknown;
+      const Condition value = name == "if" ? Evaluate(RestOfDirective(false)) : Condition::kUnknown;
       const bool parent = Active();
       mConditionals.push_back(
           Conditional{parent, parent && value != Condition::kFalse, value == Condition::kTrue});
     } else if (name == "elif" || name == "elifdef" || name == "elifndef") {
-      const Condition value = name == "elif" ? Evaluate(RestOfLine()) : Condition::kUnknown;
+      const Condition value =
+          name == "elif" ? Evaluate(RestOfDirective(false)) : Condition::kUnknown;
       if (!mConditionals.empty()) {
         Conditional& group = mConditionals.back();
         group.active = group.parentActive && !group.decided && value != Condition::kFalse;
@@ -202,9 +225,9 @@ class Lexer {
       mEmitDirective = true;
       return;
     }
-    // Anything else (#include <don't.h>, #error, #pragma, a condition) holds no use, and an
-    // apostrophe in it must not start a literal.
-    RestOfLine();
+    // The rest of a conditional's line, and anything else (#include <don't.h>, #error, #pragma)
+    // holds no use, and an apostrophe in it must not start a literal.
+    RestOfDirective(name == "include" || name == "include_next" || name == "import");
   }
 
   void ReadToken() {
