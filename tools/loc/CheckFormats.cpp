@@ -65,6 +65,16 @@ std::string ReportPlace::Path(const std::string& file) const {
   return relative.generic_string();
 }
 
+std::string ReportPlace::BaselinePath(const std::string& file) const {
+  namespace fs = std::filesystem;
+  if (databaseFiles.count(file) > 0 || directory.empty()) return file;
+  std::error_code error;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(file, error), error);
+  if (error) return file;
+  const fs::path relative = absolute.lexically_relative(directory);
+  return relative.empty() ? file : relative.generic_string();
+}
+
 ReportPlace PlaceOf(const std::string& directory, const FileSet& files) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -73,6 +83,7 @@ ReportPlace PlaceOf(const std::string& directory, const FileSet& files) {
   place.title = directory;
   for (const auto& [name, bytes] : files) place.databaseFiles.insert(name);
   if (error) return place;
+  place.directory = absolute.string();
   for (fs::path at = absolute;; at = at.parent_path()) {
     // A worktree or submodule has a .git file rather than a directory: either marks the root.
     if (fs::exists(at / ".git", error)) {
