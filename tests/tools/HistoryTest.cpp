@@ -229,6 +229,33 @@ put db/app_de.properties 'greeting=Hallo zusammen\nfarewell=Auf Wiedersehen\n')"
   commit "Version $i"
 done)",
        {"app_de.properties:2:outdated-translation:farewell"}},
+      {"a base file stored as a link, in a clean tree: read through the link",
+       R"(git init -q .
+put texts/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+mkdir -p db && ln -s ../texts/app.properties db/app.properties
+put db/app_de.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+commit 'Add the texts')",
+       {}},
+      {"a translation stored as a link to a link, its base changed after it",
+       R"(git init -q .
+put db/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+put de/real.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+ln -s real.properties de/link.properties
+ln -s ../de/link.properties db/app_de.properties
+commit 'Add the texts'
+put db/app.properties 'greeting=Hello there\nfarewell=Goodbye\n'
+commit 'Reword the greeting')",
+       {kGreeting}},
+      {"a directory on the way stored as a link",
+       R"(git init -q .
+put db/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+put real/app_de.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+ln -s real linked
+ln -s ../linked/app_de.properties db/app_de.properties
+commit 'Add the texts'
+put db/app.properties 'greeting=Hello there\nfarewell=Goodbye\n'
+commit 'Reword the greeting')",
+       {kGreeting}},
       {"a repository without commits",
        R"(git init -q .
 put db/app.properties 'greeting=Hello\n'

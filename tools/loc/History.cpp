@@ -226,18 +226,61 @@ class TreeReader {
   TreeReader(git_repository* repository, const git_tree* root)
       : mRepository(repository), mRoot(root) {}
 
-  // The id of the blob at `path` (a '/'-separated path from the top), or nullptr.
+  // The id of the blob of the file at `path` (a '/'-separated path from the top), read through
+  // symbolic links as the work tree reads them: a link, as the file's name or on its way, leads
+  // to its target, relative to the link's directory. nullptr for no file there, and for a link
+  // that leads out of the tree (an absolute target, or above the top) or that is one of more
+  // than kMaxLinks followed, a loop among them.
   const git_oid* BlobAt(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const git_tree* tree = slash == std::string::npos ? mRoot : Subtree(path.substr(0, slash));
-    if (tree == nullptr) return nullptr;
-    const git_tree_entry* entry =
-        git_tree_entry_byname(tree, slash == std::string::npos ? path.c_str() : &path[slash + 1]);
-    if (entry == nullptr || git_tree_entry_type(entry) != GIT_OBJECT_BLOB) return nullptr;
-    return git_tree_entry_id(entry);
+    std::vector<std::string> pending;  // the components still to follow, the next one last
+    PushComponents(path, pending);
+    std::string directory;  // the real path of the tree reached, "" for the top
+    int links = 0;
+    while (!pending.empty()) {
+      const std::string name = std::move(pending.back());
+      pending.pop_back();
+      if (name.empty() || name == ".") continue;
+      if (name == "..") {
+        if (directory.empty()) return nullptr;
+        const size_t slash = directory.rfind('/');
+        directory.erase(slash == std::string::npos ? 0 : slash);
+        continue;
+      }
+      const git_tree* tree = directory.empty() ? mRoot : Subtree(directory);
+      if (tree == nullptr) return nullptr;
+      const git_tree_entry* entry = git_tree_entry_byname(tree, name.c_str());
+      if (entry == nullptr) return nullptr;
+      if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK) {
+        const std::string target = BlobBytes(mRepository, *git_tree_entry_id(entry));
+        if (++links > kMaxLinks || target.empty() || target[0] == '/') return nullptr;
+        PushComponents(target, pending);
+        continue;
+      }
+      if (pending.empty()) {
+        return git_tree_entry_type(entry) == GIT_OBJECT_BLOB ? git_tree_entry_id(entry) : nullptr;
+      }
+      if (git_tree_entry_type(entry) != GIT_OBJECT_TREE) return nullptr;
+      directory += (directory.empty() ? "" : "/") + name;
+    }
+    return nullptr;  // the path names the top
   }
 
  private:
+  // As Linux follows at most 40 links in the resolution of one path (SYMLOOP_MAX).
+  static constexpr int kMaxLinks = 40;
+
+  // Puts the components of `path` onto `pending`, so that the first is taken next.
+  static void PushComponents(const std::string& path, std::vector<std::string>& pending) {
+    std::vector<std::string> components;
+    for (size_t start = 0;;) {
+      const size_t slash = path.find('/', start);
+      components.push_back(path.substr(start, slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    pending.insert(pending.end(), components.rbegin(), components.rend());
+  }
+
   const git_tree* Subtree(const std::string& directory) {
     auto it = mSubtrees.find(directory);
     if (it != mSubtrees.end()) return it->second.get();
