@@ -256,6 +256,14 @@ commit 'Add the texts'
 put db/app.properties 'greeting=Hello there\nfarewell=Goodbye\n'
 commit 'Reword the greeting')",
        {kGreeting}},
+      {"a changed base text that std::hash takes for the old one is a change all the same",
+       R"(git init -q .
+put db/app.properties 'greeting=Delete the file? You can undo it later.\n'
+put db/app_de.properties 'greeting=Die Datei l\\u00f6schen?\n'
+commit 'Add the texts'
+put db/app.properties 'greeting=Keep1RHJYSaMc8Di You can undo it later.\n'
+commit 'Reword the greeting')",
+       {kGreeting}},
       {"a repository without commits",
        R"(git init -q .
 put db/app.properties 'greeting=Hello\n'

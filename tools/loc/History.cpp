@@ -96,11 +96,9 @@ std::string ShallowMessage(const std::string& directory) {
 // ---------------------------------------------------------------------------------------------
 // Texts as hashes.
 
-// The value of a key in one version of a file: 0 when the file lacks the key; otherwise the hash
-// of its text (as the parser reads it) shifted left by two, kPresent, and kReviewed when the
-// reviewed comment stands above its entry. Choice: texts are compared by a 64-bit hash, so that
-// thousands of versions of a file fit in memory; two different texts of one key hashing alike
-// would take a change for none, at odds of one in 2^62.
+// The value of a key in one version of a file: 0 when the file lacks the key; otherwise the
+// number of its text (as the parser reads it, see TextIds) shifted left by two, kPresent, and
+// kReviewed when the reviewed comment stands above its entry.
 using Values = std::vector<uint64_t>;
 constexpr uint64_t kPresent = 2;
 constexpr uint64_t kReviewed = 1;
@@ -111,26 +109,59 @@ uint64_t HashOf(const KQ_TString& text) {
   return std::hash<std::string_view>()(storage) ^ (text.IsWide() ? 0x9E3779B97F4A7C15ull : 0);
 }
 
+// A text's canonical storage and its form: equal exactly for equal texts.
+std::string StorageOf(const KQ_TString& text) {
+  std::string storage(text.StorageBytes(), text.StorageSize());
+  storage += text.IsWide() ? 'w' : 'l';
+  return storage;
+}
+
+// Every distinct text met in the versions of the files, numbered from 1. Choice: texts are
+// compared, never their hashes, so that no text built to collide with another passes for it;
+// each distinct text is kept once, which the versions of a file mostly share.
+class TextIds {
+ public:
+  // The numbers of `texts`, in order. Safe on several threads: one lock for the whole batch.
+  std::vector<uint64_t> Number(const std::vector<std::string>& texts) {
+    std::vector<uint64_t> ids;
+    ids.reserve(texts.size());
+    const std::lock_guard<std::mutex> lock(mLock);
+    for (const std::string& text : texts) {
+      ids.push_back(mIds.emplace(text, static_cast<uint64_t>(mIds.size()) + 1).first->second);
+    }
+    return ids;
+  }
+
+ private:
+  std::mutex mLock;
+  std::unordered_map<std::string, uint64_t> mIds;
+};
+
 bool SameText(uint64_t a, uint64_t b) { return (a >> 2) == (b >> 2); }
 
 // The keys that matter, the keys of the files as they are now, each given a slot.
 class KeySlots {
  public:
   int32_t Add(const KQ_TString& key) {
-    auto [it, inserted] = mSlots.emplace(HashOf(key), static_cast<int32_t>(mKeys.size()));
-    if (inserted) mKeys.push_back(key);
-    return it->second;
+    const int32_t found = Find(key);
+    if (found >= 0) return found;
+    mSlots.emplace(HashOf(key), static_cast<int32_t>(mKeys.size()));
+    mKeys.push_back(key);
+    return static_cast<int32_t>(mKeys.size() - 1);
   }
-  // The slot of `key`, or -1. A key that hashes like another is taken for it (one in 2^64).
+  // The slot of `key`, or -1: found by its hash, and the key itself confirmed.
   int32_t Find(const KQ_TString& key) const {
-    auto it = mSlots.find(HashOf(key));
-    return it == mSlots.end() ? -1 : it->second;
+    const auto [begin, end] = mSlots.equal_range(HashOf(key));
+    for (auto it = begin; it != end; ++it) {
+      if (mKeys[static_cast<size_t>(it->second)] == key) return it->second;
+    }
+    return -1;
   }
   int32_t Size() const { return static_cast<int32_t>(mKeys.size()); }
   const KQ_TString& Key(int32_t slot) const { return mKeys[static_cast<size_t>(slot)]; }
 
  private:
-  std::unordered_map<uint64_t, int32_t> mSlots;
+  std::unordered_multimap<uint64_t, int32_t> mSlots;
   std::vector<KQ_TString> mKeys;
 };
 
@@ -166,31 +197,34 @@ bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
   return false;
 }
 
-// Reads the values of the slots' keys from one version of a file.
+// Reads the texts of the slots' keys from one version of a file, and whether a reviewed comment
+// stands above each.
 class ValueReader final : public localization::detail::PropertiesObserver {
  public:
-  ValueReader(std::string_view bytes, const KeySlots& slots, Values& values)
-      : mBytes(bytes), mSlots(slots), mValues(values) {}
+  ValueReader(std::string_view bytes, const KeySlots& slots, Values& values,
+              std::vector<std::string>& texts)
+      : mBytes(bytes), mSlots(slots), mValues(values), mTexts(texts) {}
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text,
                const localization::detail::TextPosition& at) override {
     const int32_t slot = mSlots.Find(key);
     if (slot < 0) return;
-    uint64_t value = (HashOf(text) << 2) | kPresent;
-    if (ReviewedAbove(mBytes, static_cast<size_t>(at.lineStart))) {
-      value |= kReviewed;
-    }
-    mValues[static_cast<size_t>(slot)] = value;  // a key given twice keeps its last text
+    // A key given twice keeps its last text.
+    mValues[static_cast<size_t>(slot)] =
+        kPresent | (ReviewedAbove(mBytes, static_cast<size_t>(at.lineStart)) ? kReviewed : 0);
+    mTexts[static_cast<size_t>(slot)] = StorageOf(text);
   }
 
  private:
   std::string_view mBytes;
   const KeySlots& mSlots;
   Values& mValues;
+  std::vector<std::string>& mTexts;
 };
 
-Values ReadValues(std::string bytes, const KeySlots& slots) {
+Values ReadValues(std::string bytes, const KeySlots& slots, TextIds& ids) {
   Values values(static_cast<size_t>(slots.Size()), 0);
+  std::vector<std::string> texts(static_cast<size_t>(slots.Size()));
   localization::detail::TextMap map;
   if (bytes.find("reviewed") == std::string::npos) {
     // No reviewed comment: the parse without an observer, which does not count lines, is cheaper.
@@ -198,14 +232,24 @@ Values ReadValues(std::string bytes, const KeySlots& slots) {
     localization::detail::ParseProperties(stream, map);
     KQ_TString text;
     for (int32_t s = 0; s < slots.Size(); ++s) {
-      if (map.Find(slots.Key(s), text))
-        values[static_cast<size_t>(s)] = (HashOf(text) << 2) | kPresent;
+      if (!map.Find(slots.Key(s), text)) continue;
+      values[static_cast<size_t>(s)] = kPresent;
+      texts[static_cast<size_t>(s)] = StorageOf(text);
     }
-    return values;
+  } else {
+    ValueReader reader(bytes, slots, values, texts);
+    KQ_TMemoryStream stream(bytes);  // a copy: the reader looks at the comments of `bytes`
+    localization::detail::ParseProperties(stream, map, reader);
   }
-  ValueReader reader(bytes, slots, values);
-  KQ_TMemoryStream stream(bytes);  // a copy: the reader looks at the comments of `bytes`
-  localization::detail::ParseProperties(stream, map, reader);
+  std::vector<std::string> present;
+  for (size_t s = 0; s < values.size(); ++s) {
+    if (values[s] != 0) present.push_back(std::move(texts[s]));
+  }
+  const std::vector<uint64_t> numbers = ids.Number(present);
+  size_t next = 0;
+  for (uint64_t& value : values) {
+    if (value != 0) value |= numbers[next++] << 2;
+  }
   return values;
 }
 
@@ -726,8 +770,9 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   // Every blob parsed once.
   const std::string gitDirectory = git_repository_path(repo);
   std::vector<Values> values(blobs.ids.size());
+  TextIds textIds;
   OnThreads(gitDirectory, blobs.ids.size(), [&](git_repository* own, size_t blob) {
-    values[blob] = ReadValues(BytesOf(own, blobs, blob), slots);
+    values[blob] = ReadValues(BytesOf(own, blobs, blob), slots, textIds);
   });
   const Values absent(static_cast<size_t>(slots.Size()), 0);
   auto valuesOf = [&](int32_t blob) -> const Values& {
@@ -816,7 +861,7 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   }
 
   // The old base texts, for the messages: read from as few blobs as hold them all. Any blob
-  // whose value of the key is the one sought holds the text (the value is the text's hash).
+  // whose value of the key is the one sought holds the text (the value numbers the text).
   std::vector<int32_t> readers;  // blobs to read the old texts from
   std::vector<int32_t> readerOf(findings.size(), -1);
   for (size_t i = 0; i < findings.size(); ++i) {
