@@ -149,7 +149,7 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   }
   const std::string& directory = RequireDirectory(setup, "check");
   if (options.history) checkOptions.history = HistoryRequest{directory, options.since};
-  const FileSet files = ReadDatabaseFiles(directory);
+  const FileSet files = ReadDatabaseFiles(directory, &checkOptions.brokenLinks);
   const ReportPlace place = PlaceOf(directory, files);
   if (baseline && !baseline->empty() && !NamesAFileOf(*baseline, place)) {
     WriteWarning("--baseline " + options.baseline + ": none of its findings names a file of " +

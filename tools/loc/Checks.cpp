@@ -1254,7 +1254,24 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     CheckSourceKeys(bases, options.sources, sourceFound[0]);
   }
 
-  for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound}) {
+  // A link that leads to no file: loading finds no file by that name.
+  std::vector<std::vector<Diagnostic>> linkFound(1);
+  for (const std::string& name : options.brokenLinks) {
+    // Choice: without --db every such link counts, of a database that has files or not.
+    const bool checked = options.databases.empty() ||
+                         std::any_of(chosen.begin(), chosen.end(), [&name](const Database* d) {
+                           return name == d->name + kSuffix ||
+                                  name.compare(0, d->name.size() + 1, d->name + "_") == 0;
+                         });
+    if (!checked) continue;
+    linkFound[0].push_back(Diagnostic{
+        name, 1, 1, InfoOf(CheckId::kBrokenLink).severity, CheckId::kBrokenLink, std::nullopt,
+        "this name is a symbolic link that leads to no file (its target is missing, or the links "
+        "loop): loading finds no file by this name and goes on as if it were absent; point the "
+        "link at the file, or remove it"});
+  }
+
+  for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound, &linkFound}) {
     for (std::vector<Diagnostic>& unit : *found) {
       for (Diagnostic& d : unit) {
         const bool disabled = std::find(options.disabled.begin(), options.disabled.end(),
@@ -1296,22 +1313,32 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   return report;
 }
 
-FileSet ReadDatabaseFiles(const std::string& directory) {
+FileSet ReadDatabaseFiles(const std::string& directory, std::vector<std::string>* brokenLinks) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
     throw UsageError(directory + ": no such directory", false);
   }
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+  fs::directory_iterator listing(directory, error);
+  if (error) throw std::runtime_error("cannot list " + directory + ": " + error.message());
+  for (; listing != fs::directory_iterator(); listing.increment(error)) {
+    const fs::directory_entry& entry = *listing;
     const std::string name = entry.path().filename().string();
-    if (name.size() > sizeof kSuffix - 1 &&
-        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) == 0 &&
-        entry.is_regular_file(error)) {
+    if (name.size() <= sizeof kSuffix - 1 ||
+        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
+      continue;
+    }
+    // Each entry's own error: a link that leads nowhere is that entry's, not the listing's.
+    std::error_code own;
+    if (entry.is_regular_file(own)) {
       names.push_back(name);
+    } else if (own && entry.is_symlink(own) && brokenLinks != nullptr) {
+      brokenLinks->push_back(name);
     }
   }
   if (error) throw std::runtime_error("cannot list " + directory + ": " + error.message());
+  if (brokenLinks != nullptr) std::sort(brokenLinks->begin(), brokenLinks->end());
   std::sort(names.begin(), names.end());
   FileSet files;
   for (const std::string& name : names) {
