@@ -1,5 +1,6 @@
 // The keys that C++ sources use, as loc check --sources reads them: a table of fragments and the
 // uses each gives with their places; the identifiers of keys; the glob and --keep rules.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -337,10 +338,47 @@ TEST(SourceKeysTest, Globs) {
       {"[x.h", "[x.h", true},
       {"third_party/*", "third_party/z/q.h", false},
       {"third_party/**", "third_party/z/q.h", true},
+      // Many stars against a long name that they do not match: an answer, not a search.
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*b",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"**a**a**a**a**a**a**a**a**a**a**b/x", "a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/x",
+       false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(std::string(row.glob) + " " + row.path);
     EXPECT_EQ(loc_tool::GlobMatches(row.glob, row.path), row.matches);
+  }
+}
+
+// Against the C library's fnmatch with FNM_PATHNAME, which reads '*', '?' and sets alike: every
+// glob of up to four pieces with a '/' (matched against the whole path), against every path of
+// up to five characters.
+TEST(SourceKeysTest, GlobsAgreeWithFnmatch) {
+  const std::vector<std::string> pieces = {"a", "b", "/", "*", "?", "[ab]", "[!a]"};
+  const std::vector<std::string> letters = {"a", "b", "/"};
+  std::vector<std::string> paths = {""};
+  for (size_t from = 0; paths.back().size() < 5;) {
+    const size_t to = paths.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& letter : letters) paths.push_back(paths[i] + letter);
+    }
+    from = to;
+  }
+  std::vector<std::string> globs = {""};
+  for (size_t from = 0, round = 0; round < 4; ++round) {
+    const size_t to = globs.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& piece : pieces) globs.push_back(globs[i] + piece);
+    }
+    from = to;
+  }
+  for (const std::string& glob : globs) {
+    // "**" is ours alone: fnmatch reads it as two stars.
+    if (glob.find('/') == std::string::npos || glob.find("**") != std::string::npos) continue;
+    for (const std::string& path : paths) {
+      const bool expected = fnmatch(glob.c_str(), path.c_str(), FNM_PATHNAME) == 0;
+      ASSERT_EQ(loc_tool::GlobMatches(glob, path), expected) << glob << " " << path;
+    }
   }
 }
 
