@@ -12,11 +12,22 @@ namespace loc_tool {
 
 namespace {
 
-// The text after phase 2 (lines spliced at backslash-newline), with the offset in the original
-// text of each of its bytes; origin has one more element, the end of the text.
+// The text after phase 2 (lines spliced at backslash-newline), with where each run of it between
+// splices starts: (offset in `text`, offset in the original text), the first at (0, 0). A run
+// is copied byte for byte, so that a splice costs one pair and the rest nothing.
 struct SplicedText {
   std::string text;
-  std::vector<size_t> origin;
+  std::vector<std::pair<size_t, size_t>> runs;
+
+  // The offset in the original text of the byte at `pos` (the end of the text for its size).
+  size_t Origin(size_t pos) const {
+    pos = std::min(pos, text.size());
+    const auto after = std::upper_bound(
+        runs.begin(), runs.end(), pos,
+        [](size_t p, const std::pair<size_t, size_t>& run) { return p < run.first; });
+    const auto& run = *(after - 1);
+    return run.second + (pos - run.first);
+  }
 };
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -33,21 +44,24 @@ bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || IsDigit(c); }
 SplicedText Splice(const std::string& source) {
   SplicedText out;
   out.text.reserve(source.size());
-  out.origin.reserve(source.size() + 1);
+  out.runs.emplace_back(0, 0);
   for (size_t i = 0; i < source.size();) {
     if (source[i] == '\\') {
       size_t j = i + 1;
       while (j < source.size() && IsBlank(source[j])) ++j;
       if (j < source.size() && IsLineEnd(source[j])) {
         i = j + (source[j] == '\r' && j + 1 < source.size() && source[j + 1] == '\n' ? 2 : 1);
+        if (out.runs.back().first == out.text.size()) {
+          out.runs.back().second = i;
+        } else {
+          out.runs.emplace_back(out.text.size(), i);
+        }
         continue;
       }
     }
     out.text += source[i];
-    out.origin.push_back(i);
     ++i;
   }
-  out.origin.push_back(source.size());
   return out;
 }
 
@@ -63,13 +77,17 @@ struct StringToken {
   std::string suffix;  // a user-defined-literal suffix, if any
 };
 
-enum class TokenKind : uint8_t { kIdentifier, kString, kPunctuator, kBarrier };
+// kOther stands for a run of anything that no pattern looks at: other punctuators, identifiers
+// and literals where no use can stand, and the end of a macro's body.
+enum class TokenKind : uint8_t { kIdentifier, kString, kPunctuator, kOther };
 
+// 16 bytes, for a text of short tokens makes many.
 struct Token {
-  TokenKind kind;
-  std::string_view text;  // identifier or punctuator, in the lexer's spliced text
-  size_t at;              // offset in the original text of its first byte
-  uint32_t string = 0;    // kString: its index among the lexer's string literals
+  const char* data = nullptr;  // its first byte in the lexer's spliced text
+  uint32_t size = 0;           // identifier, punctuator: its length; kString: its index
+  TokenKind kind = TokenKind::kOther;
+
+  std::string_view Text() const { return {data, size}; }
 };
 
 enum class Condition : uint8_t { kFalse, kTrue, kUnknown };
@@ -139,8 +157,65 @@ class Lexer {
 
   void Emit(Token token, StringToken* string = nullptr) {
     if (!Active() || (mInDirective && !mEmitDirective)) return;
+    Push(token, string);
+  }
+
+  static bool Is(const Token* token, TokenKind kind, std::string_view text = {}) {
+    return token != nullptr && token->kind == kind && (text.empty() || token->Text() == text);
+  }
+  const Token* Back(size_t n) const {
+    return mTokens.size() >= n ? &mTokens[mTokens.size() - n] : nullptr;
+  }
+
+  // Appends `token`, or kOther for it where no pattern of UseFinder can look at it, one kOther
+  // for a run of them, so that the tokens kept grow with the text where uses may stand and not
+  // with the rest (a file of ';', an array of numbers). A pattern reads: Translate or KQ_TString,
+  // then '(' or '{', then literals, then ')' or '}', then ',' or ')'; or identifiers joined by
+  // '::', the last one before '('. So an identifier counts beside a '::' or as one of those two
+  // words; '(' and '{' after a counted identifier; a literal after those or after a literal;
+  // ')', '}' and ',' after a literal or after a ')' or '}' that follows one; '::' but after '::'.
+  void Push(Token token, StringToken* string) {
+    using K = TokenKind;
+    const bool scope = Is(&token, K::kPunctuator, "::");
+    const Token* last = Back(1);
+    if (Is(last, K::kIdentifier) && last->Text() != "Translate" && last->Text() != "KQ_TString" &&
+        !Is(Back(2), K::kPunctuator, "::") && !scope) {
+      mTokens.pop_back();  // a plain identifier that no '::' joins: kOther
+      if (!Is(Back(1), K::kOther)) mTokens.push_back(Token{});
+      last = Back(1);
+    }
+    const Token* before = Back(2);
+    bool keep = false;
+    switch (token.kind) {
+      case K::kIdentifier:
+        keep = true;
+        break;
+      case K::kString:
+        keep =
+            Is(last, K::kString) ||
+            ((Is(last, K::kPunctuator, "(") || Is(last, K::kPunctuator, "{")) &&
+             (Is(before, K::kIdentifier, "Translate") || Is(before, K::kIdentifier, "KQ_TString")));
+        break;
+      case K::kPunctuator:
+        if (token.Text() == "(" || token.Text() == "{") {
+          keep = Is(last, K::kIdentifier);
+        } else if (token.Text() == ")" || token.Text() == "}" || token.Text() == ",") {
+          keep = Is(last, K::kString) ||
+                 ((Is(last, K::kPunctuator, ")") || Is(last, K::kPunctuator, "}")) &&
+                  Is(before, K::kString));
+        } else {
+          keep = scope && !Is(last, K::kPunctuator, "::");
+        }
+        break;
+      case K::kOther:
+        break;
+    }
+    if (!keep) {
+      if (!Is(last, K::kOther)) mTokens.push_back(Token{});
+      return;
+    }
     if (string != nullptr) {
-      token.string = static_cast<uint32_t>(mStrings.size());
+      token.size = static_cast<uint32_t>(mStrings.size());
       mStrings.push_back(std::move(*string));
     }
     mTokens.push_back(token);
@@ -148,16 +223,21 @@ class Lexer {
 
   void EndLine() {
     // A macro's body stands alone: no pattern reaches past the end of its directive.
-    if (mInDirective && mEmitDirective && Active()) {
-      mTokens.push_back(Token{TokenKind::kBarrier, "", Origin(mPos)});
-    }
+    if (mInDirective && mEmitDirective && Active()) Push(Token{}, nullptr);
     mInDirective = false;
     mEmitDirective = false;
     mLineHasToken = false;
   }
 
-  size_t Origin(size_t pos) const { return mSpliced.origin[std::min(pos, mSpliced.text.size())]; }
+  size_t Origin(size_t pos) const { return mSpliced.Origin(pos); }
 
+ public:
+  // The offset in the original text of the first byte of `token`, one that Tokens() gave.
+  size_t OriginOf(const Token& token) const {
+    return Origin(static_cast<size_t>(token.data - mSpliced.text.data()));
+  }
+
+ private:
   // The rest of a directive, read as the compiler reads it: a /* */ comment is one blank and may
   // run onto later lines, which the directive then takes in up to their end; a // comment ends
   // it; a string literal and, after #include, a <header-name> are passed over whole, so that a
@@ -250,7 +330,12 @@ class Lexer {
         Character();
         return;
       }
-      Emit({TokenKind::kIdentifier, word, Origin(begin)});
+      // An identifier longer than a token can tell is none that a pattern looks for.
+      if (word.size() > UINT32_MAX) {
+        Emit(Token{}, nullptr);
+        return;
+      }
+      Emit({word.data(), static_cast<uint32_t>(word.size()), TokenKind::kIdentifier});
     } else if (IsDigit(c) || (c == '.' && mPos + 1 < s.size() && IsDigit(s[mPos + 1]))) {
       Number();
     } else if (c == '"') {
@@ -260,7 +345,7 @@ class Lexer {
     } else {
       const size_t length = s.compare(mPos, 2, "::") == 0 || s.compare(mPos, 2, "->") == 0 ? 2 : 1;
       mPos += length;
-      Emit({TokenKind::kPunctuator, std::string_view(s).substr(begin, length), Origin(begin)});
+      Emit({s.data() + begin, static_cast<uint32_t>(length), TokenKind::kPunctuator});
     }
   }
 
@@ -359,7 +444,7 @@ class Lexer {
     const size_t suffix = mPos;
     while (mPos < s.size() && IsIdentifierPart(s[mPos])) ++mPos;
     string.suffix = s.substr(suffix, mPos - suffix);
-    Emit({TokenKind::kString, "", Origin(begin)}, &string);
+    Emit({s.data() + begin, 0, TokenKind::kString}, &string);
   }
 
   const std::string& mSource;
@@ -551,24 +636,33 @@ std::optional<KQ_TString> KeyOf(const std::vector<const StringToken*>& pieces) {
   return units.Key();
 }
 
-// Line and column (in bytes, from 1) of offsets of the original text.
+// Line and column (in bytes, from 1) of offsets of the original text, asked for in source order
+// (as the uses come): a scan forward from the last one, so that nothing is kept per line.
 class Places {
  public:
-  explicit Places(const std::string& text) {
-    mLineStarts.push_back(0);
-    for (size_t i = 0; i < text.size(); ++i) {
-      const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-      if (IsLineEnd(text[i]) && !crlf) mLineStarts.push_back(i + 1);
+  explicit Places(const std::string& text) : mText(text) {}
+  void Set(size_t offset, KeyUse& use) {
+    if (offset < mAt) {  // not expected: start again rather than err
+      mAt = 0;
+      mLine = 1;
+      mLineStart = 0;
     }
-  }
-  void Set(size_t offset, KeyUse& use) const {
-    const auto after = std::upper_bound(mLineStarts.begin(), mLineStarts.end(), offset);
-    use.line = static_cast<int32_t>(after - mLineStarts.begin());
-    use.column = static_cast<int32_t>(offset - *(after - 1)) + 1;
+    for (; mAt < offset && mAt < mText.size(); ++mAt) {
+      const bool crlf = mText[mAt] == '\r' && mAt + 1 < mText.size() && mText[mAt + 1] == '\n';
+      if (IsLineEnd(mText[mAt]) && !crlf) {
+        ++mLine;
+        mLineStart = mAt + 1;
+      }
+    }
+    use.line = mLine;
+    use.column = static_cast<int64_t>(offset - mLineStart) + 1;
   }
 
  private:
-  std::vector<size_t> mLineStarts;
+  const std::string& mText;
+  size_t mAt = 0;         // the offset scanned up to
+  int64_t mLine = 1;      // the line of mAt
+  size_t mLineStart = 0;  // the offset where it starts
 };
 
 std::vector<std::string> SplitQualified(const std::string& name) {
@@ -585,10 +679,11 @@ std::vector<std::string> SplitQualified(const std::string& name) {
 
 class UseFinder {
  public:
-  UseFinder(const std::vector<Token>& tokens, const std::vector<StringToken>& strings,
-            const std::string& headerNamespace, const Places& places)
-      : mTokens(tokens),
-        mStrings(strings),
+  UseFinder(const Lexer& lexer, const std::vector<Token>& tokens,
+            const std::string& headerNamespace, Places& places)
+      : mLexer(lexer),
+        mTokens(tokens),
+        mStrings(lexer.Strings()),
         mNamespace(SplitQualified(headerNamespace)),
         mPlaces(places) {}
 
@@ -607,11 +702,11 @@ class UseFinder {
   // i - 1 may wrap around at 0 to a huge index: the checks below treat it as no token.
   bool IsIdentifier(size_t i, const char* text) const {
     return i < mTokens.size() && mTokens[i].kind == TokenKind::kIdentifier &&
-           mTokens[i].text == text;
+           mTokens[i].Text() == text;
   }
   bool IsPunctuator(size_t i, const char* text) const {
     return i < mTokens.size() && mTokens[i].kind == TokenKind::kPunctuator &&
-           mTokens[i].text == text;
+           mTokens[i].Text() == text;
   }
 
   // The first argument of Translate(, from token `i`: literals, or KQ_TString(literals) or
@@ -626,7 +721,7 @@ class UseFinder {
     std::vector<const StringToken*> pieces;
     const size_t first = i;
     for (; i < mTokens.size() && mTokens[i].kind == TokenKind::kString; ++i) {
-      pieces.push_back(&mStrings[mTokens[i].string]);
+      pieces.push_back(&mStrings[mTokens[i].size]);
     }
     if (pieces.empty()) return;
     if (close != nullptr && !IsPunctuator(i++, close)) return;
@@ -636,7 +731,7 @@ class UseFinder {
     KeyUse use;
     use.kind = KeyUseKind::kLiteral;
     use.key = std::move(*key);
-    mPlaces.Set(mTokens[first].at, use);
+    mPlaces.Set(mLexer.OriginOf(mTokens[first]), use);
     mUses.push_back(std::move(use));
   }
 
@@ -650,7 +745,7 @@ class UseFinder {
     }
     const size_t n = names.size();
     if (n < 3) return;
-    const auto text = [&](size_t k) { return std::string(mTokens[names[k]].text); };
+    const auto text = [&](size_t k) { return std::string(mTokens[names[k]].Text()); };
     KeyUse use;
     if (text(n - 2) == "keys") {
       use.kind = KeyUseKind::kConstant;
@@ -658,7 +753,7 @@ class UseFinder {
                std::equal(
                    mNamespace.begin(), mNamespace.end(),
                    names.end() - static_cast<std::ptrdiff_t>(mNamespace.size() + 2),
-                   [&](const std::string& part, size_t k) { return part == mTokens[k].text; })) {
+                   [&](const std::string& part, size_t k) { return part == mTokens[k].Text(); })) {
       use.kind = KeyUseKind::kAccessor;
       use.scope = text(n - 2);
     } else {
@@ -666,14 +761,15 @@ class UseFinder {
     }
     if (use.kind == KeyUseKind::kConstant) use.scope = text(n - 3);
     use.name = text(n - 1);
-    mPlaces.Set(mTokens[names.back()].at, use);
+    mPlaces.Set(mLexer.OriginOf(mTokens[names.back()]), use);
     mUses.push_back(std::move(use));
   }
 
+  const Lexer& mLexer;
   const std::vector<Token>& mTokens;
   const std::vector<StringToken>& mStrings;
   std::vector<std::string> mNamespace;
-  const Places& mPlaces;
+  Places& mPlaces;
   std::vector<KeyUse> mUses;
 };
 
@@ -682,8 +778,8 @@ class UseFinder {
 std::vector<KeyUse> FindKeyUses(const std::string& source, const std::string& headerNamespace) {
   Lexer lexer(source);  // holds the text that the tokens view
   const std::vector<Token> tokens = lexer.Tokens();
-  const Places places(source);
-  return UseFinder(tokens, lexer.Strings(), headerNamespace, places).Find();
+  Places places(source);
+  return UseFinder(lexer, tokens, headerNamespace, places).Find();
 }
 
 }  // namespace loc_tool
