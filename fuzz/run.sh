@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with the fuzz preset (clang, ASan + UBSan) and fuzzes one of them.
 #   fuzz/run.sh [-j JOBS] [TARGET] [SECONDS]
-# TARGET is "properties" (the properties parser, the default) or "format" (Translate with
-# arguments); SECONDS defaults to 60, JOBS to 1. With more than one job, libFuzzer's fork mode
+# TARGET is "properties" (the properties parser, the default), "format" (Translate with
+# arguments) or "locales" (the locale names and lists of requests); SECONDS defaults to 60, JOBS to 1. With more than one job, libFuzzer's fork mode
 # runs that many fuzzing processes at once and merges every input that grows the coverage into
 # the one corpus of the target (build/fuzz/corpus/TARGET), which later runs start from.
 # Exits non-zero on any crash, leak, broken invariant, or input that takes longer than one second.
@@ -19,14 +19,15 @@ fi
 target="${1:-properties}"
 seconds="${2:-60}"
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ && "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: fuzz/run.sh [-j JOBS] [properties|format] [SECONDS]" >&2
+  echo "usage: fuzz/run.sh [-j JOBS] [properties|format|locales] [SECONDS]" >&2
   exit 2
 fi
 case "$target" in
   properties) executable=properties_parser_fuzz max_len=4096 ;;
   format) executable=message_format_fuzz max_len=2048 ;;
+  locales) executable=locale_list_fuzz max_len=8192 ;;
   *)
-    echo "unknown fuzz target '$target' (properties or format)" >&2
+    echo "unknown fuzz target '$target' (properties, format or locales)" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,5 @@
-# Fails unless the shared library exports exactly the public members of Loc, the module hook and
-# the observed AddDatabase that the library's own tool uses.
+# Fails unless the shared library exports exactly the public members of Loc and of the types of
+# its Texts, and the module hook.
 set(expected
   "Loc::AddDatabase(KQ_TString const&)"
   "Loc::GetTexts() const"
@@ -11,7 +11,34 @@ set(expected
   "Loc::operator=(Loc const&)"
   "Loc::~Loc()"
   "__KQ_INITIALIZATION_FUNCTION_Loc__"
-  "localization::detail::AddDatabaseObserved(Loc&, KQ_TString const&, localization::detail::LoadObserver&)")
+  "Loc::AddDatabase(KQ_TString const&, std::vector<localization::LoadReport, std::allocator<localization::LoadReport> >&)"
+  "Loc::SetDiagnosticSink(std::function<void (std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)>)"
+  "Loc::BestLocale(std::basic_string_view<char, std::char_traits<char> >) const"
+  "Loc::TextsFor(KQ_TString const&) const"
+  "Loc::TextsFor(std::basic_string_view<char, std::char_traits<char> >) const"
+  "Loc::TextsFor(char const*) const"
+  "Loc::TextsFor(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&) const"
+  "localization::PreparedKey::PreparedKey(KQ_TString const&)"
+  "localization::PreparedKey::PreparedKey(std::basic_string_view<char, std::char_traits<char> >)"
+  "localization::TextView::ToUtf8[abi:cxx11]() const"
+  "localization::Texts::Find(KQ_TString const&) const"
+  "localization::Texts::Find(localization::PreparedKey const&) const"
+  "localization::Texts::Find(std::basic_string_view<char, std::char_traits<char> >) const"
+  "localization::Texts::Locale() const"
+  "localization::Texts::Texts()"
+  "localization::Texts::Texts(localization::Texts const&)"
+  "localization::Texts::Texts(localization::Texts&&)"
+  "localization::Texts::TimeZone() const"
+  "localization::Texts::Translate(KQ_TString const&) const"
+  "localization::Texts::Translate(KQ_TString const&, KQ_TArray const&) const"
+  "localization::Texts::Translate(KQ_TString const&, localization::FormatArgument const*, unsigned long) const"
+  "localization::Texts::Translate(localization::PreparedKey const&) const"
+  "localization::Texts::Translate(localization::PreparedKey const&, KQ_TArray const&) const"
+  "localization::Texts::Translate(localization::PreparedKey const&, localization::FormatArgument const*, unsigned long) const"
+  "localization::Texts::WithTimeZone(std::basic_string_view<char, std::char_traits<char> >) const"
+  "localization::Texts::operator=(localization::Texts const&)"
+  "localization::Texts::operator=(localization::Texts&&)"
+  "localization::Texts::~Texts()")
 
 execute_process(COMMAND nm -D --defined-only -C ${LIBRARY}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out)

@@ -43,11 +43,19 @@ std::vector<std::string> CandidateParts(const std::string& locale) {
   if (locale == "en_US") return {};
   const icu::Locale icuLocale(locale.c_str());
   const std::string language = icuLocale.getLanguage();
+  const std::string script = icuLocale.getScript();
   const std::string country = icuLocale.getCountry();
   // Joined as MakePropertiesURL joins two parts: an empty one adds nothing.
-  const std::string both =
-      language.empty() || country.empty() ? language + country : language + "_" + country;
-  return {language, both, icuLocale.getName()};
+  auto join = [](const std::string& a, const std::string& b) {
+    return a.empty() || b.empty() ? a + b : a + "_" + b;
+  };
+  std::vector<std::string> parts = {language, join(language, country)};
+  // Choice: the file of language and script comes after that of language and country, so its
+  // texts win over them (a Latin-script reader of sr_Latn_RS gets sr_Latn's texts, not the
+  // Cyrillic sr_RS ones), and before the full name's. Only a locale with a script has it.
+  if (!script.empty()) parts.push_back(join(language, script));
+  parts.push_back(icuLocale.getName());
+  return parts;
 }
 
 std::string DatabaseFileName(const std::string& name, const std::string& part) {
@@ -77,20 +85,10 @@ std::vector<KQ_TURL> DatabaseFileURLs(const KQ_TURL& directory, const KQ_TString
   const KQ_TString& none = KQ_TString::sEmpty;
   std::vector<KQ_TURL> files = {MakePropertiesURL(directory, name, none, none)};
   if (locale == "en_US") return files;
-  // The parts as ICU gives them, each a KQ_TString of its own: language and country stay two
-  // parts of MakePropertiesURL, joined by its underscore.
-  const icu::Locale icuLocale(locale.CharData());
-  const KQ_TString language(icuLocale.getLanguage());
-  const KQ_TString country(icuLocale.getCountry());
-  const KQ_TString fullName(icuLocale.getName());
   // Held as their text forms, each loaded through a URL made again from it; duplicates stay: a
   // file named twice is read, listed and merged twice, and counts twice.
-  for (const KQ_TString& candidate : {
-           MakePropertiesURL(directory, name, language, none).ToString(),
-           MakePropertiesURL(directory, name, language, country).ToString(),
-           MakePropertiesURL(directory, name, fullName, none).ToString(),
-       }) {
-    files.emplace_back(candidate);
+  for (const std::string& part : CandidateParts(locale.CharData())) {
+    files.emplace_back(MakePropertiesURL(directory, name, KQ_TString(part), none).ToString());
   }
   return files;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <kqtypes/kqtypes.h>
+#include <localization/LoadReport.h>
 #include <localization/Loc.h>
 #include <localization/localization_export.h>
 
@@ -25,8 +26,9 @@ std::optional<KQ_TURL> DatabaseDirectory(const KQ_TDict& properties);
 
 // The name parts of the candidate files that a load reads for `locale` beside the base file, in
 // the order of loading and with duplicates: none for "en_US"; otherwise the language, the
-// language and country, and the full name, as ICU makes them of the name ("fr", "fr_FR",
-// "fr_FR"). The language and country parts are joined with an underscore.
+// language and country, for a locale with a script the language and script, and the full name,
+// as ICU makes them of the name ("fr", "fr_FR", "fr_FR"; "sr", "sr_RS", "sr_Latn",
+// "sr_Latn_RS"). The parts are joined with an underscore.
 std::vector<std::string> CandidateParts(const std::string& locale);
 
 // The file name of a database file: name.properties, or name_PART.properties.
@@ -47,20 +49,8 @@ std::vector<KQ_TURL> DatabaseFileURLs(const KQ_TURL& directory, const KQ_TString
 // Writes every entry as key, " = ", text and a line end with a flush, in key order.
 void DumpProperties(std::ostream& out, const TextMap& map);
 
-// What one load of a database for a locale did, file by file.
-struct DatabaseLoad {
-  enum class FileResult { kRead, kMissing, kFailed };
-  struct File {
-    KQ_TURL url;
-    FileResult result = FileResult::kMissing;
-  };
-  KQ_TString database;
-  KQ_TString locale;
-  bool directoryFound = false;  // false: no database directory, and no file was tried
-  std::vector<File> files;      // the files tried, in order, up to the one that failed
-  bool found = false;           // the load counts as found (and is recorded)
-  std::string failure;          // why the load failed, empty when it did not
-};
+// What one load of a database for a locale did: the record that the service's interface gives.
+using DatabaseLoad = localization::LoadReport;
 
 // Told the outcome of every database load that the service makes while it is observed.
 class LoadObserver {
@@ -68,11 +58,5 @@ class LoadObserver {
   virtual ~LoadObserver() = default;
   virtual void OnLoad(const DatabaseLoad& load) = 0;
 };
-
-// Loc::AddDatabase(name) on `service`, telling `observer` the outcome of each database load that
-// the call makes ("applications" first, where it is loaded, then `name` unless it was loaded
-// before for the locale). For the tool and the tests; a host uses AddDatabase.
-LOCALIZATION_API void AddDatabaseObserved(Loc& service, const KQ_TString& name,
-                                          LoadObserver& observer);
 
 }  // namespace localization::detail

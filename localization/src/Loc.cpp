@@ -4,8 +4,11 @@
 #include <memory>
 #include <utility>
 
+#include "DatabaseLoading.h"
+#include "LocaleViews.h"
 #include "TranslationTable.h"
 
+using localization::detail::LocaleViews;
 using localization::detail::TranslationTable;
 
 Loc& Loc::Instance() {
@@ -16,7 +19,8 @@ Loc& Loc::Instance() {
   return instance;
 }
 
-Loc::Loc() : mTranslations(std::make_unique<TranslationTable>()) {
+Loc::Loc()
+    : mTranslations(std::make_unique<TranslationTable>()), mViews(std::make_unique<LocaleViews>()) {
   mProperties["loc.debug"].SetInt32(0);
   mProperties["loc.log.prefix"].SetObject(KQ_TString("Loc CPP - "));
   mProperties["dev.dat.locale"].SetObject(KQ_TString());
@@ -27,7 +31,8 @@ Loc::Loc() : mTranslations(std::make_unique<TranslationTable>()) {
 Loc::Loc(const Loc& other)
     : mProperties(other.mProperties),
       mDatabases(other.mDatabases),
-      mTranslations(std::make_unique<TranslationTable>(*other.mTranslations)) {}
+      mTranslations(std::make_unique<TranslationTable>(*other.mTranslations)),
+      mViews(std::make_unique<LocaleViews>(*other.mViews)) {}
 
 Loc& Loc::operator=(const Loc& other) {
   // The copy is made whole before anything changes: a failure to allocate leaves this object as
@@ -36,23 +41,39 @@ Loc& Loc::operator=(const Loc& other) {
   std::swap(mProperties, copy.mProperties);
   mDatabases.swap(copy.mDatabases);
   mTranslations.swap(copy.mTranslations);
+  mViews.swap(copy.mViews);
   return *this;
 }
 
 Loc::~Loc() = default;
 
-void Loc::SetContextProperties(const KQ_TDict& properties) { mProperties.Merge(properties); }
-
-int32_t Loc::GetLogLevel() const {
-  static const KQ_TString kKey("loc.debug");
-  if (!mProperties.Contains(kKey)) return 0;
-  return KQ_DYNAMIC_CAST(KQ_TInt32, mProperties.Get(kKey)).Value();
+void Loc::SetContextProperties(const KQ_TDict& properties) {
+  // Under the lock of TextsFor, which reads the properties from other threads.
+  mViews->MergeProperties(mProperties, properties);
 }
 
-KQ_TString Loc::GetLogPrefix() const {
-  static const KQ_TString kKey("loc.log.prefix");
-  if (!mProperties.Contains(kKey)) return KQ_TString::sEmpty;
-  return KQ_DYNAMIC_CAST(KQ_TString, mProperties.Get(kKey));
+localization::Texts Loc::TextsFor(std::string_view locale) const {
+  return localization::Texts(mViews->ViewFor(locale, mProperties));
 }
+
+localization::Texts Loc::TextsFor(const KQ_TString& locale) const {
+  return TextsFor(std::string_view(locale.CharData()));
+}
+
+localization::Texts Loc::TextsFor(const char* locale) const {
+  return TextsFor(std::string_view(locale));
+}
+
+localization::Texts Loc::TextsFor(const std::string& locale) const {
+  return TextsFor(std::string_view(locale));
+}
+
+KQ_TString Loc::BestLocale(std::string_view userLocales) const {
+  return mViews->BestLocale(userLocales, mProperties);
+}
+
+int32_t Loc::GetLogLevel() const { return localization::detail::LogLevelOf(mProperties); }
+
+KQ_TString Loc::GetLogPrefix() const { return localization::detail::LogPrefixOf(mProperties); }
 
 extern "C" bool __KQ_INITIALIZATION_FUNCTION_Loc__() { return true; }

@@ -163,18 +163,8 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
   const int32_t count = args.Count();
   if (count <= 0) return pattern;
 
-  // Choice: up to kInlineArguments entries live on the stack, as a message's arguments usually
-  // do; more are allocated. Entries that cannot be allocated raise std::bad_alloc, as any
-  // failure to allocate does.
-  constexpr int32_t kInlineArguments = 4;
-  icu::Formattable inlineEntries[kInlineArguments];
-  std::unique_ptr<icu::Formattable[]> allocated;
-  icu::Formattable* entries = inlineEntries;
-  if (count > kInlineArguments) {
-    allocated = std::make_unique<icu::Formattable[]>(static_cast<size_t>(count));
-    if (allocated == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
-    entries = allocated.get();
-  }
+  ArgumentEntries room(static_cast<size_t>(count));
+  icu::Formattable* entries = room.Get();
   for (int32_t index = 0; index < count; ++index) {
     try {
       ConvertArgument(args.At(index), entries[static_cast<size_t>(index)]);
@@ -196,6 +186,70 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
   format.format(entries, count, result, ignored, status);
   if (U_FAILURE(status)) return pattern;
   return FromUnicodeString(result);
+}
+
+ArgumentEntries::ArgumentEntries(size_t count) {
+  // Choice: up to kInline entries live on the stack, as a message's arguments usually do; more
+  // are allocated. Entries that cannot be allocated raise std::bad_alloc, as any failure to
+  // allocate does.
+  if (count > kInline) {
+    mAllocated = std::make_unique<icu::Formattable[]>(count);
+    if (mAllocated == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+    mEntries = mAllocated.get();
+  }
+}
+
+void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry) {
+  switch (value.kind) {
+    case FormatArgument::Kind::kInt32:
+      entry.setLong(static_cast<int32_t>(value.signedValue));
+      return;
+    case FormatArgument::Kind::kInt64:
+      entry.setInt64(value.signedValue);
+      return;
+    case FormatArgument::Kind::kUInt32:  // widened, as the KQ_TUInt32 of a KQ_TArray is
+      entry.setInt64(static_cast<int64_t>(static_cast<uint32_t>(value.unsignedValue)));
+      return;
+    case FormatArgument::Kind::kUInt64:
+      SetUnsigned64(value.unsignedValue, entry);
+      return;
+    case FormatArgument::Kind::kDouble:
+      entry.setDouble(value.doubleValue);
+      return;
+    case FormatArgument::Kind::kUtf8: {
+      auto units = std::make_unique<icu::UnicodeString>();
+      if (units == nullptr) throw std::bad_alloc();
+      size_t ascii = 0;
+      while (ascii < value.utf8Size && static_cast<unsigned char>(value.utf8[ascii]) < 0x80) {
+        ++ascii;
+      }
+      if (ascii == value.utf8Size && ascii <= static_cast<size_t>(INT32_MAX)) {
+        // ASCII, the usual case, widened straight into ICU's buffer.
+        AssignUnicodeString(KQ_TString::sEmpty, *units);
+        size_t count = 0;
+        while (count < ascii && value.utf8[count] != '\0') ++count;  // up to a U+0000, as a text
+        char16_t* buffer = units->getBuffer(static_cast<int32_t>(count));
+        if (buffer == nullptr) throw std::bad_alloc();
+        for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<unsigned char>(value.utf8[i]);
+        units->releaseBuffer(static_cast<int32_t>(count));
+      } else {
+        // Decoded as KQ_TString decodes UTF-8, so that both forms give the same units.
+        AssignUnicodeString(KQ_TString(std::string_view(value.utf8, value.utf8Size)), *units);
+      }
+      entry.adoptString(units.release());
+      return;
+    }
+    case FormatArgument::Kind::kString: {
+      auto units = std::make_unique<icu::UnicodeString>();
+      if (units == nullptr) throw std::bad_alloc();
+      AssignUnicodeString(*value.string, *units);
+      entry.adoptString(units.release());
+      return;
+    }
+    case FormatArgument::Kind::kTime:
+      entry.setDouble(ToMilliseconds(*value.time));
+      return;
+  }
 }
 
 bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry) {

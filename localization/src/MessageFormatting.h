@@ -4,11 +4,13 @@
 #pragma once
 
 #include <kqtypes/kqtypes.h>
+#include <localization/Texts.h>
 #include <unicode/fmtable.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace localization::detail {
 
@@ -30,6 +32,24 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
 // Exceptions of the type library pass to the caller and leave `entry` untouched, and so does
 // std::bad_alloc when ICU cannot allocate the exact decimal of a large unsigned 64-bit value.
 bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry);
+
+// Sets `entry` to the ICU value of one typed argument, as ConvertArgument sets it for the KQ_TAny
+// of the same value. Raises std::bad_alloc as ConvertArgument does.
+void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry);
+
+// Room for the ICU entries of a call's arguments: on the stack for a few, allocated for more.
+// Raises std::bad_alloc when they cannot be allocated.
+class ArgumentEntries {
+ public:
+  explicit ArgumentEntries(size_t count);
+  icu::Formattable* Get() noexcept { return mEntries; }
+
+ private:
+  static constexpr size_t kInline = 4;
+  icu::Formattable mInline[kInline];
+  std::unique_ptr<icu::Formattable[]> mAllocated;
+  icu::Formattable* mEntries = mInline;
+};
 
 // The text's UTF-16 units up to its first U+0000, copied one for one.
 icu::UnicodeString ToUnicodeString(const KQ_TString& text);

@@ -159,7 +159,12 @@ uint32_t TextMap::FindRecord(const KQ_TString& key, uint64_t hash) const noexcep
 }
 
 bool TextMap::Find(const KQ_TString& key, KQ_TString& text) const {
-  uint32_t offset = FindRecord(key, HashOf(key));
+  return Find(key, mSeed, HashOf(key), text);
+}
+
+bool TextMap::Find(const KQ_TString& key, const HashSeed& seed, uint64_t hash,
+                   KQ_TString& text) const {
+  uint32_t offset = FindRecord(key, seed == mSeed ? hash : HashOf(key));
   if (offset == kNone) return false;
   Header h = HeaderAt(offset);
   text.AssignStorage(h.textWide(), TextAt(offset, h), h.textBytes);

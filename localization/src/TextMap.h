@@ -103,6 +103,9 @@ class TextMap {
   void Set(const KQ_TString& key, const KQ_TString& text);
   // True and `text` set to the key's text; false with `text` untouched when the key is absent.
   bool Find(const KQ_TString& key, KQ_TString& text) const;
+  // The same for a key whose hash under `seed` is `hash` (hashed again when this map has
+  // another seed).
+  bool Find(const KQ_TString& key, const HashSeed& seed, uint64_t hash, KQ_TString& text) const;
 
   // For a Set of a key of `count` Latin-1 bytes a little later: gives the key's hash, and starts
   // to bring the index slot where the key belongs into the cache, so that the Set does not wait
@@ -124,6 +127,36 @@ class TextMap {
   }
   size_t Size() const noexcept { return mSize; }
   bool Empty() const noexcept { return mSize == 0; }
+
+  // A text found in place, in its storage form, and the index slot of its entry: a number below
+  // SlotCount() that stays the key's while the map is not changed.
+  struct Found {
+    const char* text;
+    uint32_t textBytes;
+    bool textWide;
+    uint32_t slot;
+  };
+  // Finds the key given in its storage form (as KQ_TString::StorageBytes gives it) whose hash
+  // under this map's seed is `hash`: true with `found` set, false when absent. Reads only.
+  bool FindStored(const char* key, size_t keyBytes, bool keyWide, uint64_t hash,
+                  Found& found) const noexcept {
+    if (mSlots.empty()) return false;
+    const size_t i = FindSlot({key, keyBytes, keyWide}, Tag(hash));
+    const uint64_t slot = mSlots[i];
+    if (slot == 0) return false;
+    const auto offset = static_cast<uint32_t>(slot) - 1;
+    const Header h = HeaderAt(offset);
+    found = {TextAt(offset, h), h.textBytes, h.textWide(), static_cast<uint32_t>(i)};
+    return true;
+  }
+  // The hash of bytes in storage form under this map's seed.
+  uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
+    return Hash(bytes, count);
+  }
+  // The seed this map hashes with.
+  const HashSeed& Seed() const noexcept { return mSeed; }
+  // The number of index slots.
+  size_t SlotCount() const noexcept { return mSlots.size(); }
 
   // Sets every entry of `other` into this map: keys of both get the text of `other`, keys only
   // here keep theirs, keys only in `other` are added.

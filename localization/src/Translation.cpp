@@ -8,24 +8,31 @@
 
 namespace {
 
-// The text of `key` in the table of the locale named `locale`: true with `text` set, or false.
+using localization::detail::HashSeed;
+using localization::detail::ProcessHashSeed;
+
+// The key's hash under the process's seed, under which every table's map hashes.
+uint64_t HashOfKey(const HashSeed& seed, const KQ_TString& key) {
+  return localization::detail::SipHash<1, 3>(seed, key.StorageBytes(), key.StorageSize());
+}
+
+// The text of `key`, whose hash under `seed` is `hash`, in the table of the locale named
+// `locale`: true with `text` set, or false.
 bool FindText(const localization::detail::TranslationTable& table, const char* locale,
-              const KQ_TString& key, KQ_TString& text) {
+              const KQ_TString& key, const HashSeed& seed, uint64_t hash, KQ_TString& text) {
   const localization::detail::TextMap* texts = table.Find(locale);
-  return texts != nullptr && texts->Find(key, text);
+  return texts != nullptr && texts->Find(key, seed, hash, text);
 }
 
 }  // namespace
 
 bool Loc::Translate(const KQ_TString& key, KQ_TString& text) const {
-  // The key's object (its inline bytes included) is asked into the cache before ICU's locale is
-  // read, so that it comes in meanwhile instead of after.
-  const char* object = reinterpret_cast<const char*>(&key);
-  for (size_t at = 0; at < sizeof key; at += 64) __builtin_prefetch(object + at);
-  __builtin_prefetch(object + sizeof key - 1);
-  // The table is searched with the name as ICU gives it, without building a string of it on
-  // every lookup.
-  return FindText(*mTranslations, icu::Locale::getDefault().getName(), key, text);
+  // The key is hashed before ICU's locale is read, so that the key's bytes are in the cache and
+  // the hash is done by the time the locale's map is known. The table is searched with the name
+  // as ICU gives it, without building a string of it on every lookup.
+  const HashSeed seed = ProcessHashSeed();
+  const uint64_t hash = HashOfKey(seed, key);
+  return FindText(*mTranslations, icu::Locale::getDefault().getName(), key, seed, hash, text);
 }
 
 KQ_TDict Loc::GetTexts() const {
@@ -49,7 +56,10 @@ KQ_TString Loc::Translate(const KQ_TString& key, const KQ_TArray& args) const {
   // The default locale is read once, and that copy chooses both the table and the formatting:
   // another thread's setDefault meanwhile cannot give words of one locale and numbers of another.
   const icu::Locale locale(icu::Locale::getDefault());
+  const HashSeed seed = ProcessHashSeed();
   KQ_TString pattern;
-  if (!FindText(*mTranslations, locale.getName(), key, pattern)) pattern.Assign(key);
+  if (!FindText(*mTranslations, locale.getName(), key, seed, HashOfKey(seed, key), pattern)) {
+    pattern.Assign(key);
+  }
   return localization::detail::FormatMessage(pattern, args, locale);
 }

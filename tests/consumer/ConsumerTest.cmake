@@ -39,4 +39,16 @@ if(LOC_INSTALL AND TARGET loc)
       -DFLAGS=${LOC_CONSUMER_FLAGS}
       -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
   set_tests_properties(example.host PROPERTIES TIMEOUT 600)
+  # The example server: threads with mixed locales, every answer checked by the program itself.
+  add_test(NAME example.server
+    COMMAND ${CMAKE_COMMAND}
+      -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/examples/server
+      -DPROGRAM=server
+      -DLOCALE_DIR=${PROJECT_SOURCE_DIR}/examples/locale
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/example-server
+      -DCXX=${CMAKE_CXX_COMPILER}
+      -DFLAGS=${LOC_CONSUMER_FLAGS}
+      -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
+  set_tests_properties(example.server PROPERTIES TIMEOUT 600)
 endif()

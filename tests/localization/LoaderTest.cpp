@@ -53,12 +53,10 @@ class LoaderTest : public ::testing::Test {
   }
 };
 
-using localization::detail::DatabaseLoad;
+using DatabaseLoad = localization::LoadReport;
 
-// The loads that an observed AddDatabase reports.
-class Loads final : public localization::detail::LoadObserver {
- public:
-  void OnLoad(const DatabaseLoad& load) override { all.push_back(load); }
+// The loads that AddDatabase reports.
+struct Loads {
   std::vector<DatabaseLoad> all;
 };
 
@@ -82,7 +80,7 @@ TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
       {"en_US", {"db"}},
       {"fr_FR", {"db", "db_fr", "db_fr_FR", "db_fr_FR"}},
       {"de", {"db", "db_de", "db_de", "db_de"}},
-      {"sr_Latn_RS", {"db", "db_sr", "db_sr_RS", "db_sr_Latn_RS"}},
+      {"sr_Latn_RS", {"db", "db_sr", "db_sr_RS", "db_sr_Latn", "db_sr_Latn_RS"}},
       {"en_US_POSIX", {"db", "db_en", "db_en_US", "db_en_US_POSIX"}},
       {"", {"db", "db", "db", "db"}},  // the root locale
   };
@@ -102,7 +100,7 @@ TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
     // What loading reports of its files, and the rule that the tool asks, agree with the reads.
     Loc observed = MakeLoc(dir);
     Loads loads;
-    Capture([&] { localization::detail::AddDatabaseObserved(observed, "db", loads); });
+    Capture([&] { observed.AddDatabase("db", loads.all); });
     ASSERT_EQ(loads.all.size(), 2u);
     EXPECT_EQ(Text(loads.all[0].database), "applications");
     EXPECT_FALSE(loads.all[0].found);
@@ -123,7 +121,7 @@ TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
     }
     EXPECT_EQ(fromParts, expected_names);
     Loads again;
-    localization::detail::AddDatabaseObserved(observed, "db", again);
+    observed.AddDatabase("db", again.all);
     EXPECT_TRUE(again.all.empty());  // recorded: no load, nothing to report
   }
 }
@@ -162,7 +160,7 @@ TEST_F(LoaderTest, ObservedLoadsSayWhatFailedAndWhy) {
     LocaleScope locale(c.locale);
     Loc loc = c.directory ? MakeLoc(dir) : FreshLoc();
     Loads loads;
-    Output output = Capture([&] { localization::detail::AddDatabaseObserved(loc, "db", loads); });
+    Output output = Capture([&] { loc.AddDatabase("db", loads.all); });
     ASSERT_EQ(loads.all.size(), 2u);
     const DatabaseLoad& db = loads.all[1];
     EXPECT_EQ(Text(db.database), "db");
@@ -320,6 +318,59 @@ TEST_F(LoaderTest, CutTextsAreReportedFromLevelSix) {
                                           "characters as \\uXXXX escapes\n");
     EXPECT_EQ(Text(loc.Translate(KQ_TString("b"))), "premi");
     EXPECT_EQ(Text(loc.Translate(KQ_TString("skipped"))), "2");
+  }
+}
+
+// What a host learns of a load at every level: the reports of AddDatabase, with every cut text,
+// and the diagnostic lines through its sink instead of the standard error stream.
+TEST_F(LoaderTest, ReportsAndTheSinkTellTheHostWhatALoadDid) {
+  LocaleScope locale("fr_FR");
+  TempDir dir({{"db.properties", "a=1\nb=premi\xC3\xA8re\ncl\xC3\xA9=x\n"},
+               {"db_fr.properties", "a=un\nc=d\xC3\xA9j\xC3\xA0\n"}});
+  for (int level : {0, 6}) {
+    SCOPED_TRACE(level);
+    Loc loc = MakeLoc(dir, level);
+    std::vector<std::string> lines;
+    loc.SetDiagnosticSink([&lines](const std::string& line) { lines.push_back(line); });
+    std::vector<localization::LoadReport> reports;
+    const Output output = Capture([&] { loc.AddDatabase("db", reports); });
+    EXPECT_EQ(output.err, "") << "the sink takes every line";
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(Text(reports[0].database), "applications");
+    EXPECT_TRUE(reports[0].directoryFound);
+    EXPECT_FALSE(reports[0].found);
+    const localization::LoadReport& db = reports[1];
+    EXPECT_TRUE(db.found);
+    EXPECT_EQ(Text(db.locale), "fr_FR");
+    std::vector<std::string> cuts;
+    for (const localization::LoadReport::CutText& cut : db.cutTexts) {
+      cuts.push_back(FileName(cut.url) + ":" + std::to_string(cut.line) + ":" + Text(cut.key));
+    }
+    EXPECT_EQ(cuts, (std::vector<std::string>{"db.properties:2:b", "db.properties:3:cl",
+                                              "db_fr.properties:2:c"}));
+    std::vector<std::string> expected;
+    if (level >= 6) {
+      expected = {
+          std::string(kPrefix) + "No properties file for database \"applications\" and " +
+              "locale \"fr_FR\"",
+          std::string(kPrefix) + "Text cut by a byte outside 7-bit ASCII in file \"" + dir.Path() +
+              "/db.properties\" at line 2, key \"b\": write such characters as \\uXXXX "
+              "escapes",
+          std::string(kPrefix) + "Text cut by a byte outside 7-bit ASCII in file \"" + dir.Path() +
+              "/db_fr.properties\" at line 2, key \"c\": write such characters as "
+              "\\uXXXX escapes"};
+    }
+    EXPECT_EQ(lines, expected);
+    // A recorded database loads nothing and reports nothing; a sink that throws loses its line
+    // and nothing else; an empty sink gives the lines back to the standard error stream.
+    reports.clear();
+    loc.AddDatabase("db", reports);
+    EXPECT_TRUE(reports.empty());
+    loc.SetDiagnosticSink([](const std::string&) { throw std::runtime_error("full"); });
+    loc.TextsFor("bad/name");
+    loc.SetDiagnosticSink(nullptr);
+    EXPECT_EQ(Capture([&] { loc.AddDatabase("none", reports); }).err,
+              level >= 6 ? NoFile("none", "fr_FR") : "");
   }
 }
 

@@ -16,7 +16,7 @@ namespace loc_tool {
 
 namespace {
 
-using localization::detail::DatabaseLoad;
+using DatabaseLoad = localization::LoadReport;
 
 // Points a stream at another buffer for its lifetime.
 class StreamRedirect {
@@ -33,9 +33,11 @@ class StreamRedirect {
 };
 
 // Keeps the last load of each database, as the library reports it.
-class LastLoads final : public localization::detail::LoadObserver {
+class LastLoads {
  public:
-  void OnLoad(const DatabaseLoad& load) override { mLoads[ToUtf8(load.database)] = load; }
+  void Add(const std::vector<DatabaseLoad>& loads) {
+    for (const DatabaseLoad& load : loads) mLoads[ToUtf8(load.database)] = load;
+  }
   const DatabaseLoad* Of(const std::string& database) const {
     auto found = mLoads.find(database);
     return found == mLoads.end() ? nullptr : &found->second;
@@ -84,7 +86,9 @@ std::vector<std::string> LoadDatabases(const Setup& setup) {
     std::cout.flush();
     StreamRedirect listing(std::cout, std::cerr.rdbuf());
     for (const std::string& name : setup.databases) {
-      localization::detail::AddDatabaseObserved(service, FromUtf8(name), loads);
+      std::vector<DatabaseLoad> reports;
+      service.AddDatabase(FromUtf8(name), reports);
+      loads.Add(reports);
     }
   }
   // A database that the service had loaded before for the locale is not loaded again, and has

@@ -56,6 +56,51 @@ inline constexpr bool kIsArgument =
 namespace argument_detail {
 template <class T>
 inline constexpr bool kAlwaysFalse = false;
+
+/// `value` as a typed argument that points at it: the same kind that SetArgument gives it.
+template <class T>
+FormatArgument MakeFormatArgument(const T& value) {
+  using U = std::decay_t<T>;
+  FormatArgument argument;
+  if constexpr (kIsNumberArgument<T>) {
+    if constexpr (std::is_floating_point_v<U>) {
+      argument.kind = FormatArgument::Kind::kDouble;
+      argument.doubleValue = static_cast<double>(value);
+    } else if constexpr (std::is_signed_v<U>) {
+      static_assert(sizeof(U) <= sizeof(int64_t), "no integer wider than 64 bits is formatted");
+      argument.kind = sizeof(U) <= sizeof(int32_t) ? FormatArgument::Kind::kInt32
+                                                   : FormatArgument::Kind::kInt64;
+      argument.signedValue = static_cast<int64_t>(value);
+    } else {
+      static_assert(sizeof(U) <= sizeof(uint64_t), "no integer wider than 64 bits is formatted");
+      argument.kind = sizeof(U) <= sizeof(uint32_t) ? FormatArgument::Kind::kUInt32
+                                                    : FormatArgument::Kind::kUInt64;
+      argument.unsignedValue = static_cast<uint64_t>(value);
+    }
+  } else if constexpr (std::is_same_v<U, KQ_TString>) {
+    argument.kind = FormatArgument::Kind::kString;
+    argument.string = &value;
+  } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>) {
+    const char* text = value;  // a decayed array, which a null test of its own would warn about
+    argument.kind = FormatArgument::Kind::kUtf8;
+    argument.utf8 = text == nullptr ? "" : text;
+    argument.utf8Size = text == nullptr ? 0 : std::char_traits<char>::length(text);
+  } else if constexpr (kIsTextArgument<T>) {
+    // std::string and std::string_view, and in C++20 their char8_t forms.
+    argument.kind = FormatArgument::Kind::kUtf8;
+    argument.utf8 = reinterpret_cast<const char*>(value.data());
+    argument.utf8Size = value.size();
+  } else if constexpr (kIsTimeArgument<T>) {
+    argument.kind = FormatArgument::Kind::kTime;
+    argument.time = &value;
+  } else {
+    static_assert(kAlwaysFalse<T>,
+                  "localization: this type cannot be a formatting argument; pass a number (not "
+                  "bool or a character type), a text (KQ_TString, const char*, std::string, "
+                  "std::string_view) or a KQ_TTime");
+  }
+  return argument;
+}
 }  // namespace argument_detail
 
 /// Sets `entry` to `value` as the library formats it: a signed integer of up to 32 bits as
@@ -117,6 +162,30 @@ KQ_TString Translate(const KQ_TString& key, const T&... values) {
     return Loc::Instance().Translate(key);
   } else {
     return Loc::Instance().Translate(key, Arguments(values...));
+  }
+}
+
+/// The text of `key` in `texts` formatted with `values`, each converted as SetArgument converts
+/// it but without a KQ_TArray; without values, the text untouched, as texts.Translate(key) gives
+/// it. Thread rules and failures are those of Texts::Translate.
+template <class... T>
+KQ_TString Translate(const Texts& texts, const KQ_TString& key, const T&... values) {
+  if constexpr (sizeof...(T) == 0) {
+    return texts.Translate(key);
+  } else {
+    const FormatArgument arguments[] = {argument_detail::MakeFormatArgument(values)...};
+    return texts.Translate(key, arguments, sizeof...(T));
+  }
+}
+
+/// The same for a prepared key.
+template <class... T>
+KQ_TString Translate(const Texts& texts, const PreparedKey& key, const T&... values) {
+  if constexpr (sizeof...(T) == 0) {
+    return texts.Translate(key);
+  } else {
+    const FormatArgument arguments[] = {argument_detail::MakeFormatArgument(values)...};
+    return texts.Translate(key, arguments, sizeof...(T));
   }
 }
 

@@ -4,38 +4,49 @@
 #pragma once
 
 #include <kqtypes/kqtypes.h>
+#include <localization/LoadReport.h>
+#include <localization/Texts.h>
 #include <localization/localization_export.h>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 class Loc;
 
-/// Internal to the library, for its own tool and tests: not part of the interface.
+/// Internal to the library: not part of the interface.
 namespace localization::detail {
 class TranslationTable;  // internal: locale name -> key/text map
-class LoadObserver;      // internal: told what each load of a database read
-/// Internal, for the library's own tool and tests: AddDatabase, observed.
-LOCALIZATION_API void AddDatabaseObserved(Loc& service, const KQ_TString& name,
-                                          LoadObserver& observer);
+class LocaleViews;       // internal: the snapshots that TextsFor gives
 }  // namespace localization::detail
 
 /// The localization service.
 ///
-/// Threads: the service starts no thread and takes no lock. Make the first Instance() call
-/// before a second thread can use the service. Concurrent Translate calls are safe while no
-/// thread calls SetContextProperties or AddDatabase (a lookup writes no shared state);
-/// every call of those two must be serialised with all other calls on the same object.
-/// Several threads are safe, not faster: every lookup reads ICU's default locale, which ICU
-/// guards with one process-wide mutex, so concurrent lookups queue there. A host that needs
-/// more looks its texts up once and keeps them.
+/// Threads. The service starts no thread. Make the first Instance() call before a second thread
+/// can use the service. Then:
+///  - TextsFor and BestLocale may be called from any number of threads at once, also while
+///    another thread runs AddDatabase or SetContextProperties; they take a short lock of the
+///    service's (held while a new snapshot's files are read). A Texts, once given, is used
+///    from any number of threads, whatever the service does meanwhile: its lookups and its
+///    formatting take no lock (WithTimeZone takes a short one of the snapshot's); it keeps its
+///    snapshot, and a Texts taken after a database was added holds the new texts.
+///  - Translate and GetTexts may run at once on several threads while no thread calls
+///    SetContextProperties or AddDatabase (a lookup writes no shared state). Every call of those
+///    two must be serialised with each other and with Translate and GetTexts. Concurrent
+///    Translate calls are safe, not faster: each reads ICU's default locale, which ICU guards
+///    with one process-wide mutex. A server that answers in many locales uses TextsFor.
+///  - Copying or assigning a service reads all of it: serialise it as AddDatabase.
+///  - A DiagnosticSink is called on the thread that writes the line: from the threads of
+///    TextsFor, BestLocale and Texts::WithTimeZone too.
 ///
-/// The locale: every call reads ICU's default locale once, at its start, and uses that locale
-/// throughout (for the table and, in Translate with arguments, for the formatting). A host that
-/// wants each text in one locale must not call icu::Locale::setDefault while another thread
-/// translates; a call that starts before such a change and ends after it gets the one locale or
-/// the other, never words of one and numbers of the other.
+/// The locale: Translate, GetTexts and AddDatabase read ICU's default locale once, at the start
+/// of each call, and use that locale throughout (for the table and, in Translate with arguments,
+/// for the formatting). A host that wants each text in one locale must not call
+/// icu::Locale::setDefault while another thread translates; a call that starts before such a
+/// change and ends after it gets the one locale or the other, never words of one and numbers of
+/// the other. TextsFor never reads or changes ICU's default locale.
 ///
 /// Failures: no operation reports an error other than by an exception that escapes, and only
 /// std::bad_alloc, when memory cannot be allocated, escapes: from Instance(), the copy
@@ -90,6 +101,18 @@ class Loc {
   /// "Failures" above for std::bad_alloc); what was loaded before stays.
   LOCALIZATION_API void AddDatabase(const KQ_TString& name);
 
+  /// AddDatabase(name), telling what it did: one report is appended to `reports` for each load
+  /// that the call makes ("applications" first, where it is loaded, then `name` unless it was
+  /// recorded before for the locale, in which case nothing is loaded and nothing appended). The
+  /// reports also list the texts that a byte outside 7-bit ASCII cut short, at every debug level.
+  LOCALIZATION_API void AddDatabase(const KQ_TString& name,
+                                    std::vector<localization::LoadReport>& reports);
+
+  /// Sends every later diagnostic line of this service (and of the Texts it gives from then on)
+  /// to `sink` instead of the standard error stream; an empty sink restores the standard error
+  /// stream. Serialise it with AddDatabase and SetContextProperties, as those two.
+  LOCALIZATION_API void SetDiagnosticSink(localization::DiagnosticSink sink);
+
   /// The text of `key` for ICU's default locale, or a copy of the key when there is none.
   LOCALIZATION_API KQ_TString Translate(const KQ_TString& key) const;
 
@@ -105,16 +128,41 @@ class Loc {
   /// nothing else.
   LOCALIZATION_API KQ_TDict GetTexts() const;
 
- private:
-  friend void localization::detail::AddDatabaseObserved(Loc&, const KQ_TString&,
-                                                        localization::detail::LoadObserver&);
+  /// The texts of the locale `locale` (a name as ICU reads it: "fr_FR", "de-CH", "sr_Latn_RS"),
+  /// as a Texts: every database added so far, in the order added ("applications" first), loaded
+  /// for that locale by the file rules of AddDatabase, with their diagnostic lines. The first
+  /// call for a locale reads its files; later calls give the same snapshot until a database is
+  /// added (then its files are read over a copy) or the settings change (then all are read
+  /// anew). A malformed name gives the texts of en_US, and the first one is reported on the
+  /// standard error stream. Raises std::bad_alloc when memory runs out.
+  LOCALIZATION_API localization::Texts TextsFor(std::string_view locale) const;
+  /// The same for a name held in a KQ_TString.
+  LOCALIZATION_API localization::Texts TextsFor(const KQ_TString& locale) const;
+  /// The same for a name as zero-terminated text (the overloads spare the choice between the
+  /// forms above).
+  LOCALIZATION_API localization::Texts TextsFor(const char* locale) const;
+  /// The same for a name held in a std::string.
+  LOCALIZATION_API localization::Texts TextsFor(const std::string& locale) const;
 
+  /// The best locale for a user's list of locales, an Accept-Language value such as
+  /// "fr-CH, fr;q=0.9, en;q=0.8" or names separated by commas, among those for which the
+  /// database directory holds a file of a database added so far (and en_US, the base files),
+  /// chosen by ICU's LocaleMatcher; with the user's region where the match lacks one ("fr-CH"
+  /// matched by the French files gives "fr_CH"). en_US when nothing fits. Malformed parts of the
+  /// list are left out, and the first list that has some is reported on the standard error
+  /// stream. For TextsFor: loc.TextsFor(loc.BestLocale(header)).
+  LOCALIZATION_API KQ_TString BestLocale(std::string_view userLocales) const;
+
+ private:
   Loc();
 
   int32_t GetLogLevel() const;
   KQ_TString GetLogPrefix() const;
   bool LoadDatabase(const KQ_TString& name, const KQ_TString& locale);
   bool LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale);
+  /// The same, appending the texts that a byte outside 7-bit ASCII cut to `cuts` when not null.
+  bool LoadPropertiesFile(const KQ_TURL& url, const KQ_TString& locale,
+                          std::vector<localization::LoadReport::CutText>* cuts);
   /// The lookup: true and `text` set to the key's text for the default locale, or false with
   /// `text` untouched.
   bool Translate(const KQ_TString& key, KQ_TString& text) const;
@@ -123,6 +171,8 @@ class Loc {
   std::multimap<KQ_TString, KQ_TString> mDatabases;  // locale name -> databases loaded for it
   /// Locale name -> texts; never null, and a copy of Loc copies the table.
   std::unique_ptr<localization::detail::TranslationTable> mTranslations;
+  /// The databases asked for and the snapshots of TextsFor; never null.
+  std::unique_ptr<localization::detail::LocaleViews> mViews;
 };
 
 /// Hook of the type library's module mechanism; returns true and does nothing else.

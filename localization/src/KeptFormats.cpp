@@ -1,0 +1,165 @@
+// KeptFormats: formatters built once per text and thread, taken and given back with atomic flags.
+#include "KeptFormats.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/fieldpos.h>
+
+#include <new>
+
+#include "MessageFormatting.h"
+
+namespace localization::detail {
+
+namespace {
+
+// A small number of this thread's own, for the formatter it tries first. Trivially destructible,
+// so that it registers nothing at thread exit and never keeps the library loaded.
+size_t ThreadNumber() {
+  static std::atomic<size_t> sNext{0};
+  thread_local size_t tNumber = sNext.fetch_add(1, std::memory_order_relaxed);
+  return tNumber;
+}
+
+// The group's states.
+constexpr int kUnknown = 0;   // no formatter built yet
+constexpr int kFormats = 1;   // ICU parsed the text
+constexpr int kRejected = 2;  // ICU cannot format the text: it comes back unchanged
+
+}  // namespace
+
+struct KeptFormats::Formatter {
+  alignas(64) std::atomic<bool> taken{false};  // a line of its own: threads take them at once
+  std::unique_ptr<icu::MessageFormat> format;
+};
+
+struct KeptFormats::Group {
+  std::atomic<int> state{kUnknown};
+  Formatter formatters[kFormatters];
+};
+
+icu::UnicodeString StoredToUnicode(const StoredText& text) {
+  icu::UnicodeString result;
+  if (text.wide) {
+    const size_t units = text.size / sizeof(char16_t);
+    int32_t count = 0;
+    while (static_cast<size_t>(count) < units) {
+      char16_t unit;
+      std::memcpy(&unit, text.bytes + 2 * static_cast<size_t>(count), sizeof unit);
+      if (unit == u'\0') break;
+      ++count;
+    }
+    result.setTo(reinterpret_cast<const char16_t*>(text.bytes), count);
+    if (result.isBogus()) throw std::bad_alloc();
+    return result;
+  }
+  int32_t count = 0;
+  while (static_cast<size_t>(count) < text.size && text.bytes[count] != '\0') ++count;
+  char16_t* units = result.getBuffer(count);
+  if (units == nullptr) throw std::bad_alloc();
+  for (int32_t i = 0; i < count; ++i) units[i] = static_cast<unsigned char>(text.bytes[i]);
+  result.releaseBuffer(count);
+  return result;
+}
+
+KQ_TString FormatWith(const icu::MessageFormat& format, const StoredText& text,
+                      const icu::Formattable* entries, int32_t count) {
+  icu::UnicodeString result;
+  icu::FieldPosition ignored(icu::FieldPosition::DONT_CARE);
+  UErrorCode status = U_ZERO_ERROR;
+  format.format(entries, count, result, ignored, status);
+  if (U_FAILURE(status)) return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
+  return FromUnicodeString(result);
+}
+
+KeptFormats::KeptFormats(const icu::Locale& locale, std::unique_ptr<icu::TimeZone> zone,
+                         size_t slots)
+    : mLocale(locale), mZone(std::move(zone)), mSlots(slots) {}
+
+KeptFormats::~KeptFormats() {
+  // The deliberate place where the groups and their array, published as raw pointers so that
+  // readers need no lock, are owned again and freed.
+  std::unique_ptr<std::atomic<Group*>[]> groups(mGroups.load(std::memory_order_acquire));
+  if (groups == nullptr) return;
+  for (size_t i = 0; i < mSlots; ++i) {
+    std::unique_ptr<Group> group(groups[i].load(std::memory_order_acquire));
+  }
+}
+
+KeptFormats::Group& KeptFormats::GroupOf(size_t slot) const {
+  std::atomic<Group*>* groups = mGroups.load(std::memory_order_acquire);
+  if (groups == nullptr) {
+    auto made = std::make_unique<std::atomic<Group*>[]>(mSlots);  // value-initialised: all null
+    if (mGroups.compare_exchange_strong(groups, made.get(), std::memory_order_acq_rel)) {
+      groups = made.release();
+    }  // else another thread's array won, and `groups` holds it
+  }
+  Group* group = groups[slot].load(std::memory_order_acquire);
+  if (group == nullptr) {
+    auto made = std::make_unique<Group>();
+    if (groups[slot].compare_exchange_strong(group, made.get(), std::memory_order_acq_rel)) {
+      group = made.release();
+    }
+  }
+  return *group;
+}
+
+bool KeptFormats::Build(const StoredText& text, std::unique_ptr<icu::MessageFormat>& format) const {
+  const icu::UnicodeString pattern = StoredToUnicode(text);
+  // Deeper than ICU can safely recurse: treated as a text that ICU cannot format.
+  if (NestsDeeperThan(pattern, kMaxBraceDepth)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  auto made = std::make_unique<icu::MessageFormat>(pattern, mLocale, status);
+  if (made == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
+  if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  if (U_FAILURE(status)) return false;  // warnings are success
+  if (mZone != nullptr) {
+    // The date and time arguments of the text's top level take the view's zone. The formats
+    // belong to the formatter, which no other thread uses while this one builds it.
+    int32_t count = 0;
+    const icu::Format** formats = made->getFormats(count);
+    for (int32_t i = 0; formats != nullptr && i < count; ++i) {
+      if (const auto* date = dynamic_cast<const icu::DateFormat*>(formats[i])) {
+        const_cast<icu::DateFormat*>(date)->setTimeZone(*mZone);
+      }
+    }
+  }
+  format = std::move(made);
+  return true;
+}
+
+KQ_TString KeptFormats::Format(size_t slot, const StoredText& text, const icu::Formattable* entries,
+                               int32_t count) const {
+  if (slot >= mSlots) return FormatOnce(text, entries, count);
+  Group& group = GroupOf(slot);
+  if (group.state.load(std::memory_order_acquire) == kRejected) {
+    return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
+  }
+  const size_t first = ThreadNumber() % kFormatters;
+  for (size_t n = 0; n < kFormatters; ++n) {
+    Formatter& formatter = group.formatters[(first + n) % kFormatters];
+    if (formatter.taken.exchange(true, std::memory_order_acquire)) continue;
+    // Given back however the call ends.
+    struct GiveBack {
+      std::atomic<bool>& taken;
+      ~GiveBack() { taken.store(false, std::memory_order_release); }
+    } giveBack{formatter.taken};
+    if (formatter.format == nullptr) {
+      if (!Build(text, formatter.format)) {
+        group.state.store(kRejected, std::memory_order_release);
+        return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
+      }
+      group.state.store(kFormats, std::memory_order_release);
+    }
+    return FormatWith(*formatter.format, text, entries, count);
+  }
+  return FormatOnce(text, entries, count);  // every formatter in use at this moment
+}
+
+KQ_TString KeptFormats::FormatOnce(const StoredText& text, const icu::Formattable* entries,
+                                   int32_t count) const {
+  std::unique_ptr<icu::MessageFormat> format;
+  if (!Build(text, format)) return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
+  return FormatWith(*format, text, entries, count);
+}
+
+}  // namespace localization::detail

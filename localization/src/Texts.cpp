@@ -1,0 +1,224 @@
+// Texts: lookups and formatting on the snapshot of one locale's texts, and the prepared keys and
+// text views that they take and give.
+#include <localization/Texts.h>
+#include <unicode/timezone.h>
+#include <unicode/ucal.h>
+
+#include <utility>
+
+#include "LogLine.h"
+#include "MessageFormatting.h"
+#include "TextsView.h"
+
+namespace localization {
+
+namespace {
+
+using detail::StoredText;
+using detail::TextMap;
+using detail::TextsSnapshot;
+
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+StoredText StorageOf(const KQ_TString& text) {
+  return {text.StorageBytes(), text.StorageSize(), text.IsWide()};
+}
+
+// The key's entry in the snapshot's map, found with `hash` under the map's seed.
+bool FindEntry(const TextsSnapshot& snapshot, const char* key, size_t bytes, bool wide,
+               uint64_t hash, TextMap::Found& found) {
+  return snapshot.texts.FindStored(key, bytes, wide, hash, found);
+}
+
+bool FindKey(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Found& found) {
+  return FindEntry(snapshot, key.StorageBytes(), key.StorageSize(), key.IsWide(),
+                   snapshot.texts.HashOf(key), found);
+}
+
+bool FindPrepared(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
+  const KQ_TString& text = key.Key();
+  // A map of another seed (a test's) hashes the key itself.
+  const uint64_t hash =
+      snapshot.texts.Seed() == detail::ProcessHashSeed() ? key.Hash() : snapshot.texts.HashOf(text);
+  return FindEntry(snapshot, text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
+}
+
+// `key`'s text, or the key, formatted with the `count` entries made by `convert(i, entry)`.
+template <class Convert>
+KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* found,
+                       const KQ_TString& key, size_t count, Convert&& convert) {
+  detail::ArgumentEntries room(count);
+  icu::Formattable* entries = room.Get();
+  for (size_t i = 0; i < count; ++i) convert(i, entries[i]);
+  const auto n = static_cast<int32_t>(count);
+  if (view == nullptr) {
+    // The empty Texts: the key formatted for the root locale.
+    detail::KeptFormats once(icu::Locale::getRoot(), nullptr, 0);
+    return once.FormatOnce(StorageOf(key), entries, n);
+  }
+  if (found != nullptr) {
+    return view->Formats().Format(found->slot, {found->text, found->textBytes, found->textWide},
+                                  entries, n);
+  }
+  return view->Formats().FormatOnce(StorageOf(key), entries, n);
+}
+
+}  // namespace
+
+PreparedKey::PreparedKey(std::string_view key) : PreparedKey(KQ_TString(key)) {}
+
+PreparedKey::PreparedKey(const KQ_TString& key)
+    : mKey(key),
+      mHash(detail::SipHash<1, 3>(detail::ProcessHashSeed(), key.StorageBytes(),
+                                  key.StorageSize())) {}
+
+std::string TextView::ToUtf8() const { return ToString().CharData(); }
+
+Texts::Texts() noexcept = default;
+Texts::Texts(const Texts& other) noexcept = default;
+Texts::Texts(Texts&& other) noexcept = default;
+Texts& Texts::operator=(const Texts& other) noexcept = default;
+Texts& Texts::operator=(Texts&& other) noexcept = default;
+Texts::~Texts() = default;
+Texts::Texts(std::shared_ptr<const detail::TextsView> view) noexcept : mView(std::move(view)) {}
+
+const KQ_TString& Texts::Locale() const noexcept {
+  return mView == nullptr ? KQ_TString::sEmpty : mView->Snapshot().locale;
+}
+
+const KQ_TString& Texts::TimeZone() const noexcept {
+  return mView == nullptr ? KQ_TString::sEmpty : mView->ZoneId();
+}
+
+TextView Texts::Find(const KQ_TString& key) const noexcept {
+  TextMap::Found found;
+  if (mView == nullptr || !FindKey(mView->Snapshot(), key, found)) return TextView();
+  return TextView(found.text, found.textBytes, found.textWide);
+}
+
+TextView Texts::Find(std::string_view key) const noexcept {
+  if (mView == nullptr) return TextView();
+  const TextsSnapshot& snapshot = mView->Snapshot();
+  TextMap::Found found;
+  if (IsAscii(key)) {
+    // ASCII is its own storage form (every key that a properties file can hold is ASCII).
+    if (!FindEntry(snapshot, key.data(), key.size(), false,
+                   snapshot.texts.HashOfStored(key.data(), key.size()), found)) {
+      return TextView();
+    }
+  } else {
+    try {
+      if (!FindKey(snapshot, KQ_TString(key), found)) return TextView();
+    } catch (...) {
+      return TextView();  // a key that cannot even be decoded has no text
+    }
+  }
+  return TextView(found.text, found.textBytes, found.textWide);
+}
+
+TextView Texts::Find(const PreparedKey& key) const noexcept {
+  TextMap::Found found;
+  if (mView == nullptr || !FindPrepared(mView->Snapshot(), key, found)) return TextView();
+  return TextView(found.text, found.textBytes, found.textWide);
+}
+
+KQ_TString Texts::Translate(const KQ_TString& key) const {
+  const TextView text = Find(key);
+  return text ? text.ToString() : key;
+}
+
+KQ_TString Texts::Translate(const PreparedKey& key) const {
+  const TextView text = Find(key);
+  return text ? text.ToString() : key.Key();
+}
+
+KQ_TString Texts::Translate(const KQ_TString& key, const KQ_TArray& args) const {
+  const int32_t count = args.Count();
+  if (count <= 0) return Translate(key);
+  TextMap::Found found;
+  const bool has = mView != nullptr && FindKey(mView->Snapshot(), key, found);
+  return FormatFound(mView.get(), has ? &found : nullptr, key, static_cast<size_t>(count),
+                     [&args](size_t i, icu::Formattable& entry) {
+                       try {
+                         detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
+                       } catch (const KQ_EException&) {
+                         // An element that cannot be read or converted counts as the integer 0.
+                       }
+                     });
+}
+
+KQ_TString Texts::Translate(const PreparedKey& key, const KQ_TArray& args) const {
+  const int32_t count = args.Count();
+  if (count <= 0) return Translate(key);
+  TextMap::Found found;
+  const bool has = mView != nullptr && FindPrepared(mView->Snapshot(), key, found);
+  return FormatFound(mView.get(), has ? &found : nullptr, key.Key(), static_cast<size_t>(count),
+                     [&args](size_t i, icu::Formattable& entry) {
+                       try {
+                         detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
+                       } catch (const KQ_EException&) {
+                         // An element that cannot be read or converted counts as the integer 0.
+                       }
+                     });
+}
+
+KQ_TString Texts::Translate(const KQ_TString& key, const FormatArgument* args, size_t count) const {
+  if (count == 0) return Translate(key);
+  TextMap::Found found;
+  const bool has = mView != nullptr && FindKey(mView->Snapshot(), key, found);
+  return FormatFound(
+      mView.get(), has ? &found : nullptr, key, count,
+      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); });
+}
+
+KQ_TString Texts::Translate(const PreparedKey& key, const FormatArgument* args,
+                            size_t count) const {
+  if (count == 0) return Translate(key);
+  TextMap::Found found;
+  const bool has = mView != nullptr && FindPrepared(mView->Snapshot(), key, found);
+  return FormatFound(
+      mView.get(), has ? &found : nullptr, key.Key(), count,
+      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); });
+}
+
+Texts Texts::WithTimeZone(std::string_view zone) const {
+  if (mView == nullptr) return Texts();  // no texts to show dates in
+  const std::shared_ptr<const TextsSnapshot>& snapshot = mView->SharedSnapshot();
+  // No zone ID is longer than this; a longer value is no zone, and is not handed to ICU whole.
+  constexpr size_t kLongestId = 256;
+  const std::string_view asked = zone.substr(0, kLongestId);
+  std::unique_ptr<icu::TimeZone> made(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(asked.data(), static_cast<int32_t>(asked.size())))));
+  if (made == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
+  icu::UnicodeString id;
+  made->getID(id);
+  const bool unknown = id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID);
+  if (unknown && zone != UCAL_UNKNOWN_ZONE_ID && !snapshot->unknownZoneReported.exchange(true)) {
+    detail::WriteLogLine(snapshot->sink, snapshot->logPrefix, "Unknown time zone \"",
+                         detail::PrintableValue(zone), "\": dates and times show in GMT");
+  }
+  std::string key;
+  id.toUTF8String(key);
+  std::shared_ptr<const detail::KeptFormats> formats;
+  {
+    const std::lock_guard<std::mutex> lock(snapshot->zonesMutex);
+    auto found = snapshot->zoneFormats.find(key);
+    if (found != snapshot->zoneFormats.end()) {
+      formats = found->second;
+    } else {
+      formats = std::make_shared<const detail::KeptFormats>(snapshot->icuLocale, std::move(made),
+                                                            snapshot->texts.SlotCount());
+      if (snapshot->zoneFormats.size() < TextsSnapshot::kMaxKeptZones) {
+        snapshot->zoneFormats.emplace(key, formats);
+      }
+    }
+  }
+  return Texts(std::make_shared<const detail::TextsView>(snapshot, KQ_TString(zone), formats));
+}
+
+}  // namespace localization
