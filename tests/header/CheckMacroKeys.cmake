@@ -37,7 +37,7 @@ foreach(must linux unix errno EOF NULL SIZE_MAX offsetof)
 endforeach()
 # The generator's own names, the names it qualifies, locals of its functions, and trigraphs.
 list(APPEND names A KQ_TString KQ_TArray Loc std localization keys detail args values arguments
-  service Types T0 key "why??!" "a??(b" "c??/" "d??=" "e??'")
+  service Types T0 key texts Texts "why??!" "a??(b" "c??/" "d??=" "e??'")
 file(MAKE_DIRECTORY "${WORK}")
 set(base "")
 foreach(name ${names})

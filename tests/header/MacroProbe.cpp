@@ -87,9 +87,14 @@
 
 // Each kind of accessor called, through names that are macros elsewhere.
 inline std::vector<KQ_TString> Host() {
-  return {loc_texts::linux_::errno_(1, 2), loc_texts::linux_::EOF_(),
-          loc_texts::linux_::offsetof_("x", "y"), loc_texts::linux_::A_(3, 4),
-          loc_texts::linux_::KQ_TString(5, 6)};
+  return {loc_texts::linux_::errno_(1, 2),
+          loc_texts::linux_::EOF_(),
+          loc_texts::linux_::offsetof_("x", "y"),
+          loc_texts::linux_::A_(3, 4),
+          loc_texts::linux_::KQ_TString(5, 6),
+          loc_texts::linux_::errno_(localization::Texts(), 7, 8),
+          loc_texts::linux_::EOF_(localization::Texts()),
+          loc_texts::linux_::texts(localization::Texts(), 9, 10)};
 }
 #else
 #include <localization/Arguments.h>

@@ -34,7 +34,7 @@ TEST_F(HeaderCommandTest, WritesIntoDevicesAsCheckDoes) {
     ASSERT_EQ(stat(device, &info), 0);
     EXPECT_FALSE(S_ISREG(info.st_mode));
   }
-  EXPECT_NE(Header("/dev/stdout").out.find("inline const ::KQ_TString& greeting()"),
+  EXPECT_NE(Header("/dev/stdout").out.find("inline const ::localization::PreparedKey& greeting()"),
             std::string::npos);
 }
 

@@ -68,8 +68,10 @@ std::string TraitOf(ArgumentKind kind, const std::string& type) {
          type + ">";
 }
 
+// The accessor `identifier` of `entry`, whose arguments are of `kinds`: through Loc::Instance()
+// when `withTexts` is false, else from a localization::Texts given first.
 void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::string& identifier,
-                   const std::vector<ArgumentKind>& kinds) {
+                   const std::vector<ArgumentKind>& kinds, bool withTexts) {
   std::vector<size_t> used;  // the argument numbers the text uses, in order
   for (size_t number = 0; number < kinds.size(); ++number) {
     if (kinds[number] != ArgumentKind::kSkipped) used.push_back(number);
@@ -83,16 +85,22 @@ void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::strin
   // Choice: no line number, so that an edit of the base file that moves its keys (a comment, a
   // blank line) leaves the header as it was and recompiles nothing.
   out << "\n// \"" << CLiteralBody(ToUtf8(entry.key))
-      << "\": " << (used.empty() ? "no arguments" : signature) << ".\n";
+      << "\": " << (used.empty() ? "no arguments" : signature)
+      << (withTexts ? "; from the texts given" : "") << ".\n";
   out << "template <class... A>\n";
-  out << "::KQ_TString " << identifier << "(const A&..." << (used.empty() ? "" : " args")
-      << ") {\n";
+  out << "::KQ_TString " << identifier << "("
+      << (withTexts ? "const ::localization::Texts& texts, " : "") << "const A&..."
+      << (used.empty() ? "" : " args") << ") {\n";
   out << "  static_assert(sizeof...(A) == " << used.size() << ", \"the text " << key << " takes "
       << CountOf(used.size()) << (used.empty() ? "" : ": " + signature) << "\");\n";
   if (used.empty()) {
     // Without arguments the text comes back untouched, as Loc::Translate(key) gives it.
-    out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static\n";
-    out << "  return service.Translate(detail::" << identifier << "());\n";
+    if (withTexts) {
+      out << "  return texts.Translate(detail::" << identifier << "());\n";
+    } else {
+      out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static\n";
+      out << "  return service.Translate(detail::" << identifier << "().Key());\n";
+    }
     out << "}\n";
     return;
   }
@@ -106,21 +114,33 @@ void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::strin
         << used[i] << "} must be " << DescribeArgumentKind(kind) << "\");\n";
   }
   out << "    const ::std::tuple<const A&...> values(args...);\n";
-  out << "    ::KQ_TArray arguments;\n";
-  size_t next = 0;
-  for (size_t number = 0; number < kinds.size(); ++number) {
-    if (kinds[number] == ArgumentKind::kSkipped) {
-      // A number the text skips still takes its place in the array; the empty text formats to
-      // nothing should a translation use it.
-      out << "    ::localization::AppendArgument(arguments, ::KQ_TString::sEmpty);  // {" << number
-          << "} unused\n";
-    } else {
-      out << "    ::localization::AppendArgument(arguments, ::std::get<" << next++
-          << ">(values));\n";
+  // A number the text skips still takes its place among the arguments; the empty text formats
+  // to nothing should a translation use it.
+  if (withTexts) {
+    out << "    return ::localization::Translate(texts, detail::" << identifier << "()";
+    size_t next = 0;
+    for (size_t number = 0; number < kinds.size(); ++number) {
+      out << ",\n        "
+          << (kinds[number] == ArgumentKind::kSkipped
+                  ? "::KQ_TString::sEmpty /* {" + std::to_string(number) + "} unused */"
+                  : "::std::get<" + std::to_string(next++) + ">(values)");
     }
+    out << ");\n";
+  } else {
+    out << "    ::KQ_TArray arguments;\n";
+    size_t next = 0;
+    for (size_t number = 0; number < kinds.size(); ++number) {
+      if (kinds[number] == ArgumentKind::kSkipped) {
+        out << "    ::localization::AppendArgument(arguments, ::KQ_TString::sEmpty);  // {"
+            << number << "} unused\n";
+      } else {
+        out << "    ::localization::AppendArgument(arguments, ::std::get<" << next++
+            << ">(values));\n";
+      }
+    }
+    out << "    static const ::Loc& service = ::Loc::Instance();\n";
+    out << "    return service.Translate(detail::" << identifier << "().Key(), arguments);\n";
   }
-  out << "    static const ::Loc& service = ::Loc::Instance();\n";
-  out << "    return service.Translate(detail::" << identifier << "(), arguments);\n";
   out << "  } else {\n";
   out << "    return ::KQ_TString();\n";
   out << "  }\n";
@@ -225,16 +245,22 @@ bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string&
         << "\", " << bytes.size() << "};\n";
   }
   out << "}  // namespace keys\n\n"
-      << "// Each key made a KQ_TString once, at the first call of its accessor.\n"
+      << "// Each key prepared once (made a KQ_TString and hashed), at the first call of one of\n"
+      << "// its accessors.\n"
       << "namespace detail {\n";
   for (size_t i = 0; i < entries.size(); ++i) {
-    out << "inline const ::KQ_TString& " << names[i] << "() {\n"
-        << "  static const ::KQ_TString key(keys::" << names[i] << ");\n"
+    out << "inline const ::localization::PreparedKey& " << names[i] << "() {\n"
+        << "  static const ::localization::PreparedKey key(keys::" << names[i] << ");\n"
         << "  return key;\n"
         << "}\n";
   }
   out << "}  // namespace detail\n";
-  for (size_t i = 0; i < entries.size(); ++i) WriteAccessor(out, entries[i], names[i], kinds[i]);
+  // Each key's two accessors: through the service, and from a Texts given first (the more
+  // specialised template, so that a call with a Texts first takes it).
+  for (size_t i = 0; i < entries.size(); ++i) {
+    WriteAccessor(out, entries[i], names[i], kinds[i], false);
+    WriteAccessor(out, entries[i], names[i], kinds[i], true);
+  }
   out << "\n}  // namespace\n\n}  // namespace " << scope << "\n";
   header = out.str();
   return true;
