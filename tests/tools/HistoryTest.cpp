@@ -264,6 +264,17 @@ commit 'Add the texts'
 put db/app.properties 'greeting=Keep1RHJYSaMc8Di You can undo it later.\n'
 commit 'Reword the greeting')",
        {kGreeting}},
+      {"two databases with one key each, the same one: each read in its own database",
+       R"(git init -q .
+put db/app.properties 'greeting=Hello\n'
+put db/app_de.properties 'greeting=Hallo\n'
+put db/web.properties 'greeting=Hello\n'
+put db/web_de.properties 'greeting=Hallo\n'
+commit 'Add the texts'
+put db/web.properties 'greeting=Hello there\n'
+put db/app_de.properties 'greeting=Hallo du\n'
+commit 'Reword the greeting of web, translate app again')",
+       {"web_de.properties:1:outdated-translation:greeting"}},
       {"a repository without commits",
        R"(git init -q .
 put db/app.properties 'greeting=Hello\n'

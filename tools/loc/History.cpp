@@ -412,15 +412,33 @@ struct Node {
 };
 
 // The blobs met, each once: its id, and for the work tree's own files their content.
+// A blob is read for the keys of one database (its group): the same bytes in the files of two
+// databases are two entries.
 struct BlobTable {
   std::vector<git_oid> ids;
+  std::vector<int32_t> groups;
   std::vector<const std::string*> contents;  // nullptr: read from the repository
-  std::unordered_map<git_oid, int32_t, OidHash, OidEqual> index;
+  struct Place {
+    git_oid id;
+    int32_t group;
+  };
+  struct PlaceHash {
+    size_t operator()(const Place& p) const noexcept {
+      return OidHash()(p.id) ^ (static_cast<size_t>(p.group) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  struct PlaceEqual {
+    bool operator()(const Place& a, const Place& b) const noexcept {
+      return a.group == b.group && OidEqual()(a.id, b.id);
+    }
+  };
+  std::unordered_map<Place, int32_t, PlaceHash, PlaceEqual> index;
 
-  int32_t Intern(const git_oid& id, const std::string* content = nullptr) {
-    auto [it, inserted] = index.emplace(id, static_cast<int32_t>(ids.size()));
+  int32_t Intern(const git_oid& id, int32_t group, const std::string* content = nullptr) {
+    auto [it, inserted] = index.emplace(Place{id, group}, static_cast<int32_t>(ids.size()));
     if (inserted) {
       ids.push_back(id);
+      groups.push_back(group);
       contents.push_back(content);
     }
     return it->second;
@@ -517,9 +535,11 @@ CommitNote NoteOf(git_repository* repository, const git_oid& id, const ShortIds&
 }
 
 // The slot of each key that a "Loc-Reviewed: LOCALE KEY..." trailer of `message` names, for
-// every followed file of that locale. Choice: the locale is written as in the file names.
+// every followed file of that locale (file f has the slots slots[group[f]]). Choice: the locale
+// is written as in the file names.
 void ReadTrailers(const char* message, const std::vector<std::string>& locales,
-                  const KeySlots& slots, Node& node) {
+                  const std::vector<KeySlots>& slots, const std::vector<int32_t>& group,
+                  Node& node) {
   if (message == nullptr || std::strstr(message, kReviewedTrailer) == nullptr) return;
   git_message_trailer_array trailers{};
   if (git_message_trailers(&trailers, message) < 0) return;  // no trailers to read
@@ -538,10 +558,11 @@ void ReadTrailers(const char* message, const std::vector<std::string>& locales,
     }
     for (size_t w = 1; w < words.size(); ++w) {
       const icu::UnicodeString key = icu::UnicodeString::fromUTF8(words[w]);
-      const int32_t slot = slots.Find(KQ_TString(key.getBuffer(), key.length()));
-      if (slot < 0) continue;
+      const KQ_TString named(key.getBuffer(), key.length());
       for (size_t f = 0; f < locales.size(); ++f) {
-        if (locales[f] == words[0]) node.reviewed.emplace(static_cast<int32_t>(f), slot);
+        if (locales[f] != words[0]) continue;
+        const int32_t slot = slots[static_cast<size_t>(group[f])].Find(named);
+        if (slot >= 0) node.reviewed.emplace(static_cast<int32_t>(f), slot);
       }
     }
   }
@@ -681,14 +702,24 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   std::map<std::string, const std::string*> current;
   for (const auto& [name, bytes] : files) current[name] = &bytes;
 
-  // The keys that matter: those of the files now, with their current texts.
-  KeySlots slots;
+  // The keys that matter: those of the files now, with their current texts, in one set of slots
+  // per database (a base file and its translations), so that a version of a file holds values
+  // for the keys of its own database alone.
+  std::vector<int32_t> group(names.size(), -1);
+  int32_t groups = 0;
+  for (const auto& [t, b] : pairs) {
+    if (group[static_cast<size_t>(b)] < 0) group[static_cast<size_t>(b)] = groups++;
+    group[static_cast<size_t>(t)] = group[static_cast<size_t>(b)];
+  }
+  std::vector<KeySlots> slotsOf(static_cast<size_t>(groups));
+  auto slotsOfFile = [&](size_t f) -> KeySlots& { return slotsOf[static_cast<size_t>(group[f])]; };
   std::vector<localization::detail::TextMap> now(names.size());
   for (size_t f = 0; f < names.size(); ++f) {
     auto it = current.find(names[f]);
     if (it == current.end()) continue;
     KQ_TMemoryStream stream(*it->second);
     localization::detail::ParseProperties(stream, now[f]);
+    KeySlots& slots = slotsOfFile(f);
     now[f].ForEachInOrder([&slots](const KQ_TString& key, const KQ_TString&) { slots.Add(key); });
   }
 
@@ -731,11 +762,11 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     const git_commit* commit = mine->commit.get();
     TreeReader& reader = mine->reader;
     const Paths& paths = *pathsOf[i];
-    for (const std::string& path : paths) {
-      const git_oid* blob = reader.BlobAt(path);
-      node.blobs.push_back(blob == nullptr ? -1 : blobs.Intern(*blob));
+    for (size_t f = 0; f < paths.size(); ++f) {
+      const git_oid* blob = reader.BlobAt(paths[f]);
+      node.blobs.push_back(blob == nullptr ? -1 : blobs.Intern(*blob, group[f]));
     }
-    ReadTrailers(git_commit_message(commit), locales, slots, node);
+    ReadTrailers(git_commit_message(commit), locales, slotsOf, group, node);
     for (unsigned p = 0; p < git_commit_parentcount(commit); ++p) {
       auto parent = indexOf.find(*git_commit_parent_id(commit, p));
       if (parent == indexOf.end()) continue;  // before --since
@@ -753,16 +784,16 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   // The work tree, one more change on top of HEAD.
   Node workTree;
   if (!nodes.empty()) workTree.parents.push_back(0);
-  for (const std::string& name : names) {
-    auto it = current.find(name);
+  for (size_t f = 0; f < names.size(); ++f) {
+    auto it = current.find(names[f]);
     if (it == current.end()) {
       workTree.blobs.push_back(-1);
       continue;
     }
     git_oid id;
     Require(git_odb_hash(&id, it->second->data(), it->second->size(), GIT_OBJECT_BLOB),
-            "cannot hash " + name);
-    workTree.blobs.push_back(blobs.Intern(id, it->second));
+            "cannot hash " + names[f]);
+    workTree.blobs.push_back(blobs.Intern(id, group[f], it->second));
   }
   nodes.push_back(std::move(workTree));
   const auto workTreeIndex = static_cast<int32_t>(nodes.size() - 1);
@@ -772,11 +803,14 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   std::vector<Values> values(blobs.ids.size());
   TextIds textIds;
   OnThreads(gitDirectory, blobs.ids.size(), [&](git_repository* own, size_t blob) {
-    values[blob] = ReadValues(BytesOf(own, blobs, blob), slots, textIds);
+    values[blob] = ReadValues(BytesOf(own, blobs, blob),
+                              slotsOf[static_cast<size_t>(blobs.groups[blob])], textIds);
   });
-  const Values absent(static_cast<size_t>(slots.Size()), 0);
-  auto valuesOf = [&](int32_t blob) -> const Values& {
-    return blob < 0 ? absent : values[static_cast<size_t>(blob)];
+  std::vector<Values> absent;  // per group: a file without any of its keys
+  for (const KeySlots& slots : slotsOf) absent.emplace_back(static_cast<size_t>(slots.Size()), 0);
+  // The values of `blob` (-1: none) of file f.
+  auto valuesOf = [&](size_t f, int32_t blob) -> const Values& {
+    return blob < 0 ? absent[static_cast<size_t>(group[f])] : values[static_cast<size_t>(blob)];
   };
 
   // Parents before children: for each file and key, the commit that gave it its value. A
@@ -805,16 +839,17 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
         mine[f] = intro[static_cast<size_t>(node.parents[0])][f];
         continue;
       }
-      auto answers = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(slots.Size()), -1);
-      const Values& own = valuesOf(blob);
-      for (int32_t s = 0; s < slots.Size(); ++s) {
+      const int32_t keys = slotsOfFile(f).Size();
+      auto answers = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(keys), -1);
+      const Values& own = valuesOf(f, blob);
+      for (int32_t s = 0; s < keys; ++s) {
         const uint64_t value = own[static_cast<size_t>(s)];
         if (value == 0) continue;
         int32_t from = at;
         if (!named || node.reviewed.count({static_cast<int32_t>(f), s}) == 0) {
           for (int32_t p : node.parents) {
             const uint64_t held =
-                valuesOf(nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
+                valuesOf(f, nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
             // A parent holds the value when it has the same text; for a translation, a reviewed
             // comment that the parent lacks makes this commit its change.
             const bool holds =
@@ -847,13 +882,15 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   const std::vector<Introductions>& last = intro[static_cast<size_t>(workTreeIndex)];
   const Node& workNode = nodes[static_cast<size_t>(workTreeIndex)];
   for (const auto& [t, b] : pairs) {
-    const Values& translation = valuesOf(workNode.blobs[static_cast<size_t>(t)]);
-    const Values& base = valuesOf(workNode.blobs[static_cast<size_t>(b)]);
-    for (int32_t s = 0; s < slots.Size(); ++s) {
+    const auto tf = static_cast<size_t>(t);
+    const auto bf = static_cast<size_t>(b);
+    const Values& translation = valuesOf(tf, workNode.blobs[tf]);
+    const Values& base = valuesOf(bf, workNode.blobs[bf]);
+    for (int32_t s = 0; s < slotsOfFile(tf).Size(); ++s) {
       if (translation[static_cast<size_t>(s)] == 0 || base[static_cast<size_t>(s)] == 0) continue;
       const int32_t change = (*last[static_cast<size_t>(t)])[static_cast<size_t>(s)];
       const int32_t thenBlob = nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(b)];
-      const uint64_t then = valuesOf(thenBlob)[static_cast<size_t>(s)];
+      const uint64_t then = valuesOf(bf, thenBlob)[static_cast<size_t>(s)];
       if (then != 0 && SameText(then, base[static_cast<size_t>(s)])) continue;
       findings.push_back(
           Finding{t, b, s, then, (*last[static_cast<size_t>(b)])[static_cast<size_t>(s)]});
@@ -892,7 +929,7 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   const ShortIds shortIds(std::move(walked));
   for (size_t i = 0; i < findings.size(); ++i) {
     const Finding& finding = findings[i];
-    const KQ_TString& key = slots.Key(finding.slot);
+    const KQ_TString& key = slotsOfFile(static_cast<size_t>(finding.base)).Key(finding.slot);
     OutdatedTranslation found;
     now[static_cast<size_t>(finding.base)].Find(key, found.baseNow);
     if (readerOf[i] >= 0) {
