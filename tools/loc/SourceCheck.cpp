@@ -152,13 +152,13 @@ bool GlobMatches(const std::string& glob, const std::string& path) {
   return false;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
+std::vector<std::pair<std::string, std::string>> ListSourceFiles(
     const std::vector<std::string>& roots, const std::vector<std::string>& excludes) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& root : roots) {
     std::error_code error;
     if (fs::is_regular_file(root, error)) {
-      files.emplace_back(root, ReadWhole(root));
+      files.emplace_back(root, root);
       continue;
     }
     if (!fs::is_directory(root, error)) {
@@ -182,12 +182,21 @@ std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
     if (error) throw std::runtime_error("cannot list " + root + ": " + error.message());
     std::sort(relatives.begin(), relatives.end());
     for (const std::string& relative : relatives) {
-      const fs::path path = fs::path(root) / relative;
-      files.emplace_back(path.generic_string(), ReadWhole(path));
+      const std::string path = (fs::path(root) / relative).generic_string();
+      files.emplace_back(path, path);
     }
   }
   return files;
 }
+
+std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
+    const std::vector<std::string>& roots, const std::vector<std::string>& excludes) {
+  std::vector<std::pair<std::string, std::string>> files = ListSourceFiles(roots, excludes);
+  for (auto& [name, path] : files) path = ReadWhole(path);
+  return files;
+}
+
+std::string ReadSourceFile(const std::string& path) { return ReadWhole(path); }
 
 std::vector<KeepRule> ParseKeepList(const std::string& bytes) {
   std::vector<KeepRule> rules;
@@ -238,7 +247,7 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
 
   std::set<KQ_TString> literals;
   std::set<std::pair<std::string, std::string>> names;  // (database identifier, key identifier)
-  for (const auto& [name, bytes] : sources.files) {
+  auto scan = [&](const std::string& name, const std::string& bytes) {
     for (KeyUse& use : FindKeyUses(bytes, sources.headerNamespace)) {
       if (use.kind != KeyUseKind::kLiteral) {
         names.emplace(std::move(use.scope), std::move(use.name));
@@ -254,9 +263,11 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
       }
       literals.insert(std::move(use.key));
     }
-  }
+  };
+  for (const auto& [name, bytes] : sources.files) scan(name, bytes);
+  for (const auto& [name, path] : sources.paths) scan(name, ReadSourceFile(path));
 
-  const size_t count = sources.files.size();
+  const size_t count = sources.files.size() + sources.paths.size();
   const std::string files = std::to_string(count) + (count == 1 ? " file" : " files");
   // Only the base files count: a used-at-runtime comment in a translation file says nothing.
   for (const CheckedBase& base : bases) {
