@@ -1,9 +1,11 @@
 // The lexer of loc check --sources: bytes of C++ read per second, over a synthetic source that
-// mixes code, comments, literals, Translate calls and disabled text.
+// mixes code, comments, literals, Translate calls and disabled text, and over a directive of many
+// comments; and the globs of --sources-exclude.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "SourceCheck.h"
 #include "SourceKeys.h"
 
 namespace {
@@ -40,5 +42,31 @@ void BM_FindKeyUses(benchmark::State& state) {
                           static_cast<int64_t>(source.size()));
 }
 BENCHMARK(BM_FindKeyUses)->Arg(10)->Arg(1000);
+
+// A #if line of N comments, which the lexer reads in one pass.
+void BM_FindKeyUsesDirectiveComments(benchmark::State& state) {
+  std::string source = "#if 0";
+  for (int64_t i = 0; i < state.range(0); ++i) source += " /* a comment */";
+  source += "\nTranslate(\"a\");\n#endif\n";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(loc_tool::FindKeyUses(source));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_FindKeyUsesDirectiveComments)->Arg(1000)->Arg(100000);
+
+// A --sources-exclude glob of N stars against a 100-character name that it does not match.
+void BM_GlobMatchesStars(benchmark::State& state) {
+  std::string glob;
+  for (int64_t i = 0; i < state.range(0); ++i) glob += "*a";
+  glob += "*b";
+  const std::string name(100, 'a');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(loc_tool::GlobMatches(glob, name));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_GlobMatchesStars)->Arg(2)->Arg(6)->Arg(20);
 
 }  // namespace

@@ -55,9 +55,12 @@ set(LOC_PC_PREFIX_AT_INSTALL "@LOC_PC_PREFIX@")  # left for the install-time pas
 configure_file(${PROJECT_SOURCE_DIR}/cmake/localization.pc.in
   ${PROJECT_BINARY_DIR}/pkgconfig/${LOC_PC_NAME}.pc.in @ONLY)
 set(LOC_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# A blank in the prefix is escaped with a backslash, as pkg-config reads a .pc file: it gives the
+# paths to the shell escaped alike, and a host's make or eval keeps each one a single word.
 install(CODE "
   cmake_path(SET LOC_PC_PREFIX NORMALIZE \"\${CMAKE_INSTALL_PREFIX}\")
   string(REGEX REPLACE \"(.)/+$\" \"\\\\1\" LOC_PC_PREFIX \"\${LOC_PC_PREFIX}\")
+  string(REGEX REPLACE \"([ \t])\" \"\\\\\\\\\\\\1\" LOC_PC_PREFIX \"\${LOC_PC_PREFIX}\")
   configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/${LOC_PC_NAME}.pc.in\"
                  \"${PROJECT_BINARY_DIR}/pkgconfig/${LOC_PC_NAME}.pc\" @ONLY)"
   COMPONENT dev)

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -53,16 +55,16 @@ class CutFinder final : public PropertiesObserver {
     if (mCuts != nullptr) mCuts->push_back({mUrl, mPendingLine, key});
   }
   bool Found() const { return mFound; }
-  int32_t Line() const { return mLine; }
+  int64_t Line() const { return mLine; }
   const KQ_TString& Key() const { return mKey; }
 
  private:
   const KQ_TURL& mUrl;
   std::vector<DatabaseLoad::CutText>* mCuts;
   bool mPending = false;
-  int32_t mPendingLine = 0;
+  int64_t mPendingLine = 0;
   bool mFound = false;
-  int32_t mLine = 0;
+  int64_t mLine = 0;
   KQ_TString mKey;
 };
 

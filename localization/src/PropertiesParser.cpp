@@ -165,6 +165,7 @@ class Parser {
     ++mPosition.offset;
     if (mLast == '\n' || (mLast == '\r' && c != '\n')) {
       ++mPosition.line;
+      mPosition.lineStart = mPosition.offset;
       mPosition.column = 1;
     } else {
       ++mPosition.column;
@@ -506,11 +507,11 @@ class Parser {
 
   // Used by the observing parse alone.
   PropertiesObserver* mObserver;
-  TextPosition mPosition{-1, 1, 0};  // of the character read last; before the first, column 0
-  char mLast = 0;                    // the character read last
-  TextPosition mKeyPosition;         // of the first byte of the entry under way
-  TextPosition mEscapePosition;      // of the backslash of the escape under way
-  int mUnitDigits = 0;               // hex digits of the \u escape under way
+  TextPosition mPosition{-1, 0, 1, 0};  // of the character read last; before the first, column 0
+  char mLast = 0;                       // the character read last
+  TextPosition mKeyPosition;            // of the first byte of the entry under way
+  TextPosition mEscapePosition;         // of the backslash of the escape under way
+  int mUnitDigits = 0;                  // hex digits of the \u escape under way
   TextPiece mPieceAfterEscape = TextPiece::kAfterEscape;  // what follows the escape under way
   int64_t mHighRunEnd = -1;  // offset after the run of high bytes skipped last
   bool mEntryOpen = false;   // a key has begun and nothing has been stored for it

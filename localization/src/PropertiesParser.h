@@ -10,12 +10,14 @@
 
 namespace localization::detail {
 
-// A place in the text: the byte offset from its start, and the line and the column of that byte,
-// both counted from 1 (the column in bytes). CR LF, LF and CR each end a line.
+// A place in the text: the byte offset from its start, the offset of the first byte of its line,
+// and the line and the column of that byte, both counted from 1 (the column in bytes). CR LF, LF
+// and CR each end a line. All are 64-bit, so that no text that fits in memory overflows them.
 struct TextPosition {
   int64_t offset = 0;
-  int32_t line = 1;
-  int32_t column = 1;
+  int64_t lineStart = 0;
+  int64_t line = 1;
+  int64_t column = 1;
 };
 
 // Where a high byte (0x80-0xFF) outside an escape stands.

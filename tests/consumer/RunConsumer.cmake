@@ -232,3 +232,21 @@ separate_arguments(EXTRA UNIX_COMMAND "${FLAGS}")
 run(${CXX} -std=c++17 ${EXTRA} ${SOURCE_DIR}/main.cpp -o ${WORK_DIR}/consumer-pkg-config
     ${PC_FLAGS} -Wl,-rpath,${LIBDIR})
 check_output(${WORK_DIR}/consumer-pkg-config)
+
+# Installed under a prefix with a blank, the pkg-config file escapes it, so that a host's make
+# (or a shell's eval) takes each path of pkg-config's answer as one word.
+set(BLANK_PREFIX "${WORK_DIR}/prefix with blank")
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${BLANK_PREFIX})
+file(GLOB_RECURSE BLANK_PC "${BLANK_PREFIX}/*/${PC_MODULE}.pc")
+get_filename_component(BLANK_PC_DIR "${BLANK_PC}" DIRECTORY)
+get_filename_component(BLANK_LIBDIR "${BLANK_PC_DIR}" DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} "${BLANK_PC_DIR}")
+set(ENV{LOC_FLAGS} "${FLAGS}")
+file(WRITE ${WORK_DIR}/pkg-config-build.sh [=[
+# The build of a Makefile's recipe: the shell reads pkg-config's answer, escapes and all.
+set -e
+eval "\"$1\" -std=c++17 $LOC_FLAGS \"$2\" -o \"$3\" $(pkg-config --cflags --libs "$4" icu-uc) -Wl,-rpath,\"$5\""
+]=])
+run(sh ${WORK_DIR}/pkg-config-build.sh ${CXX} ${SOURCE_DIR}/main.cpp ${WORK_DIR}/consumer-blank
+    ${PC_MODULE} ${BLANK_LIBDIR})
+check_output(${WORK_DIR}/consumer-blank)

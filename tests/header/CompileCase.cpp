@@ -16,6 +16,9 @@ KQ_TString Snippet() {
   texts::greeting(std::string("x"));
   texts::when(KQ_TTime());
   texts::plain();
+  const localization::Texts english = Loc::Instance().TextsFor("en_US");
+  texts::count(english, 2);
+  texts::plain(english);
   return localization::Translate("count", 1);
 #elif CASE == 1  // a key the base file does not have
   return texts::no_such_text();
@@ -29,5 +32,9 @@ KQ_TString Snippet() {
   return texts::when(20240305);
 #elif CASE == 6  // a type the library cannot format
   return localization::Translate("greeting", NotAnArgument());
+#elif CASE == 7  // a Texts and a missing argument
+  return texts::greeting(Loc::Instance().TextsFor("en_US"));
+#elif CASE == 8  // a Texts and a string where the text needs a number
+  return texts::count(Loc::Instance().TextsFor("en_US"), "three");
 #endif
 }

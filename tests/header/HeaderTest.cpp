@@ -96,6 +96,53 @@ TEST_F(HeaderTest, SkippedNumberIsTheEmptyText) {
   EXPECT_EQ(texts::skipped("zero", "two"), "zero//two");
 }
 
+// The accessors that take a Texts give what the service gives in that locale, argument for
+// argument, and read the locale of the Texts, not ICU's default.
+TEST_F(HeaderTest, AccessorsOfATextsAgreeWithTheService) {
+  const localization::Texts english = Loc::Instance().TextsFor("en_US");
+  const struct {
+    const char* name;
+    std::function<KQ_TString()> service;
+    std::function<KQ_TString(const localization::Texts&)> texts;
+  } cases[] = {
+      {"no arguments", [] { return texts::plain(); },
+       [](const localization::Texts& t) { return texts::plain(t); }},
+      {"no arguments, no quoting", [] { return texts::quoted(); },
+       [](const localization::Texts& t) { return texts::quoted(t); }},
+      {"const char*", [] { return texts::greeting("world"); },
+       [](const localization::Texts& t) { return texts::greeting(t, "world"); }},
+      {"std::string", [] { return texts::greeting(std::string("s")); },
+       [](const localization::Texts& t) { return texts::greeting(t, std::string("s")); }},
+      {"KQ_TString", [] { return texts::greeting(KQ_TString("kq")); },
+       [](const localization::Texts& t) { return texts::greeting(t, KQ_TString("kq")); }},
+      {"plural", [] { return texts::count(3u); },
+       [](const localization::Texts& t) { return texts::count(t, 3u); }},
+      {"number, int64_t", [] { return texts::size(std::numeric_limits<int64_t>::min()); },
+       [](const localization::Texts& t) {
+         return texts::size(t, std::numeric_limits<int64_t>::min());
+       }},
+      {"number, double", [] { return texts::ratio(2.5); },
+       [](const localization::Texts& t) { return texts::ratio(t, 2.5); }},
+      {"select", [] { return texts::choose("cat"); },
+       [](const localization::Texts& t) { return texts::choose(t, "cat"); }},
+      {"skipped number", [] { return texts::skipped("zero", "two"); },
+       [](const localization::Texts& t) { return texts::skipped(t, "zero", "two"); }},
+      {"numbers out of order", [] { return texts::mixed(3, "The list", 7.5); },
+       [](const localization::Texts& t) { return texts::mixed(t, 3, "The list", 7.5); }},
+      {"mangled key", [] { return texts::menu_open_file(); },
+       [](const localization::Texts& t) { return texts::menu_open_file(t); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.texts(english), c.service());
+  }
+  // French from its Texts while ICU's default stays en_US: the translation of the skipped text,
+  // which shows the empty text where {1} stands.
+  const localization::Texts french = Loc::Instance().TextsFor("fr");
+  EXPECT_EQ(texts::skipped(french, "zero", "two"), "zero//two");
+  EXPECT_EQ(texts::skipped("zero", "two"), "zero and two");
+}
+
 TEST_F(HeaderTest, ArgumentsGiveEachValueItsClass) {
   const KQ_TArray array = localization::Arguments(1, 2u, int64_t{3}, uint64_t{4}, 5.0, "six",
                                                   std::string("seven"), KQ_TTime());

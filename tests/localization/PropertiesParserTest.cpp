@@ -5,12 +5,14 @@
 #include <kqtypes/KQ_TURL.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PropertiesParser.h"
@@ -346,19 +348,22 @@ class EventRecorder : public localization::detail::PropertiesObserver {
  private:
   // Records the event with its line and column, after checking them against its offset.
   void Add(const std::string& what, const localization::detail::TextPosition& at) {
-    int32_t line = 1;
-    int32_t column = 1;
+    int64_t line = 1;
+    int64_t column = 1;
+    int64_t lineStart = 0;
     for (int64_t i = 0; i < at.offset; ++i) {
       const char c = mText[static_cast<size_t>(i)];
       if (c == '\n' || (c == '\r' && mText[static_cast<size_t>(i) + 1] != '\n')) {
         ++line;
         column = 1;
+        lineStart = i + 1;
       } else {
         ++column;
       }
     }
     EXPECT_EQ(line, at.line) << what;
     EXPECT_EQ(column, at.column) << what;
+    EXPECT_EQ(lineStart, at.lineStart) << what;
     events.push_back(what + " " + std::to_string(at.line) + ":" + std::to_string(at.column));
   }
 
@@ -440,6 +445,67 @@ TEST(PropertiesParserTest, ObserverIsToldWhereThingsAre) {
     ParseProperties(again, unobserved);
     EXPECT_EQ(EntriesOf(map), EntriesOf(unobserved));
   }
+}
+
+// A text made on the fly, never held whole: `head`, then `blanks` spaces, then `tail`.
+class BlankRunStream final : public KQ_TCharStream {
+ public:
+  BlankRunStream(std::string head, int64_t blanks, std::string tail)
+      : mHead(std::move(head)), mBlanks(blanks), mTail(std::move(tail)), mSpaces(1 << 16, ' ') {
+    SetBuffer(mHead.data(), mHead.data() + mHead.size());
+  }
+
+ protected:
+  bool Refill() override {
+    if (mBlanks > 0) {
+      const auto count = static_cast<size_t>(std::min<int64_t>(mBlanks, mSpaces.size()));
+      mBlanks -= static_cast<int64_t>(count);
+      SetBuffer(mSpaces.data(), mSpaces.data() + count);
+      return true;
+    }
+    if (mTailGiven) return false;
+    mTailGiven = true;
+    SetBuffer(mTail.data(), mTail.data() + mTail.size());
+    return true;
+  }
+
+ private:
+  std::string mHead;
+  int64_t mBlanks;
+  std::string mTail;
+  std::string mSpaces;
+  bool mTailGiven = false;
+};
+
+// Where each entry's key stands.
+struct PlaceRecorder : localization::detail::PropertiesObserver {
+  void OnEntry(const KQ_TString& key, const KQ_TString&,
+               const localization::detail::TextPosition& at) override {
+    places.emplace_back(loctest::Text(key), at);
+  }
+  std::vector<std::pair<std::string, localization::detail::TextPosition>> places;
+};
+
+// A line longer than a 32-bit count: the column of an entry after 2^31 + 5 blanks is counted
+// exactly, and its line's start is the offset of the line's first byte.
+TEST(PropertiesParserTest, ColumnsBeyondThirtyTwoBits) {
+  const int64_t blanks = (int64_t{1} << 31) + 5;
+  BlankRunStream stream("a=1\n", blanks, "k=v\nz=2\n");
+  TextMap map;
+  PlaceRecorder recorder;
+  ParseProperties(stream, map, recorder);
+  ASSERT_EQ(recorder.places.size(), 3u);
+  const localization::detail::TextPosition& k = recorder.places[1].second;
+  EXPECT_EQ(recorder.places[1].first, "k");
+  EXPECT_EQ(k.offset, 4 + blanks);
+  EXPECT_EQ(k.line, 2);
+  EXPECT_EQ(k.column, blanks + 1);
+  EXPECT_EQ(k.lineStart, 4);
+  const localization::detail::TextPosition& z = recorder.places[2].second;
+  EXPECT_EQ(z.line, 3);
+  EXPECT_EQ(z.column, 1);
+  EXPECT_EQ(z.lineStart, 4 + blanks + 4);
+  EXPECT_EQ(EntriesOf(map), (Entries{{u"a", u"1"}, {u"k", u"v"}, {u"z", u"2"}}));
 }
 
 TEST(PropertiesParserTest, StreamNotGoodIsNotRead) {

@@ -90,7 +90,71 @@ TEST(CheckFormatsTest, StableMessages) {
   }
 }
 
+// The kind of a finding, on the messages as a baseline holds them (canonical JSON strings): the
+// same for messages that quote, count, list or name a commit otherwise, apart where the mistake
+// differs.
+TEST(CheckFormatsTest, FindingKinds) {
+  struct Case {
+    std::string message;
+    std::string kind;
+  };
+  const Case cases[] = {
+      {R"("\"a\" is used by no source scanned (3 files): remove it")",
+       R"(\"\" is used by no source scanned (): remove it)"},
+      {R"("the base text of \"k\" changed: it was \"Old (1)\" then, and since 1a2b3c4 )"
+       R"((2024-03-05, \"Edit (x\")) it is \"New\"")",
+       R"(the base text of \"\" changed: it was \"\" then, and since # () it is \"\")"},
+      {R"("since deadbee and cafe")", "since # and cafe"},  // an id of hex letters alone
+      {R"("byte 0xC3 cuts 3 entries, U+00C9")", "byte 0xC3 cuts # entries, U+00C9"},
+      {R"("the translation drops {1}, line #")", "the translation drops {1}, line #"},
+      {R"("a \\ backslash \u00e9 (nested (parentheses) here) after")",
+       R"(a \\ backslash \u# () after)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(loc_tool::FindingKind(c.message), c.kind);
+  }
+}
+
 class CheckFormatsToolTest : public ToolFixture {};
+
+// A baseline keeps matching findings that did not change when the sources grow by a file, the
+// directory by a database, the sources are named another way, and a text is edited elsewhere.
+TEST_F(CheckFormatsToolTest, BaselineMatchesFindingsThatDidNotChange) {
+  mDir.Write("db/app.properties", "used = Used\nunused = Unused {0} here\n");
+  mDir.Write("db/app_fr.properties", "unused =\n");
+  mDir.Write("src/main.cpp", "Translate(\"used\"); Translate(\"missing\");\n");
+  const std::string baseline = mDir / "baseline.json";
+  const std::string db = mDir / "db";
+  Result r = Loc({"check", "--dir", db, "--sources", mDir / "src", "--write-baseline", baseline});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string written = ReadFile(baseline);
+  EXPECT_NE(written.find("\"file\": \"../src/main.cpp\", \"check\": \"undefined-key\""),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("\"check\": \"unused-key\""), std::string::npos) << written;
+  EXPECT_NE(written.find("\"check\": \"empty-translation\""), std::string::npos) << written;
+
+  mDir.Write("src/other.cpp", "int x;\n");
+  mDir.Write("db/more.properties", "more = More\n");
+  mDir.Write("src/more.cpp", "Translate(\"more\");\n");
+  mDir.Write("db/app.properties", "used = Used\nunused = Not used {0} at all\n");
+  r = Loc({"check", "--dir", db, "--sources", db + "/../src", "--baseline", baseline});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> out = Lines(r.out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "0 errors, 0 warnings (3 more in the baseline, 0 of its findings fixed)")
+      << r.out;
+
+  // Applied to another directory, whose files it does not name, it says so.
+  mDir.Write("elsewhere/x.properties", "x = X\n");
+  r = Loc({"check", "--dir", mDir / "elsewhere", "--baseline", baseline});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "loc: warning: --baseline " + baseline +
+                       ": none of its findings names a file of " + (mDir / "elsewhere") + "/" +
+                       ", so it leaves nothing out: was it written for another directory?\n");
+}
 
 TEST_F(CheckFormatsToolTest, GithubCommandsEscapeFileNamesAndMessages) {
   // A database whose name holds ',' and ':', and a base text with '%' and "::" that a message

@@ -122,7 +122,7 @@ TEST(CheckPositionTest, EveryUnitMapsToItsByte) {
     for (const auto& [unit, line, column] : row.places) {
       SCOPED_TRACE(unit);
       const loc_tool::TextPosition at = loc_tool::PositionOf(entry, unit);
-      EXPECT_EQ(std::make_pair(at.line, at.column), std::make_pair(line, column));
+      EXPECT_EQ(std::make_pair(at.line, at.column), std::make_pair(int64_t{line}, int64_t{column}));
     }
     // Against the bytes: an escaped unit stands at a backslash, any other at its own character;
     // the column agrees with the offset's line.

@@ -389,6 +389,36 @@ TEST_F(CheckToolTest, JsonForm) {
                           [](char c) { return c == '\n' || (c >= 0x20 && c <= 0x7E); }));
 }
 
+// A *.properties name that is a dangling link or a loop of links is a finding, wherever it
+// stands in the directory's order, and the rest of the directory is checked; the library loads
+// the directory alike.
+TEST_F(CheckToolTest, BrokenLinksAreFindings) {
+  const fs::path db = mDir.Path() / "linked";
+  mDir.Write("linked/x.properties", "a=1\n");
+  mDir.Write("linked/x_de.properties", "a=eins\n");
+  fs::create_symlink("x_fr_FR.properties", db / "x_fr.properties");  // dangling
+  fs::create_symlink("x_it.properties", db / "x_it.properties");     // a loop
+  fs::create_symlink("zz.properties", db / "zz_de.properties");      // last in every order
+  const std::string message =
+      ": warning: this name is a symbolic link that leads to no file (its target is missing, or "
+      "the links loop): loading finds no file by this name and goes on as if it were absent; "
+      "point the link at the file, or remove it [broken-link]\n";
+  const tooltest::Result result = Check({"--dir", db.string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, result.out.find("\n\n") + 1),
+            "x_fr.properties:1:1" + message + "x_it.properties:1:1" + message +
+                "zz_de.properties:1:1" + message);
+  EXPECT_NE(result.out.find("\nx         de         1           1"), std::string::npos)
+      << result.out;
+  // --db leaves out the links of other databases, --disable all of them.
+  const tooltest::Result x = Check({"--dir", db.string(), "--db", "x", "--werror"});
+  EXPECT_EQ(x.status, 1);
+  EXPECT_EQ(x.out.find("zz_de"), std::string::npos) << x.out;
+  EXPECT_EQ(
+      Check({"--dir", db.string(), "--db", "x", "--disable", "broken-link", "--werror"}).status, 0);
+}
+
 // The database of mistakes holds each check's finding, and the sources sample those of the checks
 // against sources, so the README's tour shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
@@ -397,8 +427,13 @@ TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
                                           "--sources", std::string(LOC_EXAMPLES) + "/../sources"});
   // Every row of the check table, so that a new check comes with its sample.
   for (const loc_tool::CheckInfo& check : loc_tool::AllChecks()) {
-    // A finding of the history needs a repository of its own: HistoryTest builds them.
-    if (check.id == loc_tool::CheckId::kOutdatedTranslation) continue;
+    // A finding of the history needs a repository of its own: HistoryTest builds them. A link
+    // to no file would break the copies that other tests make of the sample directory:
+    // BrokenLinksAreFindings makes its own.
+    if (check.id == loc_tool::CheckId::kOutdatedTranslation ||
+        check.id == loc_tool::CheckId::kBrokenLink) {
+      continue;
+    }
     const std::string id = std::string("[") + check.name + "]";
     EXPECT_TRUE(result.out.find(id) != std::string::npos ||
                 sources.out.find(id) != std::string::npos)

@@ -247,6 +247,52 @@ put db/app_de.properties 'greeting=Hallo zusammen\nfarewell=Auf Wiedersehen\n')"
   commit "Version $i"
 done)",
        {"app_de.properties:2:outdated-translation:farewell"}},
+      {"a base file stored as a link, in a clean tree: read through the link",
+       R"(git init -q .
+put texts/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+mkdir -p db && ln -s ../texts/app.properties db/app.properties
+put db/app_de.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+commit 'Add the texts')",
+       {}},
+      {"a translation stored as a link to a link, its base changed after it",
+       R"(git init -q .
+put db/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+put de/real.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+ln -s real.properties de/link.properties
+ln -s ../de/link.properties db/app_de.properties
+commit 'Add the texts'
+put db/app.properties 'greeting=Hello there\nfarewell=Goodbye\n'
+commit 'Reword the greeting')",
+       {kGreeting}},
+      {"a directory on the way stored as a link",
+       R"(git init -q .
+put db/app.properties 'greeting=Hello\nfarewell=Goodbye\n'
+put real/app_de.properties 'greeting=Hallo\nfarewell=Auf Wiedersehen\n'
+ln -s real linked
+ln -s ../linked/app_de.properties db/app_de.properties
+commit 'Add the texts'
+put db/app.properties 'greeting=Hello there\nfarewell=Goodbye\n'
+commit 'Reword the greeting')",
+       {kGreeting}},
+      {"a changed base text that std::hash takes for the old one is a change all the same",
+       R"(git init -q .
+put db/app.properties 'greeting=Delete the file? You can undo it later.\n'
+put db/app_de.properties 'greeting=Die Datei l\\u00f6schen?\n'
+commit 'Add the texts'
+put db/app.properties 'greeting=Keep1RHJYSaMc8Di You can undo it later.\n'
+commit 'Reword the greeting')",
+       {kGreeting}},
+      {"two databases with one key each, the same one: each read in its own database",
+       R"(git init -q .
+put db/app.properties 'greeting=Hello\n'
+put db/app_de.properties 'greeting=Hallo\n'
+put db/web.properties 'greeting=Hello\n'
+put db/web_de.properties 'greeting=Hallo\n'
+commit 'Add the texts'
+put db/web.properties 'greeting=Hello there\n'
+put db/app_de.properties 'greeting=Hallo du\n'
+commit 'Reword the greeting of web, translate app again')",
+       {"web_de.properties:1:outdated-translation:greeting"}},
       {"a repository without commits",
        R"(git init -q .
 put db/app.properties 'greeting=Hello\n'

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -202,6 +203,17 @@ TEST(SourceCheckTest, SourceFilesOfDirectories) {
                                              "a/x.ipp", "b.txt"}));
   EXPECT_EQ(contents, "11 4 2 1 3 5 7 6 10 9 named ");
   EXPECT_THROW(loc_tool::ReadSourceFiles({(root / "none").string()}, {}), loc_tool::UsageError);
+
+  // Listed unread, as a check reads them one at a time: the same names, each path giving the
+  // same bytes.
+  const auto listed = loc_tool::ListSourceFiles({(root / "a").string(), (root / "b.txt").string()},
+                                                {"build", "*.hxx"});
+  ASSERT_EQ(listed.size(), files.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].first, files[i].first);
+    EXPECT_EQ(loc_tool::ReadSourceFile(listed[i].second), files[i].second);
+  }
+  EXPECT_THROW(loc_tool::ReadSourceFile((root / "a" / "broken.cpp").string()), std::runtime_error);
 }
 
 TEST(SourceCheckTest, OnlyWithSources) {

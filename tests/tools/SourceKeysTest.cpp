@@ -1,5 +1,6 @@
 // The keys that C++ sources use, as loc check --sources reads them: a table of fragments and the
 // uses each gives with their places; the identifiers of keys; the glob and --keep rules.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -191,6 +192,17 @@ TEST(SourceKeysTest, UsesOfFragments) {
        "#include <it's.h>\n#error don't Translate(\"a\")\n#pragma Translate(\"b\")\n"
        "Translate(\"c\");",
        {"L:4:11:c"}},
+      {"a comment that opens on a directive's line runs on, the directive with it",
+       "#include <a.h> /* Translate(\"a\")\n  Translate(\"x\") R\"x(\n*/ Translate(\"c\");\n"
+       "#pragma once /*\n  e.g. Translate(\"y\")\n*/\n#endif /* R\"z(\n*/\nTranslate(\"b\");",
+       {"L:9:11:b"}},
+      {"a condition whose comment runs onto later lines",
+       "#if 0 /* off,\n  Translate(\"x\") */\nTranslate(\"a\");\n#endif\n#if 1 /*\n*/\n"
+       "Translate(\"b\");\n#endif",
+       {"L:7:11:b"}},
+      {"comment marks in a header name or a string of a directive start nothing",
+       "#include \"a/*b.h\"\n#include <c/*d>\n#pragma message(\"/*\")\nTranslate(\"a\");",
+       {"L:4:11:a"}},
 
       // The generated header's names.
       {"an accessor", "auto t = loc_texts::app::menu_file(n);", {"A:1:26:app::menu_file"}},
@@ -298,6 +310,14 @@ TEST(SourceKeysTest, IdentifiersOfKeys) {
       {"1.x", "_1_x"},
       {"keys", "keys_"},  // the generated namespace holds "keys" and "detail" beside accessors
       {"detail", "detail_"},
+      {"A", "A_"},          // the accessors' template parameter
+      {"linux", "linux_"},  // macros beside the generated header, in GNU modes or standard
+      {"errno", "errno_"},
+      {"EOF", "EOF_"},
+      {"SIZE_MAX", "SIZE_MAX_"},
+      {"offsetof", "offsetof_"},
+      {"Linux", "Linux"},
+      {"__cplusplus", "__cplusplus"},  // the implementation's form: loc header refuses it
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.identifier);
@@ -329,10 +349,47 @@ TEST(SourceKeysTest, Globs) {
       {"[x.h", "[x.h", true},
       {"third_party/*", "third_party/z/q.h", false},
       {"third_party/**", "third_party/z/q.h", true},
+      // Many stars against a long name that they do not match: an answer, not a search.
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*b",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"**a**a**a**a**a**a**a**a**a**a**b/x", "a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/x",
+       false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(std::string(row.glob) + " " + row.path);
     EXPECT_EQ(loc_tool::GlobMatches(row.glob, row.path), row.matches);
+  }
+}
+
+// Against the C library's fnmatch with FNM_PATHNAME, which reads '*', '?' and sets alike: every
+// glob of up to four pieces with a '/' (matched against the whole path), against every path of
+// up to five characters.
+TEST(SourceKeysTest, GlobsAgreeWithFnmatch) {
+  const std::vector<std::string> pieces = {"a", "b", "/", "*", "?", "[ab]", "[!a]"};
+  const std::vector<std::string> letters = {"a", "b", "/"};
+  std::vector<std::string> paths = {""};
+  for (size_t from = 0; paths.back().size() < 5;) {
+    const size_t to = paths.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& letter : letters) paths.push_back(paths[i] + letter);
+    }
+    from = to;
+  }
+  std::vector<std::string> globs = {""};
+  for (size_t from = 0, round = 0; round < 4; ++round) {
+    const size_t to = globs.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& piece : pieces) globs.push_back(globs[i] + piece);
+    }
+    from = to;
+  }
+  for (const std::string& glob : globs) {
+    // "**" is ours alone: fnmatch reads it as two stars.
+    if (glob.find('/') == std::string::npos || glob.find("**") != std::string::npos) continue;
+    for (const std::string& path : paths) {
+      const bool expected = fnmatch(glob.c_str(), path.c_str(), FNM_PATHNAME) == 0;
+      ASSERT_EQ(loc_tool::GlobMatches(glob, path), expected) << glob << " " << path;
+    }
   }
 }
 

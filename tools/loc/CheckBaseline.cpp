@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 
+#include "CheckFormats.h"
 #include "TableOutput.h"
 #include "Utf8.h"
 
@@ -201,13 +203,59 @@ class JsonReader {
 }  // namespace
 
 bool BaselineEntry::operator<(const BaselineEntry& other) const {
-  return std::tie(file, check, key, message) <
-         std::tie(other.file, other.check, other.key, other.message);
+  return std::tie(file, check, key, kind) <
+         std::tie(other.file, other.check, other.key, other.kind);
 }
 
 bool BaselineEntry::operator==(const BaselineEntry& other) const {
-  return std::tie(file, check, key, message) ==
-         std::tie(other.file, other.check, other.key, other.message);
+  return std::tie(file, check, key, kind) ==
+         std::tie(other.file, other.check, other.key, other.kind);
+}
+
+std::string FindingKind(const std::string& message) {
+  // The message as a canonical JSON string: its quotes are \", its backslashes \\.
+  std::string kind;
+  const size_t end = message.size() >= 2 ? message.size() - 1 : message.size();
+  size_t i = message.empty() || message[0] != '"' ? 0 : 1;
+  bool quoted = false;
+  int parentheses = 0;
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  while (i < end) {
+    const char c = message[i];
+    if (c == '\\' && i + 1 < end) {
+      if (message[i + 1] == '"') {
+        if (!quoted && parentheses == 0) kind += "\\\"\\\"";
+        quoted = !quoted;
+      } else if (!quoted && parentheses == 0) {
+        kind.append(message, i, 2);
+      }
+      i += 2;
+    } else if (quoted) {
+      ++i;
+    } else if (c == '(' || c == ')') {
+      if (c == '(' && parentheses++ == 0) kind += "()";
+      if (c == ')' && parentheses > 0) --parentheses;
+      ++i;
+    } else if (parentheses > 0) {
+      ++i;
+    } else if (isWordChar(c)) {
+      size_t stop = i;
+      while (stop < end && isWordChar(message[stop])) ++stop;
+      const std::string word = message.substr(i, stop - i);
+      const bool digit = word.find_first_of("0123456789") != std::string::npos;
+      const bool hexId =
+          word.size() >= 7 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+      const bool named = (i > 0 && message[i - 1] == '{' && stop < end && message[stop] == '}') ||
+                         word.compare(0, 2, "0x") == 0 ||
+                         (i >= 2 && message.compare(i - 2, 2, "U+") == 0);
+      kind += (digit || hexId) && !named ? "#" : word;
+      i = stop;
+    } else {
+      kind += c;
+      ++i;
+    }
+  }
+  return kind;
 }
 
 std::string StableMessage(const std::string& message) {
@@ -233,16 +281,22 @@ std::string StableMessage(const std::string& message) {
   return stable;
 }
 
-BaselineEntry BaselineEntryOf(const Diagnostic& d) {
-  return BaselineEntry{Json(d.file), Json(d.check.Name()),
-                       d.key ? JsonString(*d.key) : std::string("null"),
-                       Json(StableMessage(d.message))};
+BaselineEntry BaselineEntryOf(const Diagnostic& d, const ReportPlace& place) {
+  BaselineEntry entry{Json(place.BaselinePath(d.file)), Json(d.check.Name()),
+                      d.key ? JsonString(*d.key) : std::string("null"),
+                      Json(StableMessage(d.message)), ""};
+  entry.kind = FindingKind(entry.message);
+  return entry;
 }
 
-std::string WriteBaseline(const std::vector<Diagnostic>& diagnostics) {
+std::string WriteBaseline(const std::vector<Diagnostic>& diagnostics, const ReportPlace& place) {
   std::vector<BaselineEntry> entries;
-  for (const Diagnostic& d : diagnostics) entries.push_back(BaselineEntryOf(d));
-  std::sort(entries.begin(), entries.end());
+  for (const Diagnostic& d : diagnostics) entries.push_back(BaselineEntryOf(d, place));
+  // In the order of the file's lines, messages and all, so that the file diffs well.
+  std::sort(entries.begin(), entries.end(), [](const BaselineEntry& a, const BaselineEntry& b) {
+    return std::tie(a.file, a.check, a.key, a.message) <
+           std::tie(b.file, b.check, b.key, b.message);
+  });
   std::string out = std::string("{\n  \"") + kFormatMember +
                     "\": " + std::to_string(kFormatVersion) + ",\n  \"findings\": [";
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -281,19 +335,21 @@ std::vector<BaselineEntry> ReadBaseline(const std::string& content, const std::s
       NotABaseline(name, value->line, std::string("\"") + member + "\" is no string");
     };
     entries.push_back(BaselineEntry{field("file", false), field("check", false), field("key", true),
-                                    field("message", false)});
+                                    field("message", false), ""});
+    entries.back().kind = FindingKind(entries.back().message);
   }
   return entries;
 }
 
-BaselineResult ApplyBaseline(CheckReport& report, const std::vector<BaselineEntry>& baseline) {
+BaselineResult ApplyBaseline(CheckReport& report, const std::vector<BaselineEntry>& baseline,
+                             const ReportPlace& place) {
   std::map<BaselineEntry, int64_t> left;  // entries not yet matched, with their counts
   for (const BaselineEntry& entry : baseline) ++left[entry];
   BaselineResult result;
   std::vector<Diagnostic>& found = report.diagnostics;
   found.erase(std::remove_if(found.begin(), found.end(),
                              [&](const Diagnostic& d) {
-                               auto it = left.find(BaselineEntryOf(d));
+                               auto it = left.find(BaselineEntryOf(d, place));
                                if (it == left.end() || it->second == 0) return false;
                                --it->second;
                                ++result.suppressed;
@@ -304,6 +360,20 @@ BaselineResult ApplyBaseline(CheckReport& report, const std::vector<BaselineEntr
     for (int64_t i = 0; i < count; ++i) result.fixed.push_back(entry);
   }
   return result;
+}
+
+bool NamesAFileOf(const std::vector<BaselineEntry>& baseline, const ReportPlace& place) {
+  std::set<std::string> files;
+  for (const std::string& name : place.databaseFiles) files.insert(Json(name));
+  bool databaseFiles = false;  // some entry names a database file, of this directory or not
+  for (const BaselineEntry& entry : baseline) {
+    if (files.count(entry.file) > 0) return true;
+    const std::string suffix = ".properties\"";
+    databaseFiles = databaseFiles || (entry.file.size() >= suffix.size() &&
+                                      entry.file.compare(entry.file.size() - suffix.size(),
+                                                         suffix.size(), suffix) == 0);
+  }
+  return !databaseFiles;
 }
 
 }  // namespace loc_tool

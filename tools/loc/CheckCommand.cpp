@@ -152,25 +152,29 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   }
   const std::string& directory = RequireDirectory(setup, "check");
   if (options.history) checkOptions.history = HistoryRequest{directory, options.since};
-  const FileSet files = ReadDatabaseFiles(directory);
+  const FileSet files = ReadDatabaseFiles(directory, &checkOptions.brokenLinks);
+  const ReportPlace place = PlaceOf(directory, files);
+  if (baseline && !baseline->empty() && !NamesAFileOf(*baseline, place)) {
+    WriteWarning("--baseline " + options.baseline + ": none of its findings names a file of " +
+                 directory + ", so it leaves nothing out: was it written for another directory?");
+  }
   CheckReport report = CheckFiles(files, checkOptions);
 
   if (!options.writeBaseline.empty()) {
     std::string error;
-    if (!WriteOutputFile(options.writeBaseline, WriteBaseline(report.diagnostics), error)) {
+    if (!WriteOutputFile(options.writeBaseline, WriteBaseline(report.diagnostics, place), error)) {
       WriteError(error);
       return kFailure;
     }
   }
   std::optional<BaselineSummary> summary;
   if (baseline) {
-    BaselineResult result = ApplyBaseline(report, *baseline);
+    BaselineResult result = ApplyBaseline(report, *baseline, place);
     summary = BaselineSummary{result.suppressed, std::move(result.fixed)};
   }
   const BaselineSummary* applied = summary ? &*summary : nullptr;
 
   std::ostringstream text;
-  const ReportPlace place = PlaceOf(directory, files);
   if (options.format == "json") {
     WriteCheckJson(text, report, options.listMissing, applied);
   } else if (options.format == "sarif") {

@@ -65,6 +65,16 @@ std::string ReportPlace::Path(const std::string& file) const {
   return relative.generic_string();
 }
 
+std::string ReportPlace::BaselinePath(const std::string& file) const {
+  namespace fs = std::filesystem;
+  if (databaseFiles.count(file) > 0 || directory.empty()) return file;
+  std::error_code error;
+  const fs::path absolute = fs::weakly_canonical(fs::absolute(file, error), error);
+  if (error) return file;
+  const fs::path relative = absolute.lexically_relative(directory);
+  return relative.empty() ? file : relative.generic_string();
+}
+
 ReportPlace PlaceOf(const std::string& directory, const FileSet& files) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -73,6 +83,7 @@ ReportPlace PlaceOf(const std::string& directory, const FileSet& files) {
   place.title = directory;
   for (const auto& [name, bytes] : files) place.databaseFiles.insert(name);
   if (error) return place;
+  place.directory = absolute.string();
   for (fs::path at = absolute;; at = at.parent_path()) {
     // A worktree or submodule has a .git file rather than a directory: either marks the root.
     if (fs::exists(at / ".git", error)) {
@@ -232,10 +243,10 @@ std::string HtmlText(const KQ_TString& text) {
 
 // The bytes of a file's line for the page: UTF-8 as it stands, any other byte as \xNN, TAB as
 // it is; the character at byte `column` (from 1) marked, or a mark after the end of the line.
-std::string HtmlLine(const std::string& bytes, int32_t column) {
+std::string HtmlLine(const std::string& bytes, int64_t column) {
   std::string shown;
   size_t at = 0;
-  const auto markAt = static_cast<size_t>(std::max(column, 1) - 1);
+  const auto markAt = static_cast<size_t>(std::max<int64_t>(column, 1) - 1);
   bool marked = false;
   while (at < bytes.size()) {
     const size_t start = at;
@@ -261,9 +272,9 @@ std::string HtmlLine(const std::string& bytes, int32_t column) {
 }
 
 // The line `line` (from 1) of `bytes`, without its line end; empty past the end.
-std::string LineOf(const std::string& bytes, int32_t line) {
+std::string LineOf(const std::string& bytes, int64_t line) {
   size_t start = 0;
-  for (int32_t i = 1; i < line; ++i) {
+  for (int64_t i = 1; i < line; ++i) {
     const size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string::npos) return "";
     start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);

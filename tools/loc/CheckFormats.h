@@ -20,11 +20,16 @@ struct ReportPlace {
   std::string title;
   std::string root;                     // the repository root, absolute; empty for none
   std::set<std::string> databaseFiles;  // the names of the database directory's files
+  std::string directory;                // the database directory, absolute; empty if unknown
 
   // The path that the report gives for a finding's file: a database file's with the prefix;
   // another (a C++ source, named as the command line reached it) relative to the repository
   // root when it lies under it, and as it is otherwise.
   std::string Path(const std::string& file) const;
+  // The path that a baseline gives for a finding's file: a database file's name; another
+  // relative to the database directory (../src/main.cpp), however the command line named it, or
+  // as it is when the directory is unknown.
+  std::string BaselinePath(const std::string& file) const;
 };
 
 // The place of `directory`, which holds `files`: relative to the nearest directory above it

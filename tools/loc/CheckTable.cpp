@@ -94,6 +94,8 @@ std::vector<CheckInfo> MakeTable() {
       {CheckId::kMisnamedFile, "misnamed-file", W,
        "a file whose locale suffix loading never builds"},
       {CheckId::kOrphanFile, "orphan-file", W, "a translation without its base file"},
+      {CheckId::kBrokenLink, "broken-link", W,
+       "a file name that is a symbolic link to no file (dangling, or a loop)"},
       {CheckId::kUndefinedKey, "undefined-key", E,
        "a source passes Translate a literal key that no checked base file has"},
       {CheckId::kUnusedKey, "unused-key", W,

@@ -56,6 +56,7 @@ enum class CheckId : uint8_t {
   kUnreadFile,
   kMisnamedFile,
   kOrphanFile,
+  kBrokenLink,
   // Keys against the C++ sources (--sources).
   kUndefinedKey,
   kUnusedKey,

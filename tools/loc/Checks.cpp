@@ -334,7 +334,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     CheckKeyCharacters(key, at);
     CheckContinuedComments(key);
     std::vector<ContinuedKey> continuedKeys = ContinuedKeys();
-    int32_t lastLine = at.line;
+    int64_t lastLine = at.line;
     for (const TextPieceAt& piece : mPieces) lastLine = std::max(lastLine, piece.at.line);
     mFile.entries.push_back(
         Entry{key, text, at, std::move(mPieces), cut, {}, false, false, false, {}, 0});
@@ -700,8 +700,8 @@ namespace {
 // at the comment.
 void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out) {
   for (Entry& entry : file.entries) {
-    const size_t lineStart = static_cast<size_t>(entry.at.offset - (entry.at.column - 1));
-    int32_t line = entry.at.line;
+    const size_t lineStart = static_cast<size_t>(entry.at.lineStart);
+    int64_t line = entry.at.line;
     for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
       --line;
       std::vector<std::string> names;
@@ -1432,7 +1432,7 @@ bool Ignored(const CheckInput& input, const Diagnostic& d) {
   if (file == input.parsed.end()) return false;
   const std::vector<Entry>& entries = file->second->entries;
   auto after = std::upper_bound(entries.begin(), entries.end(), d.line,
-                                [](int32_t line, const Entry& e) { return line < e.at.line; });
+                                [](int64_t line, const Entry& e) { return line < e.at.line; });
   if (after == entries.begin()) return false;
   const Entry& entry = *(after - 1);
   return entry.key == *d.key &&
@@ -1658,7 +1658,24 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
     return std::find(options.disabled.begin(), options.disabled.end(), id) !=
            options.disabled.end();
   };
-  for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound}) {
+  // A link that leads to no file: loading finds no file by that name.
+  std::vector<std::vector<Diagnostic>> linkFound(1);
+  for (const std::string& name : options.brokenLinks) {
+    // Choice: without --db every such link counts, of a database that has files or not.
+    const bool checked = options.databases.empty() ||
+                         std::any_of(chosen.begin(), chosen.end(), [&name](const Database* d) {
+                           return name == d->name + kSuffix ||
+                                  name.compare(0, d->name.size() + 1, d->name + "_") == 0;
+                         });
+    if (!checked) continue;
+    linkFound[0].push_back(Diagnostic{
+        name, 1, 1, InfoOf(CheckId::kBrokenLink).severity, CheckId::kBrokenLink, std::nullopt,
+        "this name is a symbolic link that leads to no file (its target is missing, or the links "
+        "loop): loading finds no file by this name and goes on as if it were absent; point the "
+        "link at the file, or remove it"});
+  }
+
+  for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound, &linkFound}) {
     for (std::vector<Diagnostic>& unit : *found) {
       for (Diagnostic& d : unit) {
         // The bytes of a file that has its encoding verdict are told by the verdict.
@@ -1705,22 +1722,32 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   return report;
 }
 
-FileSet ReadDatabaseFiles(const std::string& directory) {
+FileSet ReadDatabaseFiles(const std::string& directory, std::vector<std::string>* brokenLinks) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
     throw UsageError(directory + ": no such directory", false);
   }
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+  fs::directory_iterator listing(directory, error);
+  if (error) throw std::runtime_error("cannot list " + directory + ": " + error.message());
+  for (; listing != fs::directory_iterator(); listing.increment(error)) {
+    const fs::directory_entry& entry = *listing;
     const std::string name = entry.path().filename().string();
-    if (name.size() > sizeof kSuffix - 1 &&
-        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) == 0 &&
-        entry.is_regular_file(error)) {
+    if (name.size() <= sizeof kSuffix - 1 ||
+        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0) {
+      continue;
+    }
+    // Each entry's own error: a link that leads nowhere is that entry's, not the listing's.
+    std::error_code own;
+    if (entry.is_regular_file(own)) {
       names.push_back(name);
+    } else if (own && entry.is_symlink(own) && brokenLinks != nullptr) {
+      brokenLinks->push_back(name);
     }
   }
   if (error) throw std::runtime_error("cannot list " + directory + ": " + error.message());
+  if (brokenLinks != nullptr) std::sort(brokenLinks->begin(), brokenLinks->end());
   std::sort(names.begin(), names.end());
   FileSet files;
   for (const std::string& name : names) {

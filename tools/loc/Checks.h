@@ -38,8 +38,8 @@ class CheckRef {
 // entry at the first byte of its key unless it names another byte.
 struct Diagnostic {
   std::string file;  // the file name, relative to the database directory
-  int32_t line = 1;
-  int32_t column = 1;                      // in bytes, from 1
+  int64_t line = 1;
+  int64_t column = 1;                      // in bytes, from 1
   Severity severity = Severity::kWarning;  // the row's, unless the finding is of the other kind
   CheckRef check = CheckId::kHighByte;
   std::optional<KQ_TString> key;  // the entry concerned, if any
@@ -70,6 +70,7 @@ struct CheckOptions {
   SourceOptions sources;                  // the C++ sources whose keys are checked, if given
   int32_t jobs = 1;                       // threads that check databases and locales at once
   std::optional<HistoryRequest> history;  // set: read the files' history for outdated texts
+  std::vector<std::string> brokenLinks;   // *.properties links to no file, from ReadDatabaseFiles
 };
 
 // The texts of an entry that a finding is about, as the library reads them.
@@ -101,9 +102,12 @@ using FileSet = std::vector<std::pair<std::string, std::string>>;
 // refuses; with options.history, what FindOutdatedTranslations throws.
 CheckReport CheckFiles(const FileSet& files, const CheckOptions& options);
 
-// The *.properties files of `directory` (not of its subdirectories), read whole. Throws
-// UsageError when the directory does not exist, and std::runtime_error naming a file that
-// cannot be read.
-FileSet ReadDatabaseFiles(const std::string& directory);
+// The *.properties files of `directory` (not of its subdirectories), read whole, a symbolic
+// link read through. The names that are links to no file (dangling, or a loop) go to
+// `brokenLinks`, when given, in order; such a name is no file of the set. Throws UsageError when
+// the directory does not exist, and std::runtime_error when it cannot be listed or naming a file
+// that cannot be read.
+FileSet ReadDatabaseFiles(const std::string& directory,
+                          std::vector<std::string>* brokenLinks = nullptr);
 
 }  // namespace loc_tool

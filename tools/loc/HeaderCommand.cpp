@@ -3,6 +3,7 @@
 #include "HeaderCommand.h"
 
 #include <kqtypes/kqtypes.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,14 +21,16 @@ namespace loc_tool {
 
 namespace {
 
-// `bytes` as the body of a C++ string literal: printable ASCII as it is, '"' and '\' escaped,
-// every other byte as a three-digit octal escape (which, unlike \x, never takes in a following
-// digit).
+// `bytes` as the body of a C++ string literal, or of a quote in a comment: printable ASCII as it
+// is, '"' and '\' escaped, a '?' after a '?' escaped (so that no trigraph stands in the header,
+// which a compiler warns of), every other byte as a three-digit octal escape (which, unlike \x,
+// never takes in a following digit; a line end too, which would end a comment).
 std::string CLiteralBody(const std::string& bytes) {
   std::string result;
-  for (char c : bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c == '"' || c == '\\' || (c == '?' && i > 0 && bytes[i - 1] == '?')) {
       result += '\\';
       result += c;
     } else if (byte >= 0x20 && byte < 0x7F) {
@@ -65,8 +68,10 @@ std::string TraitOf(ArgumentKind kind, const std::string& type) {
          type + ">";
 }
 
+// The accessor `identifier` of `entry`, whose arguments are of `kinds`: through Loc::Instance()
+// when `withTexts` is false, else from a localization::Texts given first.
 void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::string& identifier,
-                   const std::vector<ArgumentKind>& kinds) {
+                   const std::vector<ArgumentKind>& kinds, bool withTexts) {
   std::vector<size_t> used;  // the argument numbers the text uses, in order
   for (size_t number = 0; number < kinds.size(); ++number) {
     if (kinds[number] != ArgumentKind::kSkipped) used.push_back(number);
@@ -77,48 +82,74 @@ void WriteAccessor(std::ostream& out, const HeaderEntry& entry, const std::strin
                  DescribeArgumentKind(kinds[number]);
   }
   const std::string key = Quoted(entry.key);
-  out << "\n// \"" << CLiteralBody(ToUtf8(entry.key)) << "\" (line " << entry.line
-      << "): " << (used.empty() ? "no arguments" : signature) << ".\n";
+  // Choice: no line number, so that an edit of the base file that moves its keys (a comment, a
+  // blank line) leaves the header as it was and recompiles nothing.
+  out << "\n// \"" << CLiteralBody(ToUtf8(entry.key))
+      << "\": " << (used.empty() ? "no arguments" : signature)
+      << (withTexts ? "; from the texts given" : "") << ".\n";
   out << "template <class... A>\n";
-  out << "KQ_TString " << identifier << "(const A&..." << (used.empty() ? "" : " args") << ") {\n";
+  out << "::KQ_TString " << identifier << "("
+      << (withTexts ? "const ::localization::Texts& texts, " : "") << "const A&..."
+      << (used.empty() ? "" : " args") << ") {\n";
   out << "  static_assert(sizeof...(A) == " << used.size() << ", \"the text " << key << " takes "
       << CountOf(used.size()) << (used.empty() ? "" : ": " + signature) << "\");\n";
   if (used.empty()) {
     // Without arguments the text comes back untouched, as Loc::Translate(key) gives it.
-    out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static\n";
-    out << "  return service.Translate(detail::" << identifier << "());\n";
+    if (withTexts) {
+      out << "  return texts.Translate(detail::" << identifier << "());\n";
+    } else {
+      out << "  static const ::Loc& service = ::Loc::Instance();  // one check of a static\n";
+      out << "  return service.Translate(detail::" << identifier << "().Key());\n";
+    }
     out << "}\n";
     return;
   }
   out << "  if constexpr (sizeof...(A) == " << used.size() << ") {\n";
-  out << "    using Types = std::tuple<A...>;\n";
+  out << "    using Types = ::std::tuple<A...>;\n";
   for (size_t i = 0; i < used.size(); ++i) {
     const ArgumentKind kind = kinds[used[i]];
     const std::string type = "T" + std::to_string(i);
-    out << "    using " << type << " = std::tuple_element_t<" << i << ", Types>;\n";
+    out << "    using " << type << " = ::std::tuple_element_t<" << i << ", Types>;\n";
     out << "    static_assert(" << TraitOf(kind, type) << ", \"the text " << key << ": argument {"
         << used[i] << "} must be " << DescribeArgumentKind(kind) << "\");\n";
   }
-  out << "    const std::tuple<const A&...> values(args...);\n";
-  out << "    KQ_TArray arguments;\n";
-  size_t next = 0;
-  for (size_t number = 0; number < kinds.size(); ++number) {
-    if (kinds[number] == ArgumentKind::kSkipped) {
-      // A number the text skips still takes its place in the array; the empty text formats to
-      // nothing should a translation use it.
-      out << "    ::localization::AppendArgument(arguments, ::KQ_TString::sEmpty);  // {" << number
-          << "} unused\n";
-    } else {
-      out << "    ::localization::AppendArgument(arguments, std::get<" << next++ << ">(values));\n";
+  out << "    const ::std::tuple<const A&...> values(args...);\n";
+  // A number the text skips still takes its place among the arguments; the empty text formats
+  // to nothing should a translation use it.
+  if (withTexts) {
+    out << "    return ::localization::Translate(texts, detail::" << identifier << "()";
+    size_t next = 0;
+    for (size_t number = 0; number < kinds.size(); ++number) {
+      out << ",\n        "
+          << (kinds[number] == ArgumentKind::kSkipped
+                  ? "::KQ_TString::sEmpty /* {" + std::to_string(number) + "} unused */"
+                  : "::std::get<" + std::to_string(next++) + ">(values)");
     }
+    out << ");\n";
+  } else {
+    out << "    ::KQ_TArray arguments;\n";
+    size_t next = 0;
+    for (size_t number = 0; number < kinds.size(); ++number) {
+      if (kinds[number] == ArgumentKind::kSkipped) {
+        out << "    ::localization::AppendArgument(arguments, ::KQ_TString::sEmpty);  // {"
+            << number << "} unused\n";
+      } else {
+        out << "    ::localization::AppendArgument(arguments, ::std::get<" << next++
+            << ">(values));\n";
+      }
+    }
+    out << "    static const ::Loc& service = ::Loc::Instance();\n";
+    out << "    return service.Translate(detail::" << identifier << "().Key(), arguments);\n";
   }
-  out << "    static const ::Loc& service = ::Loc::Instance();\n";
-  out << "    return service.Translate(detail::" << identifier << "(), arguments);\n";
   out << "  } else {\n";
-  out << "    return KQ_TString();\n";
+  out << "    return ::KQ_TString();\n";
   out << "  }\n";
   out << "}\n";
 }
+
+// Why an identifier of the implementation's form is refused.
+constexpr const char kImplementationName[] =
+    "a name that C++ reserves for the compiler and its library, which define macros of that form";
 
 // Records the line of each key as the parser stores it; a key written twice keeps its last line,
 // as the map keeps its last text.
@@ -128,13 +159,13 @@ class LineObserver : public localization::detail::PropertiesObserver {
                const localization::detail::TextPosition& at) override {
     mLines[key] = at.line;
   }
-  int32_t LineOf(const KQ_TString& key) const {
+  int64_t LineOf(const KQ_TString& key) const {
     const auto found = mLines.find(key);
     return found == mLines.end() ? 0 : found->second;
   }
 
  private:
-  std::map<KQ_TString, int32_t> mLines;
+  std::map<KQ_TString, int64_t> mLines;
 };
 
 }  // namespace
@@ -152,7 +183,7 @@ CLI::App* AddHeaderCommand(CLI::App& app, Options& options) {
 }
 
 bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string& database,
-                     const std::string& space, const std::string& file, std::string& header,
+                     const std::string& enclosing, const std::string& file, std::string& header,
                      std::string& error) {
   std::map<std::string, const HeaderEntry*> identifiers;
   std::vector<std::string> names;
@@ -167,6 +198,12 @@ bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string&
       return false;
     }
     names.push_back(MakeIdentifier(entry.key));
+    if (IsImplementationName(names.back())) {
+      error = file + ":" + std::to_string(entry.line) + ": the key \"" + ToUtf8(entry.key) +
+              "\" gives the identifier " + names.back() + ", " + kImplementationName +
+              ": rename the key";
+      return false;
+    }
     const auto [place, added] = identifiers.emplace(names.back(), &entry);
     if (!added) {
       error = file + ":" + std::to_string(entry.line) + ": the keys \"" +
@@ -176,11 +213,18 @@ bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string&
     }
   }
 
-  const std::string scope = space + "::" + MakeIdentifier(FromUtf8(database));
+  const std::string space = MakeIdentifier(FromUtf8(database));
+  if (IsImplementationName(space)) {
+    error = "the database \"" + database + "\" gives the namespace " + space + ", " +
+            kImplementationName + ": rename the database";
+    return false;
+  }
+  const std::string scope = enclosing + "::" + space;
   std::ostringstream out;
   // The file's name alone, so that the header does not depend on where the tree lies.
   const std::string fileName = file.substr(file.find_last_of('/') + 1);
-  out << "// Generated by loc header from " << fileName << ": accessors for the texts of the\n"
+  out << "// Generated by loc header from " << CLiteralBody(fileName)
+      << ": accessors for the texts of the\n"
       << "// database \"" << CLiteralBody(database)
       << "\". Generate it again rather than edit it.\n"
       << "#pragma once\n\n"
@@ -189,25 +233,35 @@ bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string&
       << "#include <tuple>\n"
       << "#include <type_traits>\n\n"
       << "namespace " << scope << " {\n\n"
+      << "// Everything of internal linkage: each translation unit has its own copy, so that no\n"
+      << "// object of it is shared through the dynamic linker, and a plugin that uses it can be\n"
+      << "// unloaded.\n"
+      << "namespace {\n\n"
       << "// The keys as the base file writes them.\n"
       << "namespace keys {\n";
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string bytes = ToUtf8(entries[i].key);
-    out << "inline constexpr std::string_view " << names[i] << "{\"" << CLiteralBody(bytes)
+    out << "inline constexpr ::std::string_view " << names[i] << "{\"" << CLiteralBody(bytes)
         << "\", " << bytes.size() << "};\n";
   }
   out << "}  // namespace keys\n\n"
-      << "// Each key made a KQ_TString once, at the first call of its accessor.\n"
+      << "// Each key prepared once (made a KQ_TString and hashed), at the first call of one of\n"
+      << "// its accessors.\n"
       << "namespace detail {\n";
   for (size_t i = 0; i < entries.size(); ++i) {
-    out << "inline const KQ_TString& " << names[i] << "() {\n"
-        << "  static const KQ_TString key(keys::" << names[i] << ");\n"
+    out << "inline const ::localization::PreparedKey& " << names[i] << "() {\n"
+        << "  static const ::localization::PreparedKey key(keys::" << names[i] << ");\n"
         << "  return key;\n"
         << "}\n";
   }
   out << "}  // namespace detail\n";
-  for (size_t i = 0; i < entries.size(); ++i) WriteAccessor(out, entries[i], names[i], kinds[i]);
-  out << "\n}  // namespace " << scope << "\n";
+  // Each key's two accessors: through the service, and from a Texts given first (the more
+  // specialised template, so that a call with a Texts first takes it).
+  for (size_t i = 0; i < entries.size(); ++i) {
+    WriteAccessor(out, entries[i], names[i], kinds[i], false);
+    WriteAccessor(out, entries[i], names[i], kinds[i], true);
+  }
+  out << "\n}  // namespace\n\n}  // namespace " << scope << "\n";
   header = out.str();
   return true;
 }
@@ -265,7 +319,17 @@ int RunHeader(const Setup& setup, const Options& options) {
     std::cout << header;
     return kSuccess;
   }
-  if (!ReplaceFile(options.output, header, error)) {
+  // A regular file that holds the header already is left untouched, its time too, so that a
+  // build recompiles nothing for an edit of the base file that changes nothing in the header.
+  struct stat info;
+  std::string existing;
+  std::string unread;
+  if (stat(options.output.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      ReadWholeFile(options.output, existing, unread) && existing == header) {
+    return kSuccess;
+  }
+  // Written as check -o writes: into a device or FIFO, by replacement over anything else.
+  if (!WriteOutputFile(options.output, header, error)) {
     WriteError(error);
     return kFailure;
   }

@@ -24,15 +24,16 @@ int RunHeader(const Setup& setup, const Options& options);
 struct HeaderEntry {
   KQ_TString key;
   KQ_TString text;
-  int32_t line = 0;
+  int64_t line = 0;
 };
 
-// The header of the accessors of database `database` in namespace `space`::IDENT(database),
+// The header of the accessors of database `database` in namespace `enclosing`::IDENT(database),
 // from `entries` in key order; `file` names the base file in messages. Returns false with
-// `error` set to one line ("FILE:LINE: ...") for a text whose arguments cannot be read, or for
-// two keys that give one identifier.
+// `error` set to one line ("FILE:LINE: ...") for a text whose arguments cannot be read, for two
+// keys that give one identifier, or for a key or database whose identifier C++ reserves for the
+// implementation.
 bool MakeTextsHeader(const std::vector<HeaderEntry>& entries, const std::string& database,
-                     const std::string& space, const std::string& file, std::string& header,
+                     const std::string& enclosing, const std::string& file, std::string& header,
                      std::string& error);
 
 }  // namespace loc_tool

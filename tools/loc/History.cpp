@@ -96,11 +96,9 @@ std::string ShallowMessage(const std::string& directory) {
 // ---------------------------------------------------------------------------------------------
 // Texts as hashes.
 
-// The value of a key in one version of a file: 0 when the file lacks the key; otherwise the hash
-// of its text (as the parser reads it) shifted left by two, kPresent, and kReviewed when the
-// reviewed comment stands above its entry. Choice: texts are compared by a 64-bit hash, so that
-// thousands of versions of a file fit in memory; two different texts of one key hashing alike
-// would take a change for none, at odds of one in 2^62.
+// The value of a key in one version of a file: 0 when the file lacks the key; otherwise the
+// number of its text (as the parser reads it, see TextIds) shifted left by two, kPresent, and
+// kReviewed when the reviewed comment stands above its entry.
 using Values = std::vector<uint64_t>;
 constexpr uint64_t kPresent = 2;
 constexpr uint64_t kReviewed = 1;
@@ -111,26 +109,59 @@ uint64_t HashOf(const KQ_TString& text) {
   return std::hash<std::string_view>()(storage) ^ (text.IsWide() ? 0x9E3779B97F4A7C15ull : 0);
 }
 
+// A text's canonical storage and its form: equal exactly for equal texts.
+std::string StorageOf(const KQ_TString& text) {
+  std::string storage(text.StorageBytes(), text.StorageSize());
+  storage += text.IsWide() ? 'w' : 'l';
+  return storage;
+}
+
+// Every distinct text met in the versions of the files, numbered from 1. Choice: texts are
+// compared, never their hashes, so that no text built to collide with another passes for it;
+// each distinct text is kept once, which the versions of a file mostly share.
+class TextIds {
+ public:
+  // The numbers of `texts`, in order. Safe on several threads: one lock for the whole batch.
+  std::vector<uint64_t> Number(const std::vector<std::string>& texts) {
+    std::vector<uint64_t> ids;
+    ids.reserve(texts.size());
+    const std::lock_guard<std::mutex> lock(mLock);
+    for (const std::string& text : texts) {
+      ids.push_back(mIds.emplace(text, static_cast<uint64_t>(mIds.size()) + 1).first->second);
+    }
+    return ids;
+  }
+
+ private:
+  std::mutex mLock;
+  std::unordered_map<std::string, uint64_t> mIds;
+};
+
 bool SameText(uint64_t a, uint64_t b) { return (a >> 2) == (b >> 2); }
 
 // The keys that matter, the keys of the files as they are now, each given a slot.
 class KeySlots {
  public:
   int32_t Add(const KQ_TString& key) {
-    auto [it, inserted] = mSlots.emplace(HashOf(key), static_cast<int32_t>(mKeys.size()));
-    if (inserted) mKeys.push_back(key);
-    return it->second;
+    const int32_t found = Find(key);
+    if (found >= 0) return found;
+    mSlots.emplace(HashOf(key), static_cast<int32_t>(mKeys.size()));
+    mKeys.push_back(key);
+    return static_cast<int32_t>(mKeys.size() - 1);
   }
-  // The slot of `key`, or -1. A key that hashes like another is taken for it (one in 2^64).
+  // The slot of `key`, or -1: found by its hash, and the key itself confirmed.
   int32_t Find(const KQ_TString& key) const {
-    auto it = mSlots.find(HashOf(key));
-    return it == mSlots.end() ? -1 : it->second;
+    const auto [begin, end] = mSlots.equal_range(HashOf(key));
+    for (auto it = begin; it != end; ++it) {
+      if (mKeys[static_cast<size_t>(it->second)] == key) return it->second;
+    }
+    return -1;
   }
   int32_t Size() const { return static_cast<int32_t>(mKeys.size()); }
   const KQ_TString& Key(int32_t slot) const { return mKeys[static_cast<size_t>(slot)]; }
 
  private:
-  std::unordered_map<uint64_t, int32_t> mSlots;
+  std::unordered_multimap<uint64_t, int32_t> mSlots;
   std::vector<KQ_TString> mKeys;
 };
 
@@ -166,31 +197,34 @@ bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
   return false;
 }
 
-// Reads the values of the slots' keys from one version of a file.
+// Reads the texts of the slots' keys from one version of a file, and whether a reviewed comment
+// stands above each.
 class ValueReader final : public localization::detail::PropertiesObserver {
  public:
-  ValueReader(std::string_view bytes, const KeySlots& slots, Values& values)
-      : mBytes(bytes), mSlots(slots), mValues(values) {}
+  ValueReader(std::string_view bytes, const KeySlots& slots, Values& values,
+              std::vector<std::string>& texts)
+      : mBytes(bytes), mSlots(slots), mValues(values), mTexts(texts) {}
 
   void OnEntry(const KQ_TString& key, const KQ_TString& text,
                const localization::detail::TextPosition& at) override {
     const int32_t slot = mSlots.Find(key);
     if (slot < 0) return;
-    uint64_t value = (HashOf(text) << 2) | kPresent;
-    if (ReviewedAbove(mBytes, static_cast<size_t>(at.offset - (at.column - 1)))) {
-      value |= kReviewed;
-    }
-    mValues[static_cast<size_t>(slot)] = value;  // a key given twice keeps its last text
+    // A key given twice keeps its last text.
+    mValues[static_cast<size_t>(slot)] =
+        kPresent | (ReviewedAbove(mBytes, static_cast<size_t>(at.lineStart)) ? kReviewed : 0);
+    mTexts[static_cast<size_t>(slot)] = StorageOf(text);
   }
 
  private:
   std::string_view mBytes;
   const KeySlots& mSlots;
   Values& mValues;
+  std::vector<std::string>& mTexts;
 };
 
-Values ReadValues(std::string bytes, const KeySlots& slots) {
+Values ReadValues(std::string bytes, const KeySlots& slots, TextIds& ids) {
   Values values(static_cast<size_t>(slots.Size()), 0);
+  std::vector<std::string> texts(static_cast<size_t>(slots.Size()));
   localization::detail::TextMap map;
   if (bytes.find("reviewed") == std::string::npos) {
     // No reviewed comment: the parse without an observer, which does not count lines, is cheaper.
@@ -198,14 +232,24 @@ Values ReadValues(std::string bytes, const KeySlots& slots) {
     localization::detail::ParseProperties(stream, map);
     KQ_TString text;
     for (int32_t s = 0; s < slots.Size(); ++s) {
-      if (map.Find(slots.Key(s), text))
-        values[static_cast<size_t>(s)] = (HashOf(text) << 2) | kPresent;
+      if (!map.Find(slots.Key(s), text)) continue;
+      values[static_cast<size_t>(s)] = kPresent;
+      texts[static_cast<size_t>(s)] = StorageOf(text);
     }
-    return values;
+  } else {
+    ValueReader reader(bytes, slots, values, texts);
+    KQ_TMemoryStream stream(bytes);  // a copy: the reader looks at the comments of `bytes`
+    localization::detail::ParseProperties(stream, map, reader);
   }
-  ValueReader reader(bytes, slots, values);
-  KQ_TMemoryStream stream(bytes);  // a copy: the reader looks at the comments of `bytes`
-  localization::detail::ParseProperties(stream, map, reader);
+  std::vector<std::string> present;
+  for (size_t s = 0; s < values.size(); ++s) {
+    if (values[s] != 0) present.push_back(std::move(texts[s]));
+  }
+  const std::vector<uint64_t> numbers = ids.Number(present);
+  size_t next = 0;
+  for (uint64_t& value : values) {
+    if (value != 0) value |= numbers[next++] << 2;
+  }
   return values;
 }
 
@@ -226,18 +270,61 @@ class TreeReader {
   TreeReader(git_repository* repository, const git_tree* root)
       : mRepository(repository), mRoot(root) {}
 
-  // The id of the blob at `path` (a '/'-separated path from the top), or nullptr.
+  // The id of the blob of the file at `path` (a '/'-separated path from the top), read through
+  // symbolic links as the work tree reads them: a link, as the file's name or on its way, leads
+  // to its target, relative to the link's directory. nullptr for no file there, and for a link
+  // that leads out of the tree (an absolute target, or above the top) or that is one of more
+  // than kMaxLinks followed, a loop among them.
   const git_oid* BlobAt(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const git_tree* tree = slash == std::string::npos ? mRoot : Subtree(path.substr(0, slash));
-    if (tree == nullptr) return nullptr;
-    const git_tree_entry* entry =
-        git_tree_entry_byname(tree, slash == std::string::npos ? path.c_str() : &path[slash + 1]);
-    if (entry == nullptr || git_tree_entry_type(entry) != GIT_OBJECT_BLOB) return nullptr;
-    return git_tree_entry_id(entry);
+    std::vector<std::string> pending;  // the components still to follow, the next one last
+    PushComponents(path, pending);
+    std::string directory;  // the real path of the tree reached, "" for the top
+    int links = 0;
+    while (!pending.empty()) {
+      const std::string name = std::move(pending.back());
+      pending.pop_back();
+      if (name.empty() || name == ".") continue;
+      if (name == "..") {
+        if (directory.empty()) return nullptr;
+        const size_t slash = directory.rfind('/');
+        directory.erase(slash == std::string::npos ? 0 : slash);
+        continue;
+      }
+      const git_tree* tree = directory.empty() ? mRoot : Subtree(directory);
+      if (tree == nullptr) return nullptr;
+      const git_tree_entry* entry = git_tree_entry_byname(tree, name.c_str());
+      if (entry == nullptr) return nullptr;
+      if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK) {
+        const std::string target = BlobBytes(mRepository, *git_tree_entry_id(entry));
+        if (++links > kMaxLinks || target.empty() || target[0] == '/') return nullptr;
+        PushComponents(target, pending);
+        continue;
+      }
+      if (pending.empty()) {
+        return git_tree_entry_type(entry) == GIT_OBJECT_BLOB ? git_tree_entry_id(entry) : nullptr;
+      }
+      if (git_tree_entry_type(entry) != GIT_OBJECT_TREE) return nullptr;
+      directory += (directory.empty() ? "" : "/") + name;
+    }
+    return nullptr;  // the path names the top
   }
 
  private:
+  // As Linux follows at most 40 links in the resolution of one path (SYMLOOP_MAX).
+  static constexpr int kMaxLinks = 40;
+
+  // Puts the components of `path` onto `pending`, so that the first is taken next.
+  static void PushComponents(const std::string& path, std::vector<std::string>& pending) {
+    std::vector<std::string> components;
+    for (size_t start = 0;;) {
+      const size_t slash = path.find('/', start);
+      components.push_back(path.substr(start, slash - start));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    pending.insert(pending.end(), components.rbegin(), components.rend());
+  }
+
   const git_tree* Subtree(const std::string& directory) {
     auto it = mSubtrees.find(directory);
     if (it != mSubtrees.end()) return it->second.get();
@@ -344,15 +431,33 @@ struct Node {
 };
 
 // The blobs met, each once: its id, and for the work tree's own files their content.
+// A blob is read for the keys of one database (its group): the same bytes in the files of two
+// databases are two entries.
 struct BlobTable {
   std::vector<git_oid> ids;
+  std::vector<int32_t> groups;
   std::vector<const std::string*> contents;  // nullptr: read from the repository
-  std::unordered_map<git_oid, int32_t, OidHash, OidEqual> index;
+  struct Place {
+    git_oid id;
+    int32_t group;
+  };
+  struct PlaceHash {
+    size_t operator()(const Place& p) const noexcept {
+      return OidHash()(p.id) ^ (static_cast<size_t>(p.group) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  struct PlaceEqual {
+    bool operator()(const Place& a, const Place& b) const noexcept {
+      return a.group == b.group && OidEqual()(a.id, b.id);
+    }
+  };
+  std::unordered_map<Place, int32_t, PlaceHash, PlaceEqual> index;
 
-  int32_t Intern(const git_oid& id, const std::string* content = nullptr) {
-    auto [it, inserted] = index.emplace(id, static_cast<int32_t>(ids.size()));
+  int32_t Intern(const git_oid& id, int32_t group, const std::string* content = nullptr) {
+    auto [it, inserted] = index.emplace(Place{id, group}, static_cast<int32_t>(ids.size()));
     if (inserted) {
       ids.push_back(id);
+      groups.push_back(group);
       contents.push_back(content);
     }
     return it->second;
@@ -449,9 +554,11 @@ CommitNote NoteOf(git_repository* repository, const git_oid& id, const ShortIds&
 }
 
 // The slot of each key that a "Loc-Reviewed: LOCALE KEY..." trailer of `message` names, for
-// every followed file of that locale. Choice: the locale is written as in the file names.
+// every followed file of that locale (file f has the slots slots[group[f]]). Choice: the locale
+// is written as in the file names.
 void ReadTrailers(const char* message, const std::vector<std::string>& locales,
-                  const KeySlots& slots, Node& node) {
+                  const std::vector<KeySlots>& slots, const std::vector<int32_t>& group,
+                  Node& node) {
   if (message == nullptr || std::strstr(message, kReviewedTrailer) == nullptr) return;
   git_message_trailer_array trailers{};
   if (git_message_trailers(&trailers, message) < 0) return;  // no trailers to read
@@ -470,10 +577,11 @@ void ReadTrailers(const char* message, const std::vector<std::string>& locales,
     }
     for (size_t w = 1; w < words.size(); ++w) {
       const icu::UnicodeString key = icu::UnicodeString::fromUTF8(words[w]);
-      const int32_t slot = slots.Find(KQ_TString(key.getBuffer(), key.length()));
-      if (slot < 0) continue;
+      const KQ_TString named(key.getBuffer(), key.length());
       for (size_t f = 0; f < locales.size(); ++f) {
-        if (locales[f] == words[0]) node.reviewed.emplace(static_cast<int32_t>(f), slot);
+        if (locales[f] != words[0]) continue;
+        const int32_t slot = slots[static_cast<size_t>(group[f])].Find(named);
+        if (slot >= 0) node.reviewed.emplace(static_cast<int32_t>(f), slot);
       }
     }
   }
@@ -613,14 +721,24 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   std::map<std::string, const std::string*> current;
   for (const auto& [name, bytes] : files) current[name] = &bytes;
 
-  // The keys that matter: those of the files now, with their current texts.
-  KeySlots slots;
+  // The keys that matter: those of the files now, with their current texts, in one set of slots
+  // per database (a base file and its translations), so that a version of a file holds values
+  // for the keys of its own database alone.
+  std::vector<int32_t> group(names.size(), -1);
+  int32_t groups = 0;
+  for (const auto& [t, b] : pairs) {
+    if (group[static_cast<size_t>(b)] < 0) group[static_cast<size_t>(b)] = groups++;
+    group[static_cast<size_t>(t)] = group[static_cast<size_t>(b)];
+  }
+  std::vector<KeySlots> slotsOf(static_cast<size_t>(groups));
+  auto slotsOfFile = [&](size_t f) -> KeySlots& { return slotsOf[static_cast<size_t>(group[f])]; };
   std::vector<localization::detail::TextMap> now(names.size());
   for (size_t f = 0; f < names.size(); ++f) {
     auto it = current.find(names[f]);
     if (it == current.end()) continue;
     KQ_TMemoryStream stream(*it->second);
     localization::detail::ParseProperties(stream, now[f]);
+    KeySlots& slots = slotsOfFile(f);
     now[f].ForEachInOrder([&slots](const KQ_TString& key, const KQ_TString&) { slots.Add(key); });
   }
 
@@ -663,11 +781,11 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     const git_commit* commit = mine->commit.get();
     TreeReader& reader = mine->reader;
     const Paths& paths = *pathsOf[i];
-    for (const std::string& path : paths) {
-      const git_oid* blob = reader.BlobAt(path);
-      node.blobs.push_back(blob == nullptr ? -1 : blobs.Intern(*blob));
+    for (size_t f = 0; f < paths.size(); ++f) {
+      const git_oid* blob = reader.BlobAt(paths[f]);
+      node.blobs.push_back(blob == nullptr ? -1 : blobs.Intern(*blob, group[f]));
     }
-    ReadTrailers(git_commit_message(commit), locales, slots, node);
+    ReadTrailers(git_commit_message(commit), locales, slotsOf, group, node);
     for (unsigned p = 0; p < git_commit_parentcount(commit); ++p) {
       auto parent = indexOf.find(*git_commit_parent_id(commit, p));
       if (parent == indexOf.end()) continue;  // before --since
@@ -685,16 +803,16 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   // The work tree, one more change on top of HEAD.
   Node workTree;
   if (!nodes.empty()) workTree.parents.push_back(0);
-  for (const std::string& name : names) {
-    auto it = current.find(name);
+  for (size_t f = 0; f < names.size(); ++f) {
+    auto it = current.find(names[f]);
     if (it == current.end()) {
       workTree.blobs.push_back(-1);
       continue;
     }
     git_oid id;
     Require(git_odb_hash(&id, it->second->data(), it->second->size(), GIT_OBJECT_BLOB),
-            "cannot hash " + name);
-    workTree.blobs.push_back(blobs.Intern(id, it->second));
+            "cannot hash " + names[f]);
+    workTree.blobs.push_back(blobs.Intern(id, group[f], it->second));
   }
   nodes.push_back(std::move(workTree));
   const auto workTreeIndex = static_cast<int32_t>(nodes.size() - 1);
@@ -702,12 +820,16 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   // Every blob parsed once.
   const std::string gitDirectory = git_repository_path(repo);
   std::vector<Values> values(blobs.ids.size());
+  TextIds textIds;
   OnThreads(gitDirectory, blobs.ids.size(), [&](git_repository* own, size_t blob) {
-    values[blob] = ReadValues(BytesOf(own, blobs, blob), slots);
+    values[blob] = ReadValues(BytesOf(own, blobs, blob),
+                              slotsOf[static_cast<size_t>(blobs.groups[blob])], textIds);
   });
-  const Values absent(static_cast<size_t>(slots.Size()), 0);
-  auto valuesOf = [&](int32_t blob) -> const Values& {
-    return blob < 0 ? absent : values[static_cast<size_t>(blob)];
+  std::vector<Values> absent;  // per group: a file without any of its keys
+  for (const KeySlots& slots : slotsOf) absent.emplace_back(static_cast<size_t>(slots.Size()), 0);
+  // The values of `blob` (-1: none) of file f.
+  auto valuesOf = [&](size_t f, int32_t blob) -> const Values& {
+    return blob < 0 ? absent[static_cast<size_t>(group[f])] : values[static_cast<size_t>(blob)];
   };
 
   // Parents before children: for each file and key, the commit that gave it its value. A
@@ -736,16 +858,17 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
         mine[f] = intro[static_cast<size_t>(node.parents[0])][f];
         continue;
       }
-      auto answers = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(slots.Size()), -1);
-      const Values& own = valuesOf(blob);
-      for (int32_t s = 0; s < slots.Size(); ++s) {
+      const int32_t keys = slotsOfFile(f).Size();
+      auto answers = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(keys), -1);
+      const Values& own = valuesOf(f, blob);
+      for (int32_t s = 0; s < keys; ++s) {
         const uint64_t value = own[static_cast<size_t>(s)];
         if (value == 0) continue;
         int32_t from = at;
         if (!named || node.reviewed.count({static_cast<int32_t>(f), s}) == 0) {
           for (int32_t p : node.parents) {
             const uint64_t held =
-                valuesOf(nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
+                valuesOf(f, nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
             // A parent holds the value when it has the same text; for a translation, a reviewed
             // comment that the parent lacks makes this commit its change.
             const bool holds =
@@ -778,13 +901,15 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   const std::vector<Introductions>& last = intro[static_cast<size_t>(workTreeIndex)];
   const Node& workNode = nodes[static_cast<size_t>(workTreeIndex)];
   for (const auto& [t, b] : pairs) {
-    const Values& translation = valuesOf(workNode.blobs[static_cast<size_t>(t)]);
-    const Values& base = valuesOf(workNode.blobs[static_cast<size_t>(b)]);
-    for (int32_t s = 0; s < slots.Size(); ++s) {
+    const auto tf = static_cast<size_t>(t);
+    const auto bf = static_cast<size_t>(b);
+    const Values& translation = valuesOf(tf, workNode.blobs[tf]);
+    const Values& base = valuesOf(bf, workNode.blobs[bf]);
+    for (int32_t s = 0; s < slotsOfFile(tf).Size(); ++s) {
       if (translation[static_cast<size_t>(s)] == 0 || base[static_cast<size_t>(s)] == 0) continue;
       const int32_t change = (*last[static_cast<size_t>(t)])[static_cast<size_t>(s)];
       const int32_t thenBlob = nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(b)];
-      const uint64_t then = valuesOf(thenBlob)[static_cast<size_t>(s)];
+      const uint64_t then = valuesOf(bf, thenBlob)[static_cast<size_t>(s)];
       if (then != 0 && SameText(then, base[static_cast<size_t>(s)])) continue;
       findings.push_back(
           Finding{t, b, s, then, (*last[static_cast<size_t>(b)])[static_cast<size_t>(s)]});
@@ -792,7 +917,7 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   }
 
   // The old base texts, for the messages: read from as few blobs as hold them all. Any blob
-  // whose value of the key is the one sought holds the text (the value is the text's hash).
+  // whose value of the key is the one sought holds the text (the value numbers the text).
   std::vector<int32_t> readers;  // blobs to read the old texts from
   std::vector<int32_t> readerOf(findings.size(), -1);
   for (size_t i = 0; i < findings.size(); ++i) {
@@ -823,7 +948,7 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   const ShortIds shortIds(std::move(walked));
   for (size_t i = 0; i < findings.size(); ++i) {
     const Finding& finding = findings[i];
-    const KQ_TString& key = slots.Key(finding.slot);
+    const KQ_TString& key = slotsOfFile(static_cast<size_t>(finding.base)).Key(finding.slot);
     OutdatedTranslation found;
     now[static_cast<size_t>(finding.base)].Find(key, found.baseNow);
     if (readerOf[i] >= 0) {

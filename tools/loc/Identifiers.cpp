@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace loc_tool {
 
 namespace {
 
-// The C++20 keywords and alternative tokens, and the two names that the generated namespace
-// holds beside the accessors: "keys" (the key constants) and "detail" (the key objects).
+// The C++20 keywords and alternative tokens, and the names of the generated header's own: "keys"
+// (the key constants) and "detail" (the key objects), which the namespace holds beside the
+// accessors, and "A", the accessors' template parameter. Every other name the header uses is
+// qualified (::KQ_TString, ::std::) or local to a function, where no accessor's name disturbs it.
 constexpr const char* kReservedNames[] = {
     "alignas",       "alignof",     "and",
     "and_eq",        "asm",         "auto",
@@ -42,7 +45,12 @@ constexpr const char* kReservedNames[] = {
     "using",         "virtual",     "void",
     "volatile",      "wchar_t",     "while",
     "xor",           "xor_eq",      "keys",
-    "detail",
+    "detail",        "A",
+};
+
+// The names that compilers define as macros beside the generated header, in byte order.
+constexpr const char* kMacroNames[] = {
+#include "MacroNames.inc"
 };
 
 bool IsIdentifierChar(char16_t c) {
@@ -53,10 +61,19 @@ bool IsIdentifierChar(char16_t c) {
 bool IsReserved(const std::string& name) {
   return std::find_if(std::begin(kReservedNames), std::end(kReservedNames),
                       [&name](const char* reserved) { return name == reserved; }) !=
-         std::end(kReservedNames);
+             std::end(kReservedNames) ||
+         std::binary_search(std::begin(kMacroNames), std::end(kMacroNames), name,
+                            [](const auto& a, const auto& b) {
+                              return std::string_view(a) < std::string_view(b);
+                            });
 }
 
 }  // namespace
+
+bool IsImplementationName(const std::string& name) {
+  return (name.size() >= 2 && name[0] == '_' &&
+          (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')));
+}
 
 // A namespace given on the command line is used as written, not mangled.
 bool IsPlainIdentifier(const std::string& name) {
@@ -64,7 +81,7 @@ bool IsPlainIdentifier(const std::string& name) {
   for (char c : name) {
     if (!IsIdentifierChar(static_cast<unsigned char>(c))) return false;
   }
-  return !IsReserved(name);
+  return !IsReserved(name) && !IsImplementationName(name);
 }
 
 std::string MakeIdentifier(const KQ_TString& text) {

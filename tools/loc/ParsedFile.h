@@ -46,7 +46,7 @@ struct Entry {
   bool brokenContinuation = false;  // its text ends in a blank escaped where a continuation was
                                     // meant (reported by the continuation check)
   std::vector<ContinuedKey> continuedKeys;  // its continued lines that read like entries
-  int32_t lastLine = 0;                     // the line its text ends on
+  int64_t lastLine = 0;                     // the line its text ends on
 };
 
 struct ParsedFile {

@@ -62,37 +62,68 @@ bool SetMatches(const std::string& glob, size_t g, char c, size_t& end) {
   return found != negated && c != '/';
 }
 
-bool Matches(const std::string& glob, size_t g, const std::string& path, size_t p) {
-  while (g < glob.size()) {
-    const char c = glob[g];
-    if (c == '*') {
+// Whether `glob` matches the whole of `path`. Read as an automaton whose states are the places in
+// the glob, all of them followed at once over the path, so that the time is the product of the
+// two lengths whatever the stars: trying each way of matching a star in turn took time
+// exponential in their number.
+bool Matches(const std::string& glob, const std::string& path) {
+  // The glob's pieces: a star (any run but '/'), a double star (any run), or one character that
+  // stands at glob[start] (itself, '?', or a set up to `end`).
+  struct Piece {
+    enum Kind : uint8_t { kStar, kAnyStar, kOne } kind;
+    size_t start;
+  };
+  std::vector<Piece> pieces;
+  for (size_t g = 0; g < glob.size();) {
+    if (glob[g] == '*') {
       const bool any = g + 1 < glob.size() && glob[g + 1] == '*';
-      const size_t rest = g + (any ? 2 : 1);
-      for (size_t q = p;; ++q) {
-        if (Matches(glob, rest, path, q)) return true;
-        if (q == path.size() || (!any && path[q] == '/')) return false;
-      }
+      pieces.push_back({any ? Piece::kAnyStar : Piece::kStar, g});
+      g += any ? 2 : 1;
+      continue;
     }
-    if (p == path.size()) return false;
-    if (c == '?') {
-      if (path[p] == '/') return false;
-    } else if (c == '[') {
-      size_t end = g;
-      const bool match = SetMatches(glob, g, path[p], end);
-      if (end != g) {
-        if (!match) return false;
-        g = end;
-        ++p;
-        continue;
-      }
-      if (path[p] != '[') return false;
-    } else if (c != path[p]) {
-      return false;
-    }
-    ++g;
-    ++p;
+    pieces.push_back({Piece::kOne, g});
+    size_t end = g;
+    if (glob[g] == '[') SetMatches(glob, g, 'a', end);
+    g = end != g ? end : g + 1;
   }
-  return p == path.size();
+  auto one = [&glob](size_t g, char c) {
+    if (glob[g] == '?') return c != '/';
+    size_t end = g;
+    if (glob[g] == '[') {
+      const bool match = SetMatches(glob, g, c, end);
+      if (end != g) return match;
+    }
+    return glob[g] == c;
+  };
+  // active[i]: the path read so far leaves the glob at piece i; a star may match nothing.
+  std::vector<char> active(pieces.size() + 1, 0);
+  std::vector<char> next(pieces.size() + 1, 0);
+  auto close = [&pieces](std::vector<char>& states) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (states[i] && pieces[i].kind != Piece::kOne) states[i + 1] = 1;
+    }
+  };
+  active[0] = 1;
+  close(active);
+  for (const char c : path) {
+    std::fill(next.begin(), next.end(), 0);
+    bool any = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (!active[i]) continue;
+      const Piece& piece = pieces[i];
+      if (piece.kind == Piece::kAnyStar || (piece.kind == Piece::kStar && c != '/')) {
+        next[i] = 1;
+        any = true;
+      } else if (piece.kind == Piece::kOne && one(piece.start, c)) {
+        next[i + 1] = 1;
+        any = true;
+      }
+    }
+    if (!any) return false;
+    close(next);
+    active.swap(next);
+  }
+  return active[pieces.size()] != 0;
 }
 
 bool Excluded(const std::string& relative, const std::vector<std::string>& excludes) {
@@ -112,22 +143,22 @@ bool Kept(const KQ_TString& key, const std::vector<KeepRule>& keep) {
 }  // namespace
 
 bool GlobMatches(const std::string& glob, const std::string& path) {
-  if (glob.find('/') != std::string::npos) return Matches(glob, 0, path, 0);
+  if (glob.find('/') != std::string::npos) return Matches(glob, path);
   for (size_t begin = 0; begin <= path.size();) {
     const size_t end = std::min(path.find('/', begin), path.size());
-    if (Matches(glob, 0, path.substr(begin, end - begin), 0)) return true;
+    if (Matches(glob, path.substr(begin, end - begin))) return true;
     begin = end + 1;
   }
   return false;
 }
 
-std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
+std::vector<std::pair<std::string, std::string>> ListSourceFiles(
     const std::vector<std::string>& roots, const std::vector<std::string>& excludes) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& root : roots) {
     std::error_code error;
     if (fs::is_regular_file(root, error)) {
-      files.emplace_back(root, ReadWhole(root));
+      files.emplace_back(root, root);
       continue;
     }
     if (!fs::is_directory(root, error)) {
@@ -151,12 +182,21 @@ std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
     if (error) throw std::runtime_error("cannot list " + root + ": " + error.message());
     std::sort(relatives.begin(), relatives.end());
     for (const std::string& relative : relatives) {
-      const fs::path path = fs::path(root) / relative;
-      files.emplace_back(path.generic_string(), ReadWhole(path));
+      const std::string path = (fs::path(root) / relative).generic_string();
+      files.emplace_back(path, path);
     }
   }
   return files;
 }
+
+std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
+    const std::vector<std::string>& roots, const std::vector<std::string>& excludes) {
+  std::vector<std::pair<std::string, std::string>> files = ListSourceFiles(roots, excludes);
+  for (auto& [name, path] : files) path = ReadWhole(path);
+  return files;
+}
+
+std::string ReadSourceFile(const std::string& path) { return ReadWhole(path); }
 
 std::vector<KeepRule> ParseKeepList(const std::string& bytes) {
   std::vector<KeepRule> rules;
@@ -207,7 +247,7 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
 
   std::set<KQ_TString> literals;
   std::set<std::pair<std::string, std::string>> names;  // (database identifier, key identifier)
-  for (const auto& [name, bytes] : sources.files) {
+  auto scan = [&](const std::string& name, const std::string& bytes) {
     for (KeyUse& use : FindKeyUses(bytes, sources.headerNamespace)) {
       if (use.kind != KeyUseKind::kLiteral) {
         names.emplace(std::move(use.scope), std::move(use.name));
@@ -244,9 +284,11 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
       }
       literals.insert(std::move(use.key));
     }
-  }
+  };
+  for (const auto& [name, bytes] : sources.files) scan(name, bytes);
+  for (const auto& [name, path] : sources.paths) scan(name, ReadSourceFile(path));
 
-  const size_t count = sources.files.size();
+  const size_t count = sources.files.size() + sources.paths.size();
   const std::string files = std::to_string(count) + (count == 1 ? " file" : " files");
   // Only the base files count: a used-at-runtime comment in a translation file says nothing.
   for (const CheckedBase& base : bases) {

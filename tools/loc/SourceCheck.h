@@ -22,8 +22,11 @@ struct KeepRule {
 struct SourceOptions {
   bool given = false;  // --sources was given: the sources are checked, and unused-key reported
   std::vector<std::pair<std::string, std::string>> files;  // (name as reported, bytes)
-  std::vector<KeepRule> keep;                              // keys built at run time
-  std::string headerNamespace = "loc_texts";               // the generated header's namespace
+  // Files read one at a time as they are scanned, after `files`, so that the memory of a scan
+  // follows the largest file and not all of them: (name as reported, path).
+  std::vector<std::pair<std::string, std::string>> paths;
+  std::vector<KeepRule> keep;                 // keys built at run time
+  std::string headerNamespace = "loc_texts";  // the generated header's namespace
 };
 
 // The base file of one checked database; `file` is null when the database has none.
@@ -39,6 +42,14 @@ struct CheckedBase {
 // root that does not exist, std::runtime_error naming a file that cannot be read.
 std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
     const std::vector<std::string>& roots, const std::vector<std::string>& excludes);
+
+// The same files unread: (name as reported, path), for SourceOptions::paths. Throws as
+// ReadSourceFiles does, but for the files' contents.
+std::vector<std::pair<std::string, std::string>> ListSourceFiles(
+    const std::vector<std::string>& roots, const std::vector<std::string>& excludes);
+
+// The bytes of the file at `path`; throws std::runtime_error naming it when it cannot be read.
+std::string ReadSourceFile(const std::string& path);
 
 // True when the glob matches `path` ('/'-separated, relative): '*' any run of characters but
 // '/', '**' any run, '?' one character but '/', "[abc]", "[a-z]" and "[!abc]" one of a set.

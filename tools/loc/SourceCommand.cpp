@@ -57,7 +57,7 @@ SourceOptions ResolveSources(const Options& options) {
     return sources;
   }
   sources.given = true;
-  sources.files = ReadSourceFiles(options.sources, options.sourcesExclude);
+  sources.paths = ListSourceFiles(options.sources, options.sourcesExclude);
   for (const std::string& path : options.keep) {
     for (KeepRule& rule : ReadKeepFile(path)) sources.keep.push_back(std::move(rule));
   }

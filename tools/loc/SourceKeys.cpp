@@ -3,20 +3,33 @@
 #include "SourceKeys.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 namespace loc_tool {
 
 namespace {
 
-// The text after phase 2 (lines spliced at backslash-newline), with the offset in the original
-// text of each of its bytes; origin has one more element, the end of the text.
+// The text after phase 2 (lines spliced at backslash-newline), with where each run of it between
+// splices starts: (offset in `text`, offset in the original text), the first at (0, 0). A run
+// is copied byte for byte, so that a splice costs one pair and the rest nothing.
 struct SplicedText {
   std::string text;
-  std::vector<size_t> origin;
+  std::vector<std::pair<size_t, size_t>> runs;
+
+  // The offset in the original text of the byte at `pos` (the end of the text for its size).
+  size_t Origin(size_t pos) const {
+    pos = std::min(pos, text.size());
+    const auto after = std::upper_bound(
+        runs.begin(), runs.end(), pos,
+        [](size_t p, const std::pair<size_t, size_t>& run) { return p < run.first; });
+    const auto& run = *(after - 1);
+    return run.second + (pos - run.first);
+  }
 };
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -33,21 +46,24 @@ bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || IsDigit(c); }
 SplicedText Splice(const std::string& source) {
   SplicedText out;
   out.text.reserve(source.size());
-  out.origin.reserve(source.size() + 1);
+  out.runs.emplace_back(0, 0);
   for (size_t i = 0; i < source.size();) {
     if (source[i] == '\\') {
       size_t j = i + 1;
       while (j < source.size() && IsBlank(source[j])) ++j;
       if (j < source.size() && IsLineEnd(source[j])) {
         i = j + (source[j] == '\r' && j + 1 < source.size() && source[j + 1] == '\n' ? 2 : 1);
+        if (out.runs.back().first == out.text.size()) {
+          out.runs.back().second = i;
+        } else {
+          out.runs.emplace_back(out.text.size(), i);
+        }
         continue;
       }
     }
     out.text += source[i];
-    out.origin.push_back(i);
     ++i;
   }
-  out.origin.push_back(source.size());
   return out;
 }
 
@@ -63,25 +79,26 @@ struct StringToken {
   std::string suffix;  // a user-defined-literal suffix, if any
 };
 
-enum class TokenKind : uint8_t { kIdentifier, kString, kPunctuator, kBarrier };
+// kOther stands for a run of anything that no pattern looks at: other punctuators, identifiers
+// and literals where no use can stand, and the end of a macro's body.
+enum class TokenKind : uint8_t { kIdentifier, kString, kPunctuator, kOther };
 
+// 16 bytes, for a text of short tokens makes many.
 struct Token {
-  TokenKind kind;
-  std::string_view text;  // identifier or punctuator, in the lexer's spliced text
-  size_t at;              // offset in the original text of its first byte
-  uint32_t string = 0;    // kString: its index among the lexer's string literals
+  const char* data = nullptr;  // its first byte in the lexer's spliced text
+  uint32_t size = 0;           // identifier, punctuator: its length; kString: its index
+  TokenKind kind = TokenKind::kOther;
+  bool otherTranslate = false;  // the identifier Translate, which the source shows is not Loc's
+
+  std::string_view Text() const { return {data, size}; }
 };
 
 enum class Condition : uint8_t { kFalse, kTrue, kUnknown };
 
 // The value of the condition of #if or #elif when it is an integer or true/false; any other
 // may hold.
+// The condition comes with its comments made blanks.
 Condition Evaluate(std::string condition) {
-  for (size_t at; (at = condition.find("/*")) != std::string::npos;) {
-    const size_t end = condition.find("*/", at + 2);
-    condition.replace(at, end == std::string::npos ? std::string::npos : end + 2 - at, " ");
-  }
-  condition = condition.substr(0, condition.find("//"));
   const size_t begin = condition.find_first_not_of(" \t\f\v");
   if (begin == std::string::npos) return Condition::kUnknown;
   condition = condition.substr(begin, condition.find_last_not_of(" \t\f\v") + 1 - begin);
@@ -153,30 +170,178 @@ class Lexer {
 
   void Emit(Token token, StringToken* string = nullptr) {
     if (!Active() || (mInDirective && !mEmitDirective)) return;
+    Push(token, string);
+  }
+
+  static bool Is(const Token* token, TokenKind kind, std::string_view text = {}) {
+    return token != nullptr && token->kind == kind && (text.empty() || token->Text() == text);
+  }
+  const Token* Back(size_t n) const {
+    return mTokens.size() >= n ? &mTokens[mTokens.size() - n] : nullptr;
+  }
+
+  // Appends `token`, or kOther for it where no pattern of UseFinder can look at it, one kOther
+  // for a run of them, so that the tokens kept grow with the text where uses may stand and not
+  // with the rest (a file of ';', an array of numbers). A pattern reads: Translate or KQ_TString,
+  // then '(' or '{', then literals, then ')' or '}', then ',' or ')'; or identifiers joined by
+  // '::', the last one before '('. So an identifier counts beside a '::' or as one of those two
+  // words; '(' and '{' after a counted identifier; a literal after those or after a literal;
+  // ')', '}' and ',' after a literal or after a ')' or '}' that follows one; '::' but after '::'.
+  void Push(Token token, StringToken* string) {
+    using K = TokenKind;
+    // What a call of Translate is a call of, and the declarations it may name, are read from the
+    // tokens as they come, before the run of them that no pattern reads is given up.
+    if (token.kind == K::kPunctuator) NoteDeclaration(token.Text());
+    if (Is(&token, K::kIdentifier, "Translate")) token.otherTranslate = OtherTranslate();
+    Remember(token);
+    const bool scope = Is(&token, K::kPunctuator, "::");
+    const Token* last = Back(1);
+    if (Is(last, K::kIdentifier) && last->Text() != "Translate" && last->Text() != "KQ_TString" &&
+        !Is(Back(2), K::kPunctuator, "::") && !scope) {
+      mTokens.pop_back();  // a plain identifier that no '::' joins: kOther
+      if (!Is(Back(1), K::kOther)) mTokens.push_back(Token{});
+      last = Back(1);
+    }
+    const Token* before = Back(2);
+    bool keep = false;
+    switch (token.kind) {
+      case K::kIdentifier:
+        keep = true;
+        break;
+      case K::kString:
+        keep =
+            Is(last, K::kString) ||
+            ((Is(last, K::kPunctuator, "(") || Is(last, K::kPunctuator, "{")) &&
+             (Is(before, K::kIdentifier, "Translate") || Is(before, K::kIdentifier, "KQ_TString")));
+        break;
+      case K::kPunctuator:
+        if (token.Text() == "(" || token.Text() == "{") {
+          keep = Is(last, K::kIdentifier);
+        } else if (token.Text() == ")" || token.Text() == "}" || token.Text() == ",") {
+          keep = Is(last, K::kString) ||
+                 ((Is(last, K::kPunctuator, ")") || Is(last, K::kPunctuator, "}")) &&
+                  Is(before, K::kString));
+        } else {
+          keep = scope && !Is(last, K::kPunctuator, "::");
+        }
+        break;
+      case K::kOther:
+        break;
+    }
+    if (!keep) {
+      if (!Is(last, K::kOther)) mTokens.push_back(Token{});
+      return;
+    }
     if (string != nullptr) {
-      token.string = static_cast<uint32_t>(mStrings.size());
+      token.size = static_cast<uint32_t>(mStrings.size());
       mStrings.push_back(std::move(*string));
     }
     mTokens.push_back(token);
   }
 
+  // The last tokens as they came, kept or not: enough to read "Type& name;" and "x.Translate".
+  struct Recent {
+    std::string_view text;
+    TokenKind kind = TokenKind::kOther;
+  };
+  void Remember(const Token& token) {
+    mRecent[mRecentNext % mRecent.size()] = {
+        token.kind == TokenKind::kString ? std::string_view() : token.Text(), token.kind};
+    ++mRecentNext;
+  }
+  // The n-th last token (1: the last), or null.
+  const Recent* RecentAt(size_t n) const {
+    if (n == 0 || n > mRecentNext || n > mRecent.size()) return nullptr;
+    return &mRecent[(mRecentNext - n) % mRecent.size()];
+  }
+  bool RecentIs(size_t n, TokenKind kind, std::string_view text = {}) const {
+    const Recent* r = RecentAt(n);
+    return r != nullptr && r->kind == kind && (text.empty() || r->text == text);
+  }
+  // Before `punctuator`: "Type [const] [&*]... name" declares name with Type, noted as another
+  // type's object unless Type is Loc or auto.
+  void NoteDeclaration(std::string_view punctuator) {
+    using K = TokenKind;
+    if (punctuator != "=" && punctuator != ";" && punctuator != "," && punctuator != ")" &&
+        punctuator != "{" && punctuator != "(") {
+      return;
+    }
+    if (!RecentIs(1, K::kIdentifier)) return;
+    size_t type = 2;
+    while (RecentIs(type, K::kPunctuator, "&") || RecentIs(type, K::kPunctuator, "*") ||
+           RecentIs(type, K::kPunctuator, "&&") || RecentIs(type, K::kIdentifier, "const")) {
+      ++type;
+    }
+    if (!RecentIs(type, K::kIdentifier)) return;
+    const std::string_view typeName = RecentAt(type)->text;
+    if (typeName == "return" || typeName == "throw" || typeName == "delete") return;  // no type
+    mDeclaredOther[RecentAt(1)->text] = typeName != "auto" && typeName != "Loc";
+  }
+  // True when the source shows that the Translate that comes now is no call of the service: a
+  // function of another class or namespace (Other::Translate), a member of this object, or of an
+  // object declared before in the file with another type than Loc (MockTranslator tr;
+  // tr.Translate). Choice: where the source does not show the type (a parameter of a template,
+  // auto, the result of another call), the call counts as the service's.
+  bool OtherTranslate() const {
+    using K = TokenKind;
+    if (RecentIs(1, K::kPunctuator, "::")) {
+      return RecentIs(2, K::kIdentifier) && RecentAt(2)->text != "Loc";
+    }
+    if (!RecentIs(1, K::kPunctuator, ".") && !RecentIs(1, K::kPunctuator, "->")) return false;
+    if (!RecentIs(2, K::kIdentifier)) return false;
+    if (RecentAt(2)->text == "this") return true;
+    const auto declared = mDeclaredOther.find(RecentAt(2)->text);
+    return declared != mDeclaredOther.end() && declared->second;
+  }
+
   void EndLine() {
     // A macro's body stands alone: no pattern reaches past the end of its directive.
-    if (mInDirective && mEmitDirective && Active()) {
-      mTokens.push_back(Token{TokenKind::kBarrier, "", Origin(mPos)});
-    }
+    if (mInDirective && mEmitDirective && Active()) Push(Token{}, nullptr);
     mInDirective = false;
     mEmitDirective = false;
     mLineHasToken = false;
   }
 
-  size_t Origin(size_t pos) const { return mSpliced.origin[std::min(pos, mSpliced.text.size())]; }
+  size_t Origin(size_t pos) const { return mSpliced.Origin(pos); }
 
-  std::string RestOfLine() {
+ public:
+  // The offset in the original text of the first byte of `token`, one that Tokens() gave.
+  size_t OriginOf(const Token& token) const {
+    return Origin(static_cast<size_t>(token.data - mSpliced.text.data()));
+  }
+
+ private:
+  // The rest of a directive, read as the compiler reads it: a /* */ comment is one blank and may
+  // run onto later lines, which the directive then takes in up to their end; a // comment ends
+  // it; a string literal and, after #include, a <header-name> are passed over whole, so that a
+  // comment mark in them starts nothing. An apostrophe starts nothing (#error don't). In one
+  // pass, however many comments the line holds.
+  std::string RestOfDirective(bool include) {
     const std::string& s = mSpliced.text;
-    const size_t begin = mPos;
-    while (mPos < s.size() && !IsLineEnd(s[mPos])) ++mPos;
-    return s.substr(begin, mPos - begin);
+    std::string rest;
+    while (mPos < s.size() && !IsLineEnd(s[mPos])) {
+      const char c = s[mPos];
+      if (s.compare(mPos, 2, "/*") == 0) {
+        const size_t end = s.find("*/", mPos + 2);
+        mPos = end == std::string::npos ? s.size() : end + 2;
+        rest += ' ';
+      } else if (s.compare(mPos, 2, "//") == 0) {
+        while (mPos < s.size() && !IsLineEnd(s[mPos])) ++mPos;
+      } else if (c == '"' || (include && c == '<')) {
+        const char close = c == '"' ? '"' : '>';
+        const size_t begin = mPos++;
+        while (mPos < s.size() && !IsLineEnd(s[mPos]) && s[mPos] != close) {
+          mPos +=
+              c == '"' && s[mPos] == '\\' && mPos + 1 < s.size() && !IsLineEnd(s[mPos + 1]) ? 2 : 1;
+        }
+        if (mPos < s.size() && s[mPos] == close) ++mPos;
+        rest.append(s, begin, mPos - begin);
+      } else {
+        rest += c;
+        ++mPos;
+      }
+    }
+    return rest;
   }
 
   void Directive() {
@@ -186,12 +351,13 @@ class Lexer {
     while (mPos < s.size() && IsIdentifierPart(s[mPos])) ++mPos;
     const std::string name = s.substr(begin, mPos - begin);
     if (name == "if" || name == "ifdef" || name == "ifndef") {
-      const Condition value = name == "if" ? Evaluate(RestOfLine()) : Condition::kUnknown;
+      const Condition value = name == "if" ? Evaluate(RestOfDirective(false)) : Condition::kUnknown;
       const bool parent = Active();
       mConditionals.push_back(
           Conditional{parent, parent && value != Condition::kFalse, value == Condition::kTrue});
     } else if (name == "elif" || name == "elifdef" || name == "elifndef") {
-      const Condition value = name == "elif" ? Evaluate(RestOfLine()) : Condition::kUnknown;
+      const Condition value =
+          name == "elif" ? Evaluate(RestOfDirective(false)) : Condition::kUnknown;
       if (!mConditionals.empty()) {
         Conditional& group = mConditionals.back();
         group.active = group.parentActive && !group.decided && value != Condition::kFalse;
@@ -212,9 +378,9 @@ class Lexer {
       mEmitDirective = true;
       return;
     }
-    // Anything else (#include <don't.h>, #error, #pragma, a condition) holds no use, and an
-    // apostrophe in it must not start a literal.
-    RestOfLine();
+    // The rest of a conditional's line, and anything else (#include <don't.h>, #error, #pragma)
+    // holds no use, and an apostrophe in it must not start a literal.
+    RestOfDirective(name == "include" || name == "include_next" || name == "import");
   }
 
   void ReadToken() {
@@ -237,7 +403,12 @@ class Lexer {
         Character();
         return;
       }
-      Emit({TokenKind::kIdentifier, word, Origin(begin)});
+      // An identifier longer than a token can tell is none that a pattern looks for.
+      if (word.size() > UINT32_MAX) {
+        Emit(Token{}, nullptr);
+        return;
+      }
+      Emit({word.data(), static_cast<uint32_t>(word.size()), TokenKind::kIdentifier});
     } else if (IsDigit(c) || (c == '.' && mPos + 1 < s.size() && IsDigit(s[mPos + 1]))) {
       Number();
     } else if (c == '"') {
@@ -247,7 +418,7 @@ class Lexer {
     } else {
       const size_t length = s.compare(mPos, 2, "::") == 0 || s.compare(mPos, 2, "->") == 0 ? 2 : 1;
       mPos += length;
-      Emit({TokenKind::kPunctuator, std::string_view(s).substr(begin, length), Origin(begin)});
+      Emit({s.data() + begin, static_cast<uint32_t>(length), TokenKind::kPunctuator});
     }
   }
 
@@ -346,7 +517,7 @@ class Lexer {
     const size_t suffix = mPos;
     while (mPos < s.size() && IsIdentifierPart(s[mPos])) ++mPos;
     string.suffix = s.substr(suffix, mPos - suffix);
-    Emit({TokenKind::kString, "", Origin(begin)}, &string);
+    Emit({s.data() + begin, 0, TokenKind::kString}, &string);
   }
 
   const std::string& mSource;
@@ -359,6 +530,10 @@ class Lexer {
   std::vector<Token> mTokens;
   std::vector<StringToken> mStrings;
   std::vector<std::pair<size_t, std::string>> mComments;
+  std::array<Recent, 8> mRecent{};
+  size_t mRecentNext = 0;
+  // The names declared so far in the file: true for an object of another type than Loc.
+  std::unordered_map<std::string_view, bool> mDeclaredOther;
 };
 
 // Decodes one UTF-8 character of `text` at `pos` (advanced past it); nullopt for a bad sequence.
@@ -539,27 +714,41 @@ std::optional<KQ_TString> KeyOf(const std::vector<const StringToken*>& pieces) {
   return units.Key();
 }
 
-// Line and column (in bytes, from 1) of offsets of the original text.
+// Line and column (in bytes, from 1) of offsets of the original text, asked for in source order
+// (as the uses come): a scan forward from the last one, so that nothing is kept per line.
 class Places {
  public:
-  explicit Places(const std::string& text) {
-    mLineStarts.push_back(0);
-    for (size_t i = 0; i < text.size(); ++i) {
-      const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-      if (IsLineEnd(text[i]) && !crlf) mLineStarts.push_back(i + 1);
-    }
+  explicit Places(const std::string& text) : mText(text) {}
+  void Set(size_t offset, KeyUse& use) {
+    Advance(offset);
+    use.line = mLine;
+    use.column = static_cast<int64_t>(offset - mLineStart) + 1;
   }
-  void Set(size_t offset, KeyUse& use) const {
-    use.line = LineOf(offset);
-    use.column = static_cast<int32_t>(offset - mLineStarts[use.line - 1]) + 1;
-  }
-  int32_t LineOf(size_t offset) const {
-    const auto after = std::upper_bound(mLineStarts.begin(), mLineStarts.end(), offset);
-    return static_cast<int32_t>(after - mLineStarts.begin());
+  int64_t LineOf(size_t offset) {
+    Advance(offset);
+    return mLine;
   }
 
  private:
-  std::vector<size_t> mLineStarts;
+  void Advance(size_t offset) {
+    if (offset < mAt) {  // not expected: start again rather than err
+      mAt = 0;
+      mLine = 1;
+      mLineStart = 0;
+    }
+    for (; mAt < offset && mAt < mText.size(); ++mAt) {
+      const bool crlf = mText[mAt] == '\r' && mAt + 1 < mText.size() && mText[mAt + 1] == '\n';
+      if (IsLineEnd(mText[mAt]) && !crlf) {
+        ++mLine;
+        mLineStart = mAt + 1;
+      }
+    }
+  }
+
+  const std::string& mText;
+  size_t mAt = 0;         // the offset scanned up to
+  int64_t mLine = 1;      // the line of mAt
+  size_t mLineStart = 0;  // the offset where it starts
 };
 
 std::vector<std::string> SplitQualified(const std::string& name) {
@@ -576,10 +765,11 @@ std::vector<std::string> SplitQualified(const std::string& name) {
 
 class UseFinder {
  public:
-  UseFinder(const std::vector<Token>& tokens, const std::vector<StringToken>& strings,
-            const std::string& headerNamespace, const Places& places)
-      : mTokens(tokens),
-        mStrings(strings),
+  UseFinder(const Lexer& lexer, const std::vector<Token>& tokens,
+            const std::string& headerNamespace, Places& places)
+      : mLexer(lexer),
+        mTokens(tokens),
+        mStrings(lexer.Strings()),
         mNamespace(SplitQualified(headerNamespace)),
         mPlaces(places) {}
 
@@ -598,51 +788,17 @@ class UseFinder {
   // i - 1 may wrap around at 0 to a huge index: the checks below treat it as no token.
   bool IsIdentifier(size_t i, const char* text) const {
     return i < mTokens.size() && mTokens[i].kind == TokenKind::kIdentifier &&
-           mTokens[i].text == text;
+           mTokens[i].Text() == text;
   }
   bool IsPunctuator(size_t i, const char* text) const {
     return i < mTokens.size() && mTokens[i].kind == TokenKind::kPunctuator &&
-           mTokens[i].text == text;
+           mTokens[i].Text() == text;
   }
 
   // The first argument of Translate(, from token `i`: literals, or KQ_TString(literals) or
   // KQ_TString{literals}, followed by ',' or ')'.
-  // True when the source shows that the Translate at token `t` is no call of the service: a
-  // function of another class or namespace (Other::Translate), a member of this object, or of an
-  // object declared in the file with another type than Loc (MockTranslator tr; tr.Translate).
-  // Choice: where the source does not show the type (a parameter of a template, auto, the result
-  // of another call), the call counts as the service's.
-  bool OtherTranslate(size_t t) const {
-    if (IsPunctuator(t - 1, "::")) {
-      return t >= 2 && mTokens[t - 2].kind == TokenKind::kIdentifier &&
-             mTokens[t - 2].text != "Loc";
-    }
-    if (!IsPunctuator(t - 1, ".") && !IsPunctuator(t - 1, "->")) return false;
-    if (IsIdentifier(t - 2, "this")) return true;
-    if (t < 2 || mTokens[t - 2].kind != TokenKind::kIdentifier) return false;
-    const std::string_view receiver = mTokens[t - 2].text;
-    for (size_t k = t - 2; k-- > 1;) {
-      if (mTokens[k].kind != TokenKind::kIdentifier || mTokens[k].text != receiver) continue;
-      if (!(IsPunctuator(k + 1, "=") || IsPunctuator(k + 1, ";") || IsPunctuator(k + 1, ",") ||
-            IsPunctuator(k + 1, ")") || IsPunctuator(k + 1, "{") || IsPunctuator(k + 1, "("))) {
-        continue;
-      }
-      size_t type = k - 1;
-      while (type > 0 && (IsPunctuator(type, "&") || IsPunctuator(type, "*") ||
-                          IsPunctuator(type, "&&") || IsIdentifier(type, "const"))) {
-        --type;
-      }
-      if (mTokens[type].kind != TokenKind::kIdentifier) continue;
-      const std::string_view name = mTokens[type].text;
-      if (name == "return" || name == "throw" || name == "delete") continue;  // no declaration
-      if (name == "auto" || name == "Loc") return false;
-      return true;  // declared with another type
-    }
-    return false;
-  }
-
   void TranslateCall(size_t i) {
-    if (OtherTranslate(i - 2)) return;
+    if (i >= 2 && mTokens[i - 2].otherTranslate) return;
     const char* close = nullptr;
     size_t j = i + (IsPunctuator(i, "::") ? 1 : 0);
     if (IsIdentifier(j, "KQ_TString") && (IsPunctuator(j + 1, "(") || IsPunctuator(j + 1, "{"))) {
@@ -652,7 +808,7 @@ class UseFinder {
     std::vector<const StringToken*> pieces;
     const size_t first = i;
     for (; i < mTokens.size() && mTokens[i].kind == TokenKind::kString; ++i) {
-      pieces.push_back(&mStrings[mTokens[i].string]);
+      pieces.push_back(&mStrings[mTokens[i].size]);
     }
     if (pieces.empty()) return;
     if (close != nullptr && !IsPunctuator(i++, close)) return;
@@ -662,7 +818,7 @@ class UseFinder {
     KeyUse use;
     use.kind = KeyUseKind::kLiteral;
     use.key = std::move(*key);
-    mPlaces.Set(mTokens[first].at, use);
+    mPlaces.Set(mLexer.OriginOf(mTokens[first]), use);
     mUses.push_back(std::move(use));
   }
 
@@ -676,7 +832,7 @@ class UseFinder {
     }
     const size_t n = names.size();
     if (n < 3) return;
-    const auto text = [&](size_t k) { return std::string(mTokens[names[k]].text); };
+    const auto text = [&](size_t k) { return std::string(mTokens[names[k]].Text()); };
     KeyUse use;
     if (text(n - 2) == "keys") {
       use.kind = KeyUseKind::kConstant;
@@ -684,7 +840,7 @@ class UseFinder {
                std::equal(
                    mNamespace.begin(), mNamespace.end(),
                    names.end() - static_cast<std::ptrdiff_t>(mNamespace.size() + 2),
-                   [&](const std::string& part, size_t k) { return part == mTokens[k].text; })) {
+                   [&](const std::string& part, size_t k) { return part == mTokens[k].Text(); })) {
       use.kind = KeyUseKind::kAccessor;
       use.scope = text(n - 2);
     } else {
@@ -692,14 +848,15 @@ class UseFinder {
     }
     if (use.kind == KeyUseKind::kConstant) use.scope = text(n - 3);
     use.name = text(n - 1);
-    mPlaces.Set(mTokens[names.back()].at, use);
+    mPlaces.Set(mLexer.OriginOf(mTokens[names.back()]), use);
     mUses.push_back(std::move(use));
   }
 
+  const Lexer& mLexer;
   const std::vector<Token>& mTokens;
   const std::vector<StringToken>& mStrings;
   std::vector<std::string> mNamespace;
-  const Places& mPlaces;
+  Places& mPlaces;
   std::vector<KeyUse> mUses;
 };
 
@@ -708,17 +865,32 @@ class UseFinder {
 std::vector<KeyUse> FindKeyUses(const std::string& source, const std::string& headerNamespace) {
   Lexer lexer(source);  // holds the text that the tokens view
   const std::vector<Token> tokens = lexer.Tokens();
-  const Places places(source);
-  std::vector<KeyUse> uses = UseFinder(tokens, lexer.Strings(), headerNamespace, places).Find();
-  // The comments on the line of each use and on the line above it, in source order.
-  // A comment counts for the line below only when it stands alone on its line.
+  Places places(source);
+  std::vector<KeyUse> uses = UseFinder(lexer, tokens, headerNamespace, places).Find();
+  // The comments on the line of each use and on the line above it, in source order. A comment
+  // counts for the line below only when it stands alone on its line. Uses and comments both come
+  // in source order, so one pass over each pairs them.
+  struct PlacedComment {
+    int64_t line;
+    bool alone;
+    const std::string* text;
+  };
+  std::vector<PlacedComment> comments;
+  Places commentPlaces(source);
   for (const auto& [at, text] : lexer.Comments()) {
-    const int32_t line = places.LineOf(at);
     size_t start = at;
     while (start > 0 && IsBlank(source[start - 1])) --start;
     const bool alone = start == 0 || IsLineEnd(source[start - 1]);
-    for (KeyUse& use : uses) {
-      if (line == use.line || (alone && line + 1 == use.line)) use.comments.push_back(text);
+    comments.push_back({commentPlaces.LineOf(at), alone, &text});
+  }
+  size_t first = 0;
+  for (KeyUse& use : uses) {
+    while (first < comments.size() && comments[first].line + 1 < use.line) ++first;
+    for (size_t i = first; i < comments.size() && comments[i].line <= use.line; ++i) {
+      const PlacedComment& comment = comments[i];
+      if (comment.line == use.line || (comment.alone && comment.line + 1 == use.line)) {
+        use.comments.push_back(*comment.text);
+      }
     }
   }
   return uses;

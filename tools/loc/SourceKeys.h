@@ -25,8 +25,8 @@ struct KeyUse {
   KQ_TString key;      // kLiteral: the key as the program passes it to Translate
   std::string scope;   // kAccessor, kConstant: NAME, the identifier of the database
   std::string name;    // kAccessor, kConstant: the identifier of the key
-  int32_t line = 1;    // of the first byte of the literal (its prefix) or of the key's identifier
-  int32_t column = 1;  // in bytes, from 1, in the file as it is (before lines are spliced)
+  int64_t line = 1;    // of the first byte of the literal (its prefix) or of the key's identifier
+  int64_t column = 1;  // in bytes, from 1, in the file as it is (before lines are spliced)
   // The comments on its line and on the line above, without their // or /* */, in source order:
   // where "loc-check: ignore CHECK" silences a finding about the use.
   std::vector<std::string> comments;

@@ -29,7 +29,7 @@ struct LoadReport {
   /// characters beyond ASCII must be written as \\uXXXX escapes.
   struct CutText {
     KQ_TURL url;       ///< the file
-    int32_t line = 0;  ///< the line of the byte, from 1
+    int64_t line = 0;  ///< the line of the byte, from 1
     KQ_TString key;    ///< the key whose text (or the key itself) was cut
   };
 
