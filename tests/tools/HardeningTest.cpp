@@ -286,7 +286,8 @@ TEST_F(HardeningTest, PrefixesThatLookLikeTypesDrawAWarning) {
 }
 
 TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
-  WriteFile(Db() + "/f.properties", "number = {0,number}\nquoted = '{'0'}' {0}\nplain = none\n");
+  WriteFile(Db() + "/f.properties",
+            "number = {0,number}\nquoted = '{'0'}' {0}\nplain = none\necho = {0}\n");
   const std::string warning =
       "the text of \"number\" could not be formatted with these arguments (a number needs int: "
       "or double:)\n";
@@ -303,6 +304,7 @@ TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
       {{"number", "int:5"}, true, 0, "5\n", ""},
       {{"quoted", "x"}, true, 0, "{0} x\n", ""},  // formatted, braces and all
       {{"plain", "x"}, true, 0, "none\n", ""},    // nothing to format
+      {{"echo", "{0}"}, true, 0, "{0}\n", ""},    // formatted into the pattern itself
       {{"number"}, true, 0, "{0,number}\n", ""},  // no arguments: the text as it stands
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "CommandSupport.h"
+#include "MessageFormatting.h"
 #include "ServiceSetup.h"
 #include "TableOutput.h"
 #include "TypedArguments.h"
@@ -33,13 +34,6 @@ KQ_TArray ParseArguments(const std::vector<std::string>& arguments) {
     array.Append(*value);
   }
   return array;
-}
-
-bool HoldsBrace(const KQ_TString& text) {
-  for (int32_t i = 0; i < text.Length(); ++i) {
-    if (text.UnitAt(i) == u'{') return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -79,10 +73,13 @@ int RunTranslate(const Setup& setup, const Options& options) {
   if (failed) return kFailure;
 
   const KQ_TString pattern = service.Translate(key);
-  const KQ_TString text = arguments.Count() == 0 ? pattern : service.Translate(key, arguments);
-  // Formatting that failed gives the pattern back unchanged; a pattern that formats to itself
-  // (an argument that reproduces it exactly) is taken for a failure too, which does no harm.
-  if (arguments.Count() > 0 && HoldsBrace(pattern) && text == pattern) {
+  // Formatted as Translate(key, arguments) formats it, with ICU's answer whether it could.
+  bool formatted = false;
+  const KQ_TString text = arguments.Count() == 0
+                              ? pattern
+                              : localization::detail::FormatMessage(
+                                    pattern, arguments, icu::Locale::getDefault(), &formatted);
+  if (arguments.Count() > 0 && !formatted) {
     const std::string message =
         "the text of \"" + options.key +
         "\" could not be formatted with these arguments (a number needs int: or double:)";
