@@ -291,7 +291,9 @@ std::shared_ptr<const Paths> PathsInParent(git_repository* repository,
   Require(git_diff_tree_to_tree(&raw, repository, parentTree, childTree, nullptr),
           "cannot compare two commits");
   const Diff diff(raw);
-  git_diff_find_options find = GIT_DIFF_FIND_OPTIONS_INIT;
+  git_diff_find_options find;  // set by libgit2's initialiser: its INIT macro names one field
+  Require(git_diff_find_options_init(&find, GIT_DIFF_FIND_OPTIONS_VERSION),
+          "cannot find renamed files");
   find.flags = GIT_DIFF_FIND_RENAMES;
   Require(git_diff_find_similar(diff.get(), &find), "cannot find renamed files");
   auto renamed = std::make_shared<Paths>(*paths);
