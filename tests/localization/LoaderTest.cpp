@@ -253,7 +253,7 @@ TEST_F(LoaderTest, ApplicationsGivesWayToLaterDatabasesInEveryLocale) {
     LocaleScope locale(c.locale);
     Loc loc = MakeLoc(dir, 10);
     // The file listings of one load of a database: base file, then the locale's candidates.
-    auto load = [&](int db) {
+    auto load = [&](size_t db) {
       std::string out = listing[2 * db];
       if (std::string(c.locale) == "fr_FR") out += listing[2 * db + 1];  // the language file
       return out;

@@ -120,8 +120,8 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
 
 // Milliseconds since the epoch of a date and clock time read in GMT.
 double GmtMillis(int year, int month, int day, int hour, int minute, int second) {
-  const int64_t seconds =
-      DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const int64_t seconds = DaysFromCivil(year, month, day) * 86400 + int64_t{hour} * 3600 +
+                          int64_t{minute} * 60 + second;
   return static_cast<double>(seconds) * 1000.0;
 }
 
@@ -626,8 +626,8 @@ TEST_F(MessageFormattingTest, DeepNestingComesBackUnformattedWithoutReachingIcu)
       {"10,000 nested selects", NestedSelect(10000), selectArgs},
       {"10,000 bare braces", Repeat("{", 10000) + Repeat("}", 10000), choiceArgs},
       {"101 levels", NestedChoice(101), choiceArgs},
-      {"101 levels, one of them a style's brace", NestedSelect(50).insert(50 * 16, "{1,date,{}}"),
-       selectArgs},
+      {"101 levels, one of them a style's brace",
+       NestedSelect(50).insert(size_t{50} * 16, "{1,date,{}}"), selectArgs},
       // A style's quotes do not quote the message text after the argument.
       {"nesting after a quote inside a style", "{1,date,'a'{''}}" + NestedSelect(60), selectArgs},
   };

@@ -673,7 +673,7 @@ TEST_F(ToolTest, SampleFilesAreAsciiAndTranslateOnlyKeysOfTheirBaseFile) {
   };
   int localized = 0;
   for (const auto& entry : fs::directory_iterator(LOC_EXAMPLES)) {
-    const fs::path file = entry.path();
+    const fs::path& file = entry.path();
     SCOPED_TRACE(file.string());
     const std::string content = ReadFile(file.string());
     EXPECT_TRUE(std::all_of(content.begin(), content.end(),

@@ -378,7 +378,7 @@ std::string BytesOf(git_repository* repository, const BlobTable& blobs, size_t b
 }
 
 std::string DateOf(const git_time& when) {
-  const std::time_t local = static_cast<std::time_t>(when.time + when.offset * 60);
+  const std::time_t local = static_cast<std::time_t>(when.time + int64_t{when.offset} * 60);
   std::tm parts{};
   gmtime_r(&local, &parts);
   char text[16];

@@ -173,7 +173,7 @@ class PluralInfo {
         if (value < 0 || value >= kPluralBound || value != std::floor(value)) continue;
         if (Category(static_cast<int64_t>(value)) != keyword) continue;
         auto it = mReached.find(keyword);
-        if (it == mReached.end() || value < it->second) {
+        if (it == mReached.end() || static_cast<int64_t>(value) < it->second) {
           mReached[keyword] = static_cast<int64_t>(value);
         }
       }
