@@ -245,8 +245,10 @@ TEST_F(HardeningTest, UsageErrorsSayWhatWasWrong) {
   }
   // The unknown command's line names every command there is.
   Result r = Loc({"tranzlate", "x"});
-  for (const char* command : {"translate", "dump", "parse", "escape", "unescape", "pseudo"}) {
-    EXPECT_NE(r.err.find(std::string(" ") + command), std::string::npos) << command;
+  const std::vector<std::string> commands = tooltest::HelpCommands(Loc({"--help"}).out);
+  ASSERT_FALSE(commands.empty());
+  for (const std::string& command : commands) {
+    EXPECT_NE(r.err.find(" " + command), std::string::npos) << command;
   }
   EXPECT_EQ(Loc({"--debug", "0", "dump"}).status, 0);
 }
