@@ -81,7 +81,7 @@ BENCHMARK(BM_StringWideData)->Apply(SampleArgs);
 void BM_StringCopyCharData(benchmark::State& state) {
   const KQ_TString source = Sample(state.range(0));
   for (auto _ : state) {
-    KQ_TString copy(source);
+    KQ_TString copy(source);  // NOLINT(performance-unnecessary-copy-initialization): measured
     benchmark::DoNotOptimize(copy.CharData());
   }
 }

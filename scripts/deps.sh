@@ -14,8 +14,9 @@ LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev pyt
 LOC_DEB_BUILD_PACKAGES="$LOC_BUILD_PACKAGES build-essential dpkg-dev debhelper doxygen"
 # Building and checking them (tests/packaging/check-packages.sh):
 LOC_PACKAGING_PACKAGES="$LOC_DEB_BUILD_PACKAGES file lintian bash-completion groff-base binutils"
-# CI besides: the format check, the fuzzer (clang with its libFuzzer runtime) and the packages.
-LOC_CI_PACKAGES="clang clang-format libclang-rt-14-dev $LOC_PACKAGING_PACKAGES"
+# CI besides: the format check, the clang build and clang-tidy, the fuzzer (clang with its
+# libFuzzer runtime) and the packages.
+LOC_CI_PACKAGES="clang clang-format clang-tidy libclang-rt-14-dev $LOC_PACKAGING_PACKAGES"
 
 # loc_ensure_only_packages PACKAGE...: exactly these.
 loc_ensure_only_packages() {

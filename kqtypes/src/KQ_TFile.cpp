@@ -49,7 +49,8 @@ KQ_TMemoryStream::~KQ_TMemoryStream() = default;
 // Reads the file in blocks of 256 KiB, so that ReadChar stays a pointer increment.
 class KQ_TFile::FileStream final : public KQ_TCharStream {
  public:
-  FileStream(int fd, std::string path) : mFd(fd), mPath(std::move(path)), mBlock(256 * 1024) {}
+  FileStream(int fd, std::string path)
+      : mFd(fd), mPath(std::move(path)), mBlock(size_t{256} * 1024) {}
   ~FileStream() override { ::close(mFd); }
 
  protected:

@@ -1,7 +1,8 @@
 // The rules of a translation database's files, in one place for the service and the tool: where
 // the files lie as the context properties say, which files a load reads for a locale (in order,
-// duplicates included), the confinement of names to the directory, the record of what one load
-// did, and the debug listing of what a file held.
+// duplicates included) and, the other way round, which database and locale read a file, the
+// confinement of names to the directory, the record of what one load did, and the debug listing
+// of what a file held.
 #pragma once
 
 #include <kqtypes/kqtypes.h>
@@ -9,6 +10,7 @@
 #include <localization/Loc.h>
 #include <localization/localization_export.h>
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,6 +47,34 @@ KQ_TURL MakePropertiesURL(const KQ_TURL& base, const KQ_TString& name, const KQ_
 // MakePropertiesURL does.
 std::vector<KQ_TURL> DatabaseFileURLs(const KQ_TURL& directory, const KQ_TString& name,
                                       const KQ_TString& locale);
+
+// A database as the names of the files in one directory show it: what FindDatabases makes of
+// them, the reverse of DatabaseFileURLs.
+struct FoundDatabase {
+  std::string name;
+  bool hasBase = false;  // name.properties is among the files
+  // Files name_PART.properties whose PART is ICU's name of the locale PART, so that the load for
+  // that locale reads them (en_US excepted, which reads the base file alone): PART -> file name.
+  std::map<std::string, std::string> translations;
+  // Files name_PART.properties whose PART loading never builds (pt_br, de-CH): PART -> file
+  // name. They belong to no locale of the database.
+  std::map<std::string, std::string> misnamed;
+  // For a database without a base file: the database with a base file whose name differs from
+  // its name in case alone (backup for Backup), whose translations its files were meant to be.
+  std::string meant;
+};
+
+// The PART that `part` means when it starts with one of Java's old language codes (iw for
+// Hebrew, in for Indonesian, ji for Yiddish, as Java named them until JDK 17), or empty. ICU keeps
+// these codes as written, so loading builds he, id and yi for those users and never reads them.
+std::string RenamedOldCode(const std::string& part);
+
+// The databases, by name, that the files with the stems `stems` (their names without
+// ".properties") make up. A stem NAME_PART belongs to the longest base NAME among the stems
+// whose PART starts with a language code; a stem with no such base belongs, as an orphan (a
+// database without base), to the shortest NAME whose PART starts with a language that ICU knows,
+// and is the base of a database of its own otherwise.
+std::map<std::string, FoundDatabase> FindDatabases(const std::vector<std::string>& stems);
 
 // Writes every entry as key, " = ", text and a line end with a flush, in key order.
 void DumpProperties(std::ostream& out, const TextMap& map);

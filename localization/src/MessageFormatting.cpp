@@ -159,7 +159,8 @@ bool ConversionOf(const KQ_TClass& type, Conversion& conversion) {
 }  // namespace
 
 KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
-                         const icu::Locale& locale) {
+                         const icu::Locale& locale, bool* formatted) {
+  if (formatted != nullptr) *formatted = false;
   const int32_t count = args.Count();
   if (count <= 0) return pattern;
 
@@ -185,7 +186,9 @@ KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
   icu::FieldPosition ignored(icu::FieldPosition::DONT_CARE);
   format.format(entries, count, result, ignored, status);
   if (U_FAILURE(status)) return pattern;
-  return FromUnicodeString(result);
+  KQ_TString text = FromUnicodeString(result);
+  if (formatted != nullptr) *formatted = true;
+  return text;
 }
 
 ArgumentEntries::ArgumentEntries(size_t count) {

@@ -22,10 +22,12 @@ inline constexpr int32_t kMaxBraceDepth = 100;
 // `pattern` formatted by ICU's MessageFormat for `locale` with `args`, every element converted by
 // ConvertArgument (one that cannot be converted or read counts as the integer 0). Without
 // arguments, or when ICU cannot format it (a pattern that nests deeper than kMaxBraceDepth
-// included), the pattern comes back unchanged. Raises std::bad_alloc when the arguments' room
-// cannot be allocated.
+// included), the pattern comes back unchanged. `formatted`, when given, is set to whether ICU
+// formatted the pattern: the one way to tell a failure from a result that equals the pattern
+// ("{0}" with the argument "{0}"). Raises std::bad_alloc when the arguments' room cannot be
+// allocated, and then leaves `formatted` false.
 KQ_TString FormatMessage(const KQ_TString& pattern, const KQ_TArray& args,
-                         const icu::Locale& locale);
+                         const icu::Locale& locale, bool* formatted = nullptr);
 
 // Sets `entry` to the ICU value of one formatting argument, chosen by the name of its class:
 // true with `entry` set, or false with `entry` untouched for a class without conversion.

@@ -108,9 +108,10 @@ TEST(StringTest, DerivedFormsFollowChanges) {
 
 TEST(StringTest, OrderIsLexicographicOverUtf16Units) {
   // Reference: std::u16string compares code units the same way.
+  using namespace std::string_literals;  // u"a\0"s keeps its NUL
   std::vector<std::u16string> texts = {u"",       u"a",      u"ab",     u"b",       u"\u00E9",
                                        u"\u00FF", u"\u0100", u"\u20AC", u"a\u20AC", u"\xD800",
-                                       u"\xFFFF", u"\uE000", u"Z",      u"a\0",     u"key.1"};
+                                       u"\xFFFF", u"\uE000", u"Z",      u"a\0"s,    u"key.1"};
   for (const auto& x : texts) {
     for (const auto& y : texts) {
       KQ_TString a(x.data(), static_cast<int32_t>(x.size()));

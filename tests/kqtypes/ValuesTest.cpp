@@ -133,7 +133,7 @@ TEST(ValuesTest, DictionaryMergeReplacesEqualKeysAndKeepsTheRest) {
 // A compact picture of a value tree: integers, [elements] and {key:value} over the keys that
 // the trees below use ("?" marks a dictionary entry under any other key).
 std::string Describe(const KQ_TAny& v) {
-  const std::string name = v.ClassObject().Name();
+  std::string name = v.ClassObject().Name();
   if (name == "KQ_TInt32") return std::to_string(KQ_DYNAMIC_CAST(KQ_TInt32, v).Value());
   if (name == "KQ_TArray") {
     const KQ_TArray& array = KQ_DYNAMIC_CAST(KQ_TArray, v);

@@ -20,6 +20,7 @@
 namespace {
 
 using loctest::Capture;
+using loctest::FileName;
 using loctest::FreshLoc;
 using loctest::LocaleScope;
 using loctest::Output;
@@ -59,11 +60,6 @@ using DatabaseLoad = localization::LoadReport;
 struct Loads {
   std::vector<DatabaseLoad> all;
 };
-
-std::string FileName(const KQ_TURL& url) {
-  const std::string path = url.LocalPath();
-  return path.substr(path.rfind('/') + 1);
-}
 
 TEST_F(LoaderTest, CandidateFilesPerLocaleInTheirOrder) {
   // Every file says where it comes from; the listing at level 10 shows the order of reading.
@@ -257,7 +253,7 @@ TEST_F(LoaderTest, ApplicationsGivesWayToLaterDatabasesInEveryLocale) {
     LocaleScope locale(c.locale);
     Loc loc = MakeLoc(dir, 10);
     // The file listings of one load of a database: base file, then the locale's candidates.
-    auto load = [&](int db) {
+    auto load = [&](size_t db) {
       std::string out = listing[2 * db];
       if (std::string(c.locale) == "fr_FR") out += listing[2 * db + 1];  // the language file
       return out;

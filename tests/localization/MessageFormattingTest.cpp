@@ -36,6 +36,7 @@ namespace {
 using namespace std::string_literals;
 using localization::detail::BraceNestingDepth;
 using localization::detail::ConvertArgument;
+using localization::detail::FormatMessage;
 using localization::detail::FromUnicodeString;
 using localization::detail::kMaxBraceDepth;
 using localization::detail::ToUnicodeString;
@@ -119,8 +120,8 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
 
 // Milliseconds since the epoch of a date and clock time read in GMT.
 double GmtMillis(int year, int month, int day, int hour, int minute, int second) {
-  const int64_t seconds =
-      DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const int64_t seconds = DaysFromCivil(year, month, day) * 86400 + int64_t{hour} * 3600 +
+                          int64_t{minute} * 60 + second;
   return static_cast<double>(seconds) * 1000.0;
 }
 
@@ -625,8 +626,8 @@ TEST_F(MessageFormattingTest, DeepNestingComesBackUnformattedWithoutReachingIcu)
       {"10,000 nested selects", NestedSelect(10000), selectArgs},
       {"10,000 bare braces", Repeat("{", 10000) + Repeat("}", 10000), choiceArgs},
       {"101 levels", NestedChoice(101), choiceArgs},
-      {"101 levels, one of them a style's brace", NestedSelect(50).insert(50 * 16, "{1,date,{}}"),
-       selectArgs},
+      {"101 levels, one of them a style's brace",
+       NestedSelect(50).insert(size_t{50} * 16, "{1,date,{}}"), selectArgs},
       // A style's quotes do not quote the message text after the argument.
       {"nesting after a quote inside a style", "{1,date,'a'{''}}" + NestedSelect(60), selectArgs},
   };
@@ -654,6 +655,41 @@ TEST_F(MessageFormattingTest, NestingUpToTheLimitIsFormatted) {
   // Quoted braces do not nest.
   const std::string quoted = "'" + Repeat("{", 150) + "' {0}";
   EXPECT_EQ(Format(quoted.c_str(), Args({Int32(7)})), Repeat("{", 150) + " 7");
+}
+
+// FormatMessage says whether ICU formatted, which the text alone cannot tell when the result
+// equals the pattern; and its text is Translate's for the same pattern and arguments.
+TEST_F(MessageFormattingTest, ReportsWhetherIcuFormatted) {
+  struct Case {
+    const char* label;
+    std::string pattern;
+    KQ_TArray args;
+    bool formatted;
+  };
+  const Case cases[] = {
+      {"formatted into the pattern itself", "{0}", Args({Text("{0}")}), true},
+      {"quoted braces", "'{'0'}'", Args({Text("x")}), true},
+      {"plain text", "plain", Args({Int32(1)}), true},
+      {"arguments", "{0} has {1} files", Args({Text("Ann"), Int32(3)}), true},
+      {"no arguments", "{0}", Args({}), false},
+      {"an unclosed brace", "{0} and {1", Args({Text("x"), Text("y")}), false},
+      {"a number placeholder given a string", "{0,number,integer}", Args({Text("7")}), false},
+      {"nesting deeper than the guard allows", NestedChoice(kMaxBraceDepth + 1), Args({Int32(0)}),
+       false},
+      {"nesting up to the guard", NestedChoice(kMaxBraceDepth), Args({Int32(0)}), true},
+  };
+  const icu::Locale locale("en_US");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const KQ_TString pattern(c.pattern.c_str());
+    bool formatted = !c.formatted;
+    const KQ_TString text = FormatMessage(pattern, c.args, locale, &formatted);
+    EXPECT_EQ(formatted, c.formatted);
+    EXPECT_EQ(Utf8(text), Utf8(Format(pattern, c.args)));
+    if (!formatted) {
+      EXPECT_EQ(Utf8(text), c.pattern);  // what ICU could not format comes back as it stands
+    }
+  }
 }
 
 // The nesting of a pattern as ICU's own parser sees it: argument and sub-message braces from its

@@ -77,4 +77,10 @@ inline KQ_TDict Properties(const std::vector<std::pair<const char*, std::string>
 
 inline std::string Text(const KQ_TString& s) { return s.CharData(); }
 
+// The name of the file that a file URL names, without its directory.
+inline std::string FileName(const KQ_TURL& url) {
+  const std::string& path = url.LocalPath();
+  return path.substr(path.rfind('/') + 1);
+}
+
 }  // namespace loctest

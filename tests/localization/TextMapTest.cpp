@@ -72,7 +72,8 @@ TEST(TextMapTest, LargeTextsAndCopiesAcrossStorageBlocks) {
   for (int i = 0; i < 300; ++i) {
     std::u16string key = u"k" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
                          std::u16string(static_cast<size_t>(i / 26), u'x');
-    size_t length = i % 50 == 0 ? (size_t{3} << 20) + static_cast<size_t>(i) : 100u * i;
+    size_t length =
+        i % 50 == 0 ? (size_t{3} << 20) + static_cast<size_t>(i) : 100 * static_cast<size_t>(i);
     std::u16string text(length, static_cast<char16_t>(i % 3 == 0 ? u'\u20AC' : u'e'));
     map.Set(Str(key), Str(text));
     reference[key] = text;

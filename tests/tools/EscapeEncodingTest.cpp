@@ -23,7 +23,7 @@ class EscapeEncodingTest : public tooltest::ToolFixture {
  protected:
   // Writes `content` to a file of the scratch directory; returns its path.
   std::string File(const std::string& content, const std::string& name = "f.properties") {
-    const std::string path = mDir / name;
+    std::string path = mDir / name;
     WriteFile(path, content);
     return path;
   }

@@ -245,8 +245,10 @@ TEST_F(HardeningTest, UsageErrorsSayWhatWasWrong) {
   }
   // The unknown command's line names every command there is.
   Result r = Loc({"tranzlate", "x"});
-  for (const char* command : {"translate", "dump", "parse", "escape", "unescape", "pseudo"}) {
-    EXPECT_NE(r.err.find(std::string(" ") + command), std::string::npos) << command;
+  const std::vector<std::string> commands = tooltest::HelpCommands(Loc({"--help"}).out);
+  ASSERT_FALSE(commands.empty());
+  for (const std::string& command : commands) {
+    EXPECT_NE(r.err.find(" " + command), std::string::npos) << command;
   }
   EXPECT_EQ(Loc({"--debug", "0", "dump"}).status, 0);
 }
@@ -286,9 +288,9 @@ TEST_F(HardeningTest, PrefixesThatLookLikeTypesDrawAWarning) {
 }
 
 TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
-  WriteFile(
-      Db() + "/f.properties",
-      "number = {0,number}\nquoted = '{'0'}' {0}\nplain = none\nwhen = {0,date} {1,number}\n");
+  WriteFile(Db() + "/f.properties",
+            "number = {0,number}\nquoted = '{'0'}' {0}\nplain = none\necho = {0}\n"
+            "when = {0,date} {1,number}\n");
   const std::string warning =
       "the text of \"number\" could not be formatted with these arguments (a number needs int: "
       "or double:)\n";
@@ -305,6 +307,7 @@ TEST_F(HardeningTest, TextsThatCannotBeFormattedDrawAWarning) {
       {{"number", "int:5"}, true, 0, "5\n", ""},
       {{"quoted", "x"}, true, 0, "{0} x\n", ""},  // formatted, braces and all
       {{"plain", "x"}, true, 0, "none\n", ""},    // nothing to format
+      {{"echo", "{0}"}, true, 0, "{0}\n", ""},    // formatted into the pattern itself
       {{"number"}, true, 0, "{0,number}\n", ""},  // no arguments: the text as it stands
       // A number given typed is not the cause: the message says what else to look at.
       {{"when", "str:x", "int:5"},

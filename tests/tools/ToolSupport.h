@@ -1,6 +1,6 @@
 // Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
-// read and written whole, the tool's JSON decoded, paths in a temporary directory, and the one
-// fixture of the suites that run the tool.
+// read and written whole, the tool's JSON decoded, paths in a temporary directory, the one
+// fixture of the suites that run the tool, and the commands that its help lists.
 #pragma once
 
 #include <fcntl.h>
@@ -160,6 +160,22 @@ class ToolFixture : public ::testing::Test {
 
   ScratchDir mDir;
 };
+
+// The commands that a help text of the tool (`loc --help`) lists under "Subcommands:", in its
+// order: the tests' one list of the tool's commands.
+inline std::vector<std::string> HelpCommands(const std::string& help) {
+  std::vector<std::string> commands;
+  std::istringstream lines(help);
+  std::string line;
+  while (std::getline(lines, line) && line != "Subcommands:") {
+  }
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) break;
+    commands.push_back(line.substr(start, line.find(' ', start) - start));
+  }
+  return commands;
+}
 
 // Everything of a pattern but its literal text: the parts that ICU's MessagePattern finds,
 // apart from the apostrophes of quoting and the bounds of messages, each with its own text.

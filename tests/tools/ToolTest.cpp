@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tooltest::HelpCommands;
 using tooltest::ReadFile;
 using tooltest::Result;
 using tooltest::WriteFile;
@@ -534,9 +535,21 @@ TEST_F(ToolTest, VersionAndHelp) {
   Result help = Loc({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* word :
-       {"translate", "dump", "parse", "escape", "unescape", "pseudo", "--dir", "--root", "--locale",
-        "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
+       {"--dir", "--root", "--locale", "--db", "--debug", "--log-prefix", "--gmt", "--version"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  // Every command that the help lists has a help of its own, which starts with the line that
+  // the tool's help gives the command.
+  const std::vector<std::string> commands = HelpCommands(help.out);
+  ASSERT_FALSE(commands.empty()) << help.out;
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    Result own = Loc({command, "--help"});
+    EXPECT_EQ(own.status, 0);
+    const std::string summary = own.out.substr(0, own.out.find('\n'));
+    ASSERT_FALSE(summary.empty()) << own.out;
+    EXPECT_NE(help.out.find(summary + "\n"), std::string::npos) << summary;
+    EXPECT_NE(own.out.find("\nUsage: loc " + command + " "), std::string::npos) << own.out;
   }
   // The commands that name places in files say how they count columns.
   for (const char* command : {"escape", "unescape", "check"}) {
@@ -673,7 +686,7 @@ TEST_F(ToolTest, SampleFilesAreAsciiAndTranslateOnlyKeysOfTheirBaseFile) {
   };
   int localized = 0;
   for (const auto& entry : fs::directory_iterator(LOC_EXAMPLES)) {
-    const fs::path file = entry.path();
+    const fs::path& file = entry.path();
     SCOPED_TRACE(file.string());
     const std::string content = ReadFile(file.string());
     EXPECT_TRUE(std::all_of(content.begin(), content.end(),

@@ -170,128 +170,12 @@ std::string ByteAt(const std::string& bytes, int64_t offset) {
 // ---------------------------------------------------------------------------------------------
 // The files of a database.
 
-bool IsKnownLanguage(const std::string& code) {
-  for (const char* const* known = icu::Locale::getISOLanguages(); *known != nullptr; ++known) {
-    if (code == *known) return true;
-  }
-  return false;
-}
+// What a database's files are, from the library's rule of file names.
+using Database = localization::detail::FoundDatabase;
 
-// The language code that `suffix` starts with, in lower case: two or three letters, alone or
-// followed by '_' or '-'; empty when there is none. Choice: letters in lower case are taken as
-// a language, as loading builds them; others (DE, Fr) and a '-' (de-CH) only for a language
-// that ICU knows, so that a file named with a wrong case or a BCP 47 tag is still taken for the
-// locale it was meant for, but the base file NAME_UI of a database of its own is not.
-std::string LeadingLanguage(const std::string& suffix) {
-  for (size_t length : {2u, 3u}) {
-    if (suffix.size() < length ||
-        (suffix.size() > length && suffix[length] != '_' && suffix[length] != '-')) {
-      continue;
-    }
-    std::string code;
-    bool lower = true;
-    for (size_t i = 0; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(suffix[i]);
-      if (!std::isalpha(c) || c >= 0x80) return "";
-      lower = lower && std::islower(c);
-      code += static_cast<char>(std::tolower(c));
-    }
-    const bool dashed = suffix.size() > length && suffix[length] == '-';
-    if ((lower && !dashed) || IsKnownLanguage(code)) return code;
-  }
-  return "";
-}
-
-// True when loading builds `suffix` for some locale. Loading builds the suffixes of a locale
-// from ICU's names for it (OwnFileNames: its language, language_COUNTRY, its full name), and each
-// of those is its own ICU name; so a suffix is built exactly when ICU's name for it is itself.
-bool LoadingBuilds(const std::string& suffix) {
-  const icu::Locale locale(suffix.c_str());
-  return locale.isBogus() || suffix == locale.getName();  // bogus: no name to offer instead
-}
-
-// The suffix that `suffix` means when it starts with one of Java's old language codes (iw for
-// Hebrew, in for Indonesian, ji for Yiddish, as Java named them until JDK 17), or empty. ICU keeps
-// these codes as written, so loading builds he, id and yi for those users and never reads them.
-std::string RenamedOldCode(const std::string& suffix) {
-  static const std::map<std::string, std::string> kOld = {{"iw", "he"}, {"in", "id"}, {"ji", "yi"}};
-  auto it = kOld.find(suffix.substr(0, 2));
-  if (it == kOld.end() || (suffix.size() > 2 && suffix[2] != '_')) return "";
-  return it->second + suffix.substr(2);
-}
-
-struct Database {
-  std::string name;
-  bool hasBase = false;
-  std::map<std::string, std::string> translations;  // locale suffix -> file name
-  // Files NAME_SUFFIX whose SUFFIX loading never builds (pt_br, de-CH): suffix -> file name. They
-  // are no locale of the database.
-  std::map<std::string, std::string> misnamed;
-  // For a database without a base file: the database with a base file whose name differs from
-  // its name in case alone (backup for Backup), whose translations its files were meant to be.
-  std::string meant;
-};
-
-// Sorts the file stems into databases: a stem NAME_SUFFIX belongs to the longest base NAME whose
-// SUFFIX starts with a language code; a stem with no such base is an orphan when its suffix
-// starts with a language that ICU knows, and the base of a database of its own otherwise.
+// Sorts the file stems into databases as the library's rule reads file names.
 std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>& stems) {
-  std::vector<std::string> byLength = stems;
-  std::stable_sort(byLength.begin(), byLength.end(),
-                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-  std::map<std::string, Database> databases;
-  for (const std::string& stem : byLength) {
-    std::string owner;
-    std::string suffix;
-    bool found = false;
-    for (size_t cut = stem.rfind('_'); cut != std::string::npos && !found;
-         cut = cut == 0 ? std::string::npos : stem.rfind('_', cut - 1)) {
-      const std::string name = stem.substr(0, cut);
-      const std::string rest = stem.substr(cut + 1);
-      auto it = databases.find(name);
-      if (it != databases.end() && it->second.hasBase && !LeadingLanguage(rest).empty()) {
-        owner = name;
-        suffix = rest;
-        found = true;
-      }
-    }
-    if (!found) {
-      // No base: the shortest name whose suffix starts with a known language makes it an orphan.
-      const size_t cut = stem.find('_');
-      for (size_t at = cut; at != std::string::npos; at = stem.find('_', at + 1)) {
-        const std::string language = LeadingLanguage(stem.substr(at + 1));
-        if (!language.empty() && IsKnownLanguage(language)) {
-          owner = stem.substr(0, at);
-          suffix = stem.substr(at + 1);
-          found = true;
-          break;
-        }
-      }
-      if (!found) {
-        Database& database = databases[stem];
-        database.name = stem;
-        database.hasBase = true;
-        continue;
-      }
-    }
-    Database& database = databases[owner];
-    database.name = owner;
-    const bool builds = LoadingBuilds(suffix) && RenamedOldCode(suffix).empty();
-    (builds ? database.translations : database.misnamed)[suffix] = stem + kSuffix;
-  }
-  auto lower = [](std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-  };
-  // Choice: only a difference of case makes an orphan another database's translation (a name
-  // typed on a system that ignores case); another name may be a database of its own.
-  for (auto& [name, database] : databases) {
-    if (database.hasBase) continue;
-    for (const auto& [other, candidate] : databases) {
-      if (candidate.hasBase && lower(other) == lower(name)) database.meant = other;
-    }
-  }
-  return databases;
+  return localization::detail::FindDatabases(stems);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -938,7 +822,7 @@ class UnitChecker {
                             " beside it: the database has no base texts, so a locale without "
                             "this file shows every key itself; add the base file");
     }
-    const std::string renamed = RenamedOldCode(suffix);
+    const std::string renamed = localization::detail::RenamedOldCode(suffix);
     if (database.misnamed.count(suffix) > 0 && !renamed.empty()) {
       const std::string meant = database.name + "_" + renamed + kSuffix;
       AddFileDiagnostic(

@@ -110,9 +110,8 @@ bool LooksLikeWindows1252(const std::string& text) {
       if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) {
         return false;
       }
-    } else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') {
-      return false;
-    } else if (byte == 0x7F) {
+    } else if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') ||
+               byte == 0x7F) {
       return false;
     }
     ++pos;

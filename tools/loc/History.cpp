@@ -378,7 +378,9 @@ std::shared_ptr<const Paths> PathsInParent(git_repository* repository,
   Require(git_diff_tree_to_tree(&raw, repository, parentTree, childTree, nullptr),
           "cannot compare two commits");
   const Diff diff(raw);
-  git_diff_find_options find = GIT_DIFF_FIND_OPTIONS_INIT;
+  git_diff_find_options find;  // set by libgit2's initialiser: its INIT macro names one field
+  Require(git_diff_find_options_init(&find, GIT_DIFF_FIND_OPTIONS_VERSION),
+          "cannot find renamed files");
   find.flags = GIT_DIFF_FIND_RENAMES;
   Require(git_diff_find_similar(diff.get(), &find), "cannot find renamed files");
   auto renamed = std::make_shared<Paths>(*paths);
@@ -500,7 +502,7 @@ std::string BytesOf(git_repository* repository, const BlobTable& blobs, size_t b
 }
 
 std::string DateOf(const git_time& when) {
-  const std::time_t local = static_cast<std::time_t>(when.time + when.offset * 60);
+  const std::time_t local = static_cast<std::time_t>(when.time + int64_t{when.offset} * 60);
   std::tm parts{};
   gmtime_r(&local, &parts);
   char text[16];

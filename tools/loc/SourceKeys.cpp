@@ -428,10 +428,10 @@ class Lexer {
     ++mPos;
     while (mPos < s.size()) {
       const char c = s[mPos];
-      if ((c == 'e' || c == 'E' || c == 'p' || c == 'P') && mPos + 1 < s.size() &&
-          (s[mPos + 1] == '+' || s[mPos + 1] == '-')) {
-        mPos += 2;
-      } else if (c == '\'' && mPos + 1 < s.size() && IsIdentifierPart(s[mPos + 1])) {
+      const bool signedExponent = (c == 'e' || c == 'E' || c == 'p' || c == 'P') &&
+                                  mPos + 1 < s.size() && (s[mPos + 1] == '+' || s[mPos + 1] == '-');
+      const bool separator = c == '\'' && mPos + 1 < s.size() && IsIdentifierPart(s[mPos + 1]);
+      if (signedExponent || separator) {
         mPos += 2;
       } else if (IsIdentifierPart(c) || c == '.') {
         ++mPos;

@@ -159,7 +159,7 @@ class PluralInfo {
         if (Category(static_cast<int64_t>(value)) != keyword) continue;
         mWhole[keyword].insert(static_cast<int64_t>(value));
         auto it = mReached.find(keyword);
-        if (it == mReached.end() || value < it->second) {
+        if (it == mReached.end() || static_cast<int64_t>(value) < it->second) {
           mReached[keyword] = static_cast<int64_t>(value);
         }
       }

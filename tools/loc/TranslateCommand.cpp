@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "CommandSupport.h"
+#include "MessageFormatting.h"
 #include "ServiceSetup.h"
 #include "TableOutput.h"
 #include "TypedArguments.h"
@@ -34,13 +35,6 @@ KQ_TArray ParseArguments(const std::vector<std::string>& arguments) {
     array.Append(*value);
   }
   return array;
-}
-
-bool HoldsBrace(const KQ_TString& text) {
-  for (int32_t i = 0; i < text.Length(); ++i) {
-    if (text.UnitAt(i) == u'{') return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -80,10 +74,13 @@ int RunTranslate(const Setup& setup, const Options& options) {
   if (failed) return kFailure;
 
   const KQ_TString pattern = service.Translate(key);
-  const KQ_TString text = arguments.Count() == 0 ? pattern : service.Translate(key, arguments);
-  // Formatting that failed gives the pattern back unchanged; a pattern that formats to itself
-  // (an argument that reproduces it exactly) is taken for a failure too, which does no harm.
-  if (arguments.Count() > 0 && HoldsBrace(pattern) && text == pattern) {
+  // Formatted as Translate(key, arguments) formats it, with ICU's answer whether it could.
+  bool formatted = false;
+  const KQ_TString text = arguments.Count() == 0
+                              ? pattern
+                              : localization::detail::FormatMessage(
+                                    pattern, arguments, icu::Locale::getDefault(), &formatted);
+  if (arguments.Count() > 0 && !formatted) {
     // Where a number was given typed, the untyped number is not the cause: say what else is.
     const bool typedNumber =
         std::any_of(options.arguments.begin(), options.arguments.end(), [](const std::string& a) {

@@ -128,7 +128,7 @@ std::string TypeLikePrefix(const std::string& argument) {
       "float32", "float64", "decimal", "real",     "ulong",  "ushort", "size",  "timestamp"};
   const size_t colon = argument.find(':');
   if (colon == std::string::npos || colon == 0) return {};
-  const std::string prefix = argument.substr(0, colon + 1);
+  std::string prefix = argument.substr(0, colon + 1);
   std::string name = argument.substr(0, colon);
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

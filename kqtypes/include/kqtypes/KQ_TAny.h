@@ -40,6 +40,7 @@ class KQTYPES_API KQ_TUInt32 : public KQ_IPackable {
   uint32_t mValue;
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): Base names a base class, where no parentheses may go.
 #define KQ_DECLARE_NARROW_INTEGER(Type, Base, CType)         \
   class KQTYPES_API Type final : public Base {               \
     KQ_DECLARE_PACKABLE(Type);                               \
@@ -47,6 +48,7 @@ class KQTYPES_API KQ_TUInt32 : public KQ_IPackable {
    public:                                                   \
     explicit Type(CType value = 0) noexcept : Base(value) {} \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 /// A boxed int8_t, a kind of KQ_TInt32 whose Value() gives it.
 KQ_DECLARE_NARROW_INTEGER(KQ_TInt8, KQ_TInt32, int8_t);

@@ -65,8 +65,8 @@ class KQTYPES_API KQ_TString final : public KQ_IPackable, public KQ_IPrintable {
   }
   /// Takes the text of `other`, which is left empty.
   KQ_TString(KQ_TString&& other) noexcept { Steal(other); }
-  /// Makes this text a copy of `other`, as Assign.
-  KQ_TString& operator=(const KQ_TString& other) {
+  /// Makes this text a copy of `other`, as Assign (which handles self-assignment).
+  KQ_TString& operator=(const KQ_TString& other) {  // NOLINT(bugprone-unhandled-self-assignment)
     Assign(other);
     return *this;
   }
