@@ -4,6 +4,7 @@
 // alone, the memory that a loaded entry and an entry of a Texts' snapshot take, and the memory
 // that a small database takes per locale.
 #include <benchmark/benchmark.h>
+#include <localization/Arguments.h>
 #include <localization/Loc.h>
 #include <localization/Texts.h>
 #include <malloc.h>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -464,11 +466,29 @@ BENCHMARK(BM_MemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Resident memory per entry of a Texts' snapshot: the growth of the process when TextsFor makes
 // the en_US snapshot of the loaded database (its texts and its index, held once), divided by its
-// entries. The service is loaded before the measure, so only the snapshot is counted.
+// entries. The service is loaded before the measure, so only the snapshot is counted. Then the
+// same after the first formatted text, which makes the snapshot's room for kept formats
+// (bytes_per_entry_formatting).
 void BM_TextsMemoryPerEntry(benchmark::State& state) {
   SetLocale("en_US");
   const std::vector<KQ_TString> keys = bench::BenchKeys();
+  std::optional<localization::PreparedKey> formatted;
+  for (const KQ_TString& key : keys) {
+    if (std::string(Loaded().Translate(key).CharData()).find("{0}") != std::string::npos) {
+      formatted.emplace(key);
+      break;
+    }
+  }
+  if (!formatted) {
+    state.SkipWithError("no text of the database has a placeholder");
+    return;
+  }
+  // ICU's data for formatting in en_US is read by another snapshot first: ICU's memory, not the
+  // snapshot's.
+  benchmark::DoNotOptimize(localization::Translate(LoadedTexts(), *formatted, 1));
   double bytesPerEntry = 0;
+  double bytesPerEntryFormatting = 0;
+  const double entries = static_cast<double>(keys.size());
   for (auto _ : state) {
     state.PauseTiming();
     Loc loc(Pristine());
@@ -485,11 +505,17 @@ void BM_TextsMemoryPerEntry(benchmark::State& state) {
     }
     malloc_trim(0);
     const long after = ResidentKiB();
-    bytesPerEntry = static_cast<double>(after - before) * 1024.0 / static_cast<double>(keys.size());
+    const KQ_TString text = localization::Translate(texts, *formatted, 1);
+    benchmark::DoNotOptimize(text);
+    malloc_trim(0);
+    const long afterFormat = ResidentKiB();
+    bytesPerEntry = static_cast<double>(after - before) * 1024.0 / entries;
+    bytesPerEntryFormatting = static_cast<double>(afterFormat - before) * 1024.0 / entries;
     benchmark::DoNotOptimize(texts);
     state.ResumeTiming();
   }
   state.counters["bytes_per_entry"] = bytesPerEntry;
+  state.counters["bytes_per_entry_formatting"] = bytesPerEntryFormatting;
 }
 BENCHMARK(BM_TextsMemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
 
