@@ -39,7 +39,7 @@ constexpr size_t kLocaleCount = 5;
 // `cFiles` and the `cPlural` forms as gettext writes them (printf formats, ngettext's forms).
 struct LocaleTexts {
   const char* name;      // the locale
-  const char* language;  // the file of its texts: NAME_language, ICU's language.res, gettext's
+  const char* language;  // its files: NAME_language.properties, language.res, language/*.mo
   const char* item;
   const char* files;
   const char* plural;
