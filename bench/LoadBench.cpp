@@ -325,8 +325,8 @@ class IcuBundle {
       }
       source += '"';
     };
-    // In descending order: genrb takes quadratic time over keys given in ascending order (about
-    // 13 CPU-minutes for 100,000 keys) and 0.64 s over the same keys descending.
+    // In descending order: genrb builds a table from keys in ascending order in quadratic time
+    // (minutes for 100,000 keys), and from the same keys descending in well under a second.
     const std::vector<KQ_TString> keys = bench::BenchKeys();
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
       quoted(key->CharData());
