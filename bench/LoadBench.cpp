@@ -1,9 +1,12 @@
-// Loading and lookup: AddDatabase of the synthetic database for en_US and fr_FR, Translate for
-// random and hot keys (also from several threads, with the allocations a lookup makes), the read
-// of ICU's default locale alone, the memory that a loaded entry takes, and the memory that a
-// small database takes per locale.
+// Loading and lookup: AddDatabase of the synthetic database for en_US and fr_FR, Translate and a
+// Texts' Find for random and hot keys (also from several threads, with the allocations a lookup
+// makes) beside std::unordered_map and ICU's resource bundle, the read of ICU's default locale
+// alone, the memory that a loaded entry and an entry of a Texts' snapshot take, and the memory
+// that a small database takes per locale.
 #include <benchmark/benchmark.h>
+#include <localization/Arguments.h>
 #include <localization/Loc.h>
+#include <localization/Texts.h>
 #include <malloc.h>
 #include <unicode/locid.h>
 #include <unicode/ures.h>
@@ -17,9 +20,11 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -211,6 +216,87 @@ void BM_UnorderedMapLookup(benchmark::State& state, Keys which) {
 BENCHMARK_CAPTURE(BM_UnorderedMapLookup, all_keys, Keys::kAll);
 BENCHMARK_CAPTURE(BM_UnorderedMapLookup, hot_keys, Keys::kHot);
 
+// The peer of BM_TextsFind: the same keys in the same order found in a
+// std::unordered_map<std::string, std::string>, the key prepared as a std::string beforehand and
+// nothing copied out, as Find gives the stored text in place. Choice: the map holds every entry
+// of the database, as the Texts does, not only the keys looked up (as BM_UnorderedMapLookup's
+// does), so that both search a table of the same size.
+void BM_UnorderedMapFind(benchmark::State& state, Keys which) {
+  const LookupSet& set = KeysFor(which);
+  const Loc& loc = Loaded();
+  std::unordered_map<std::string, std::string> map;
+  for (const KQ_TString& key : bench::BenchKeys()) {
+    map.emplace(key.CharData(), loc.Translate(key).CharData());
+  }
+  std::vector<std::string> keys;
+  for (const KQ_TString& key : set.keys) keys.emplace_back(key.CharData());
+  size_t next = 0;
+  const size_t mask = set.order.size() - 1;
+  int64_t found = 0;
+  for (auto _ : state) {
+    const auto entry = map.find(keys[set.order[next++ & mask]]);
+    benchmark::DoNotOptimize(entry);
+    found += entry != map.end() ? 1 : 0;
+  }
+  if (found != state.iterations()) state.SkipWithError("a key was not found");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_UnorderedMapFind, all_keys, Keys::kAll);
+BENCHMARK_CAPTURE(BM_UnorderedMapFind, hot_keys, Keys::kHot);
+
+// The en_US Texts of the loaded service, taken once; the snapshot holds the same entries as the
+// service's own table.
+const localization::Texts& LoadedTexts() {
+  static const localization::Texts texts = [] {
+    std::streambuf* err = std::cerr.rdbuf(nullptr);  // "applications" is absent: silence its line
+    localization::Texts made = Loaded().TextsFor("en_US");
+    std::cerr.rdbuf(err);
+    return made;
+  }();
+  return texts;
+}
+
+enum class KeyForm { kPrepared, kText };
+
+// A Texts' Find of the set's keys in its random order: with kPrepared as PreparedKeys made
+// beforehand (as a generated accessor keeps them), with kText as UTF-8 text in a
+// std::string_view, hashed at each call. The text is found in place; nothing is copied. Threads
+// share the Texts and the keys and start at different places of the order. Reports the
+// allocations per lookup.
+template <KeyForm kForm>
+void BM_TextsFind(benchmark::State& state, Keys which) {
+  const LookupSet& set = KeysFor(which);
+  const localization::Texts& texts = LoadedTexts();
+  std::vector<localization::PreparedKey> prepared;
+  std::vector<std::string_view> views;
+  for (size_t i = 0; i < set.keys.size(); ++i) {
+    const char* text = set.texts.data() + set.offsets[i];
+    views.emplace_back(text);
+    if constexpr (kForm == KeyForm::kPrepared) prepared.emplace_back(views.back());
+  }
+  size_t next = static_cast<size_t>(state.thread_index()) * 65537;
+  const size_t mask = set.order.size() - 1;
+  int64_t found = 0;
+  const size_t allocationsBefore = tAllocations;
+  for (auto _ : state) {
+    const uint32_t i = set.order[next++ & mask];
+    localization::TextView text;
+    if constexpr (kForm == KeyForm::kPrepared) {
+      text = texts.Find(prepared[i]);
+    } else {
+      text = texts.Find(views[i]);
+    }
+    benchmark::DoNotOptimize(text);
+    found += text ? 1 : 0;
+  }
+  const size_t allocations = tAllocations - allocationsBefore;
+  if (found != state.iterations()) state.SkipWithError("a key was not found");
+  state.SetItemsProcessed(state.iterations());
+  state.counters["allocs_per_lookup"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()),
+                         benchmark::Counter::kAvgThreads);
+}
+
 // The entries of the loaded database in an ICU resource bundle, built by genrb (Debian's
 // icu-devtools) from a source file written at the first call; removed at exit. Null bundle when
 // genrb is not there or fails.
@@ -239,10 +325,13 @@ class IcuBundle {
       }
       source += '"';
     };
-    for (const KQ_TString& key : bench::BenchKeys()) {
-      quoted(key.CharData());
+    // In descending order: genrb builds a table from keys in ascending order in quadratic time
+    // (minutes for 100,000 keys), and from the same keys descending in well under a second.
+    const std::vector<KQ_TString> keys = bench::BenchKeys();
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+      quoted(key->CharData());
       source += " { ";
-      quoted(loc.Translate(key).CharData());
+      quoted(loc.Translate(*key).CharData());
       source += " }\n";
     }
     source += "}\n";
@@ -302,6 +391,21 @@ const bool kLookupsRegistered = [] {
     benchmark::RegisterBenchmark((std::string("BM_TranslateFromText/") + name).c_str(),
                                  BM_Translate<true>, which);
   }
+  const std::pair<const char*, Keys> textsSets[] = {{"hot_keys", Keys::kHot},
+                                                    {"all_keys", Keys::kAll}};
+  for (const auto& [name, which] : textsSets) {
+    benchmark::RegisterBenchmark((std::string("BM_TextsFind/") + name).c_str(),
+                                 BM_TextsFind<KeyForm::kPrepared>, which);
+    benchmark::RegisterBenchmark((std::string("BM_TextsFindText/") + name).c_str(),
+                                 BM_TextsFind<KeyForm::kText>, which);
+  }
+  // A Texts from several threads: no lock and nothing shared is written, so the threads add up.
+  benchmark::RegisterBenchmark("BM_TextsFind/hot_keys", BM_TextsFind<KeyForm::kPrepared>,
+                               Keys::kHot)
+      ->Threads(1)
+      ->Threads(4)
+      ->Threads(CoreCount())
+      ->UseRealTime();
   // The hot-set lookup from several threads at once. Every lookup reads ICU's default locale,
   // which ICU guards with one process-wide mutex, so the threads queue there: items_per_second
   // is the total of all threads.
@@ -359,6 +463,61 @@ void BM_MemoryPerEntry(benchmark::State& state) {
   state.counters["bytes_per_entry"] = bytesPerEntry;
 }
 BENCHMARK(BM_MemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Resident memory per entry of a Texts' snapshot: the growth of the process when TextsFor makes
+// the en_US snapshot of the loaded database (its texts and its index, held once), divided by its
+// entries. The service is loaded before the measure, so only the snapshot is counted. Then the
+// same after the first formatted text, which makes the snapshot's room for kept formats
+// (bytes_per_entry_formatting).
+void BM_TextsMemoryPerEntry(benchmark::State& state) {
+  SetLocale("en_US");
+  const std::vector<KQ_TString> keys = bench::BenchKeys();
+  std::optional<localization::PreparedKey> formatted;
+  for (const KQ_TString& key : keys) {
+    if (std::string(Loaded().Translate(key).CharData()).find("{0}") != std::string::npos) {
+      formatted.emplace(key);
+      break;
+    }
+  }
+  if (!formatted) {
+    state.SkipWithError("no text of the database has a placeholder");
+    return;
+  }
+  // ICU's data for formatting in en_US is read by another snapshot first: ICU's memory, not the
+  // snapshot's.
+  benchmark::DoNotOptimize(localization::Translate(LoadedTexts(), *formatted, 1));
+  double bytesPerEntry = 0;
+  double bytesPerEntryFormatting = 0;
+  const double entries = static_cast<double>(keys.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    Loc loc(Pristine());
+    std::streambuf* err = std::cerr.rdbuf(nullptr);
+    loc.AddDatabase("bench");
+    malloc_trim(0);
+    const long before = ResidentKiB();
+    state.ResumeTiming();
+    const localization::Texts texts = loc.TextsFor("en_US");
+    state.PauseTiming();
+    std::cerr.rdbuf(err);
+    if (!texts.Find(keys.front()) || !texts.Find(keys.back())) {
+      state.SkipWithError("the snapshot misses a key");
+    }
+    malloc_trim(0);
+    const long after = ResidentKiB();
+    const KQ_TString text = localization::Translate(texts, *formatted, 1);
+    benchmark::DoNotOptimize(text);
+    malloc_trim(0);
+    const long afterFormat = ResidentKiB();
+    bytesPerEntry = static_cast<double>(after - before) * 1024.0 / entries;
+    bytesPerEntryFormatting = static_cast<double>(afterFormat - before) * 1024.0 / entries;
+    benchmark::DoNotOptimize(texts);
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_entry"] = bytesPerEntry;
+  state.counters["bytes_per_entry_formatting"] = bytesPerEntryFormatting;
+}
+BENCHMARK(BM_TextsMemoryPerEntry)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A small database (under 1 KiB of text, with "applications" beside it): the files of a host
 // that visits many locales, none of which has files of its own. Removed at exit.

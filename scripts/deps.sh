@@ -7,8 +7,10 @@ LOC_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libicu-dev libcli11-dev lib
 # The build with its tests and benchmarks (groff checks the manual page, abigail-tools compares
 # the ABI with its baselines under abi/, python3-jsonschema validates loc check's SARIF, chromium
 # shows its HTML report to the tests, git builds the repositories of the history tests, genrb of
-# icu-devtools builds the resource bundle that the lookup benchmark compares with):
-LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools python3-jsonschema chromium git icu-devtools"
+# icu-devtools builds the resource bundles that the lookup and server benchmarks compare with,
+# msgfmt of gettext the catalogues and localedef of libc-bin, from the sources in locales, the
+# locales of the server benchmark's gettext peer):
+LOC_PACKAGES="$LOC_BUILD_PACKAGES libgtest-dev libgmock-dev libbenchmark-dev python3 groff-base abigail-tools python3-jsonschema chromium git icu-devtools gettext locales libc-bin"
 # Building the Debian packages (scripts/package.sh): the libraries' build and debhelper; doxygen
 # makes the API reference that the development package carries (and lets docs.reference run).
 LOC_DEB_BUILD_PACKAGES="$LOC_BUILD_PACKAGES build-essential dpkg-dev debhelper doxygen"
