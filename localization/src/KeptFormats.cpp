@@ -12,20 +12,20 @@ namespace localization::detail {
 
 namespace {
 
-// A small number of this thread's own, for the formatter it tries first. Trivially destructible,
-// so that it registers nothing at thread exit and never keeps the library loaded.
-size_t ThreadNumber() {
-  static std::atomic<size_t> sNext{0};
-  thread_local size_t tNumber = sNext.fetch_add(1, std::memory_order_relaxed);
-  return tNumber;
-}
-
 // The group's states.
 constexpr int kUnknown = 0;   // no formatter built yet
 constexpr int kFormats = 1;   // ICU parsed the text
 constexpr int kRejected = 2;  // ICU cannot format the text: it comes back unchanged
 
 }  // namespace
+
+size_t ThreadNumber() {
+  // Trivially destructible, so that it registers nothing at thread exit and never keeps the
+  // library loaded.
+  static std::atomic<size_t> sNext{0};
+  thread_local size_t tNumber = sNext.fetch_add(1, std::memory_order_relaxed);
+  return tNumber;
+}
 
 struct KeptFormats::Formatter {
   alignas(64) std::atomic<bool> taken{false};  // a line of its own: threads take them at once
@@ -73,30 +73,38 @@ KQ_TString FormatWith(const icu::MessageFormat& format, const StoredText& text,
 
 KeptFormats::KeptFormats(const icu::Locale& locale, std::unique_ptr<icu::TimeZone> zone,
                          size_t slots)
-    : mLocale(locale), mZone(std::move(zone)), mSlots(slots) {}
+    : mLocale(locale),
+      mZone(std::move(zone)),
+      mSlots(slots),
+      mChunkCount((slots + kChunkSlots - 1) / kChunkSlots),
+      mChunks(std::make_unique<std::atomic<Chunk*>[]>(mChunkCount)) {}  // value-initialised: null
 
 KeptFormats::~KeptFormats() {
-  // The deliberate place where the groups and their array, published as raw pointers so that
-  // readers need no lock, are owned again and freed.
-  std::unique_ptr<std::atomic<Group*>[]> groups(mGroups.load(std::memory_order_acquire));
-  if (groups == nullptr) return;
-  for (size_t i = 0; i < mSlots; ++i) {
-    std::unique_ptr<Group> group(groups[i].load(std::memory_order_acquire));
+  // The deliberate place where the chunks and groups, published as raw pointers so that readers
+  // need no lock, are owned again and freed.
+  for (size_t c = 0; c < mChunkCount; ++c) {
+    std::unique_ptr<Chunk> chunk(mChunks[c].load(std::memory_order_acquire));
+    if (chunk == nullptr) continue;
+    for (std::atomic<Group*>& group : *chunk) {
+      std::unique_ptr<Group> owned(group.load(std::memory_order_acquire));
+    }
   }
 }
 
 KeptFormats::Group& KeptFormats::GroupOf(size_t slot) const {
-  std::atomic<Group*>* groups = mGroups.load(std::memory_order_acquire);
-  if (groups == nullptr) {
-    auto made = std::make_unique<std::atomic<Group*>[]>(mSlots);  // value-initialised: all null
-    if (mGroups.compare_exchange_strong(groups, made.get(), std::memory_order_acq_rel)) {
-      groups = made.release();
-    }  // else another thread's array won, and `groups` holds it
+  std::atomic<Chunk*>& chunkAt = mChunks[slot / kChunkSlots];
+  Chunk* chunk = chunkAt.load(std::memory_order_acquire);
+  if (chunk == nullptr) {
+    auto made = std::make_unique<Chunk>();  // value-initialised: all null
+    if (chunkAt.compare_exchange_strong(chunk, made.get(), std::memory_order_acq_rel)) {
+      chunk = made.release();
+    }  // else another thread's chunk won, and `chunk` holds it
   }
-  Group* group = groups[slot].load(std::memory_order_acquire);
+  std::atomic<Group*>& groupAt = (*chunk)[slot % kChunkSlots];
+  Group* group = groupAt.load(std::memory_order_acquire);
   if (group == nullptr) {
     auto made = std::make_unique<Group>();
-    if (groups[slot].compare_exchange_strong(group, made.get(), std::memory_order_acq_rel)) {
+    if (groupAt.compare_exchange_strong(group, made.get(), std::memory_order_acq_rel)) {
       group = made.release();
     }
   }

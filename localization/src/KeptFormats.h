@@ -8,6 +8,7 @@
 #include <unicode/msgfmt.h>
 #include <unicode/timezone.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -59,13 +60,23 @@ class KeptFormats {
   // Builds a formatter of `text` into `format`; false when ICU cannot parse it.
   bool Build(const StoredText& text, std::unique_ptr<icu::MessageFormat>& format) const;
 
+  // Choice: the groups are found through chunks of kChunkSlots slots, each made the first time a
+  // text of it is formatted, so that a map of many texts of which few are formatted costs a
+  // pointer per chunk, not per slot. Chunks and groups are published with compare-and-swap and
+  // freed with this object.
+  static constexpr size_t kChunkSlots = 256;
+  using Chunk = std::array<std::atomic<Group*>, kChunkSlots>;
+
   icu::Locale mLocale;
   std::unique_ptr<icu::TimeZone> mZone;
   size_t mSlots;
-  // One pointer per slot, made at the first format; each group is made the first time its text is
-  // formatted. Both are published with compare-and-swap and freed with this object.
-  mutable std::atomic<std::atomic<Group*>*> mGroups{nullptr};
+  size_t mChunkCount;
+  std::unique_ptr<std::atomic<Chunk*>[]> mChunks;
 };
+
+// A small number of the calling thread's own, the same at every call on it: threads started one
+// after another get numbers one after another.
+size_t ThreadNumber();
 
 // The formatted text of one call: `text` formatted by `format` with the entries, or the text
 // unchanged when ICU fails.

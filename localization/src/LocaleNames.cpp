@@ -57,17 +57,15 @@ static bool IsPlainName(std::string_view name) {
 std::optional<icu::Locale> ParseLocaleName(std::string_view name) {
   if (!IsPlainName(name)) return std::nullopt;
   const std::string text(name);
-  icu::Locale locale;
   // A language tag ("de-CH") is read as one; a name with an underscore or keywords as ICU's
-  // locale name, whose keywords may themselves hold hyphens.
-  if (text.find('-') != std::string::npos && text.find('_') == std::string::npos &&
-      text.find('@') == std::string::npos) {
-    UErrorCode status = U_ZERO_ERROR;
-    locale = icu::Locale::forLanguageTag(text, status);
-    if (U_FAILURE(status)) return std::nullopt;
-  } else {
-    locale = icu::Locale(text.c_str());
-  }
+  // locale name, whose keywords may themselves hold hyphens. The locale is made straight from
+  // the name: a default-constructed one would read ICU's default locale, under ICU's lock.
+  const bool tag = text.find('-') != std::string::npos && text.find('_') == std::string::npos &&
+                   text.find('@') == std::string::npos;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale =
+      tag ? icu::Locale::forLanguageTag(text, status) : icu::Locale(text.c_str());
+  if (U_FAILURE(status)) return std::nullopt;
   if (locale.isBogus() || !IsPlainName(locale.getName())) return std::nullopt;
   // A name that ICU reads to another name at a second reading ("zen_@-x" as "zen___X", then
   // "zen") is not one that a snapshot could be kept under.

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "DatabaseLoading.h"
+#include "KeptFormats.h"
 #include "LocaleNames.h"
 #include "LogLine.h"
 
@@ -26,7 +28,8 @@ LocaleViews::LocaleViews(const LocaleViews& other) {
   mSink = other.mSink;
   mDatabases = other.mDatabases;
   mEpoch = other.mEpoch;
-  mViews = other.mViews;  // the names as written point into the other's map: not copied
+  mViews = other.mViews;  // the names as written point into the other's map: not copied, nor
+                          // the table published from them
   mSupported = other.mSupported;
   mSupportedDatabases = other.mSupportedDatabases;
   mSupportedEpoch = other.mSupportedEpoch;
@@ -38,6 +41,7 @@ void LocaleViews::MergeProperties(KQ_TDict& properties, const KQ_TDict& update) 
   const std::lock_guard<std::mutex> lock(mMutex);
   properties.Merge(update);
   ++mEpoch;
+  Publish();  // no view is current any more: TextsFor makes them anew
 }
 
 void LocaleViews::SetSink(localization::DiagnosticSink sink) {
@@ -57,6 +61,7 @@ void LocaleViews::AddDatabase(const KQ_TString& name) {
   if (mDatabases.empty()) mDatabases.emplace_back(kApplications);
   if (std::find(mDatabases.begin(), mDatabases.end(), name) == mDatabases.end()) {
     mDatabases.push_back(name);
+    Publish();  // no view holds the new database: TextsFor reads its files
   }
 }
 
@@ -94,19 +99,8 @@ std::shared_ptr<const TextsSnapshot> LocaleViews::Load(const icu::Locale& locale
 
 std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
                                                       const KQ_TDict& properties) {
-  {
-    // The usual request: a name asked for before, whose snapshot is current, found as it was
-    // written without ICU reading it again.
-    const std::lock_guard<std::mutex> lock(mMutex);
-    const auto alias = mAliases.find(name);
-    if (alias != mAliases.end()) {
-      const Entry& entry = alias->second->second;
-      if (entry.view != nullptr && entry.epoch == mEpoch &&
-          entry.databases == std::max<size_t>(mDatabases.size(), 1)) {
-        return entry.view;
-      }
-    }
-  }
+  // The usual request: a name asked for before, whose snapshot is current.
+  if (std::shared_ptr<const TextsView> found = FindPublished(name)) return found;
   std::optional<icu::Locale> parsed = ParseLocaleName(name);
   const std::lock_guard<std::mutex> lock(mMutex);
   if (!parsed) {
@@ -129,10 +123,13 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
   const auto place = mViews.try_emplace(key).first;
   // Choice: at most kMaxAliases names as written are remembered (hostile requests can write many
   // of one locale); a name beyond them is read by ICU at every call.
-  if (mAliases.size() < kMaxAliases) mAliases.emplace(std::string(name), place);
+  const bool named =
+      mAliases.size() < kMaxAliases && mAliases.emplace(std::string(name), place).second;
   Entry& entry = place->second;
-  if (entry.view != nullptr && entry.epoch == mEpoch && entry.databases == databases) {
-    return entry.view;
+  const size_t stripe = ThreadNumber() % kStripes;
+  if (Current(entry)) {
+    if (named) Publish();
+    return entry.stripes[stripe];
   }
   // Only databases were added since: the new ones are read over a copy of the snapshot.
   const bool extend = entry.view != nullptr && entry.epoch == mEpoch;
@@ -140,10 +137,58 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
       Load(*parsed, properties, extend ? &entry.view->Snapshot() : nullptr,
            extend ? entry.databases : 0);
   entry.view = std::make_shared<const TextsView>(std::move(snapshot));
+  for (std::shared_ptr<const TextsView>& owned : entry.stripes) {
+    const auto owner = std::make_shared<const std::shared_ptr<const TextsView>>(entry.view);
+    owned = std::shared_ptr<const TextsView>(owner, owner->get());
+  }
   entry.databases = databases;
   entry.epoch = mEpoch;
-  return entry.view;
+  Publish();
+  return entry.stripes[stripe];
 }
+
+std::shared_ptr<const TextsView> LocaleViews::FindPublished(std::string_view name) const {
+  const size_t stripe = ThreadNumber() % kStripes;
+  uint64_t generation = 0;
+  for (;;) {
+    generation = mGeneration.load(std::memory_order_seq_cst);
+    mReaders[generation & 1][stripe].count.fetch_add(1, std::memory_order_seq_cst);
+    if (mGeneration.load(std::memory_order_seq_cst) == generation) break;
+    // A writer moved on meanwhile: announce in the new generation instead.
+    mReaders[generation & 1][stripe].count.fetch_sub(1, std::memory_order_release);
+  }
+  std::shared_ptr<const TextsView> found;
+  if (const Published* published = mPublished.load(std::memory_order_seq_cst)) {
+    const auto& names = published->names;
+    const auto at = std::lower_bound(
+        names.begin(), names.end(), name,
+        [](const std::pair<std::string, Stripes>& a, std::string_view b) { return a.first < b; });
+    if (at != names.end() && at->first == name) found = at->second[stripe];
+  }
+  mReaders[generation & 1][stripe].count.fetch_sub(1, std::memory_order_release);
+  return found;
+}
+
+void LocaleViews::Publish() {
+  auto published = std::make_unique<Published>();
+  for (const auto& [alias, place] : mAliases) {
+    if (Current(place->second)) published->names.emplace_back(alias, place->second.stripes);
+  }
+  // mAliases is a sorted map, so the names are sorted already.
+  const Published* replaced = mPublished.exchange(published.get(), std::memory_order_seq_cst);
+  std::unique_ptr<const Published> old = std::move(mPublishedOwned);
+  mPublishedOwned = std::move(published);
+  (void)replaced;
+  // Readers that found the old table announced themselves in this generation; once they have
+  // left, none can hold it.
+  const uint64_t generation = mGeneration.fetch_add(1, std::memory_order_seq_cst);
+  for (ReaderCount& readers : mReaders[generation & 1]) {
+    while (readers.count.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  }
+  old.reset();
+}
+
+LocaleViews::~LocaleViews() = default;
 
 std::vector<std::string> LocaleViews::SupportedLocales(const KQ_TDict& properties) const {
   std::vector<std::string> locales = {kBaseLocale};

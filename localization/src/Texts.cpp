@@ -18,11 +18,21 @@ using detail::StoredText;
 using detail::TextMap;
 using detail::TextsSnapshot;
 
+// Whether every byte is below 0x80, tested a word at a time: keys are short, and a loop that stops
+// at the first high byte would cost as much as the hash of the key.
 bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const char* p = text.data();
+  const size_t n = text.size();
+  uint64_t bits = 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) bits |= detail::Load64(p + i);
+    bits |= detail::Load64(p + n - 8);
+  } else if (n >= 4) {
+    bits = detail::Load32(p) | detail::Load32(p + n - 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
   }
-  return true;
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 StoredText StorageOf(const KQ_TString& text) {
