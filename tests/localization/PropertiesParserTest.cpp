@@ -458,7 +458,8 @@ class BlankRunStream final : public KQ_TCharStream {
  protected:
   bool Refill() override {
     if (mBlanks > 0) {
-      const auto count = static_cast<size_t>(std::min<int64_t>(mBlanks, mSpaces.size()));
+      const auto count =
+          static_cast<size_t>(std::min<int64_t>(mBlanks, static_cast<int64_t>(mSpaces.size())));
       mBlanks -= static_cast<int64_t>(count);
       SetBuffer(mSpaces.data(), mSpaces.data() + count);
       return true;

@@ -230,13 +230,11 @@ std::string FindingKind(const std::string& message) {
         kind.append(message, i, 2);
       }
       i += 2;
-    } else if (quoted) {
-      ++i;
     } else if (c == '(' || c == ')') {
-      if (c == '(' && parentheses++ == 0) kind += "()";
-      if (c == ')' && parentheses > 0) --parentheses;
+      if (!quoted && c == '(' && parentheses++ == 0) kind += "()";
+      if (!quoted && c == ')' && parentheses > 0) --parentheses;
       ++i;
-    } else if (parentheses > 0) {
+    } else if (quoted || parentheses > 0) {
       ++i;
     } else if (isWordChar(c)) {
       size_t stop = i;

@@ -54,7 +54,7 @@ struct ParsedFile {
   localization::detail::TextMap map;
   std::vector<Entry> entries;              // every stored entry, in file order
   std::map<KQ_TString, size_t> lastEntry;  // key -> index of its last entry
-  std::set<int32_t> splitOffLines;  // lines that a broken continuation made entries of their own
+  std::set<int64_t> splitOffLines;  // lines that a broken continuation made entries of their own
   bool encodingVerdict = false;     // the encoding check reports the file's bytes as a whole
 };
 

@@ -890,7 +890,7 @@ class TextChecker::Impl {
 
   // How a number style scales or marks the value: "percent", "currency" or "plain".
   static std::string NumberStyle(const icu::UnicodeString& style) {
-    const std::string word = Keyword(style);
+    std::string word = Keyword(style);
     if (word == "percent" || word == "currency") return word;
     icu::UnicodeString trimmed(style);
     trimmed.trim();
