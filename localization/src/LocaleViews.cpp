@@ -137,9 +137,13 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
       Load(*parsed, properties, extend ? &entry.view->Snapshot() : nullptr,
            extend ? entry.databases : 0);
   entry.view = std::make_shared<const TextsView>(std::move(snapshot));
+  // Each owner on a cache line of its own, so that threads counting on two owners do not meet.
+  struct alignas(64) Owner {
+    std::shared_ptr<const TextsView> view;
+  };
   for (std::shared_ptr<const TextsView>& owned : entry.stripes) {
-    const auto owner = std::make_shared<const std::shared_ptr<const TextsView>>(entry.view);
-    owned = std::shared_ptr<const TextsView>(owner, owner->get());
+    const auto owner = std::make_shared<const Owner>(Owner{entry.view});
+    owned = std::shared_ptr<const TextsView>(owner, owner->view.get());
   }
   entry.databases = databases;
   entry.epoch = mEpoch;

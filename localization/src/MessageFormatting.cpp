@@ -199,7 +199,16 @@ ArgumentEntries::ArgumentEntries(size_t count) {
     mAllocated = std::make_unique<icu::Formattable[]>(count);
     if (mAllocated == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
     mEntries = mAllocated.get();
+    return;
   }
+  auto* entries = reinterpret_cast<icu::Formattable*>(mInline);
+  for (; mInlineMade < count; ++mInlineMade) new (entries + mInlineMade) icu::Formattable();
+  mEntries = entries;
+}
+
+ArgumentEntries::~ArgumentEntries() {
+  auto* entries = reinterpret_cast<icu::Formattable*>(mInline);
+  for (size_t i = mInlineMade; i-- > 0;) entries[i].~Formattable();
 }
 
 void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry) {

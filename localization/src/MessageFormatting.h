@@ -44,13 +44,19 @@ void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry);
 class ArgumentEntries {
  public:
   explicit ArgumentEntries(size_t count);
+  ArgumentEntries(const ArgumentEntries&) = delete;
+  ArgumentEntries& operator=(const ArgumentEntries&) = delete;
+  ~ArgumentEntries();
   icu::Formattable* Get() noexcept { return mEntries; }
 
  private:
   static constexpr size_t kInline = 4;
-  icu::Formattable mInline[kInline];
+  // Room for kInline entries, of which exactly the call's are made (a Formattable costs a
+  // construction and a disposal each).
+  alignas(icu::Formattable) unsigned char mInline[kInline * sizeof(icu::Formattable)];
+  size_t mInlineMade = 0;
   std::unique_ptr<icu::Formattable[]> mAllocated;
-  icu::Formattable* mEntries = mInline;
+  icu::Formattable* mEntries = nullptr;
 };
 
 // The text's UTF-16 units up to its first U+0000, copied one for one.
