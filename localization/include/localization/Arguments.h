@@ -165,28 +165,32 @@ KQ_TString Translate(const KQ_TString& key, const T&... values) {
   }
 }
 
+/// Internal to this header.
+namespace argument_detail {
+/// Texts::Translate of `key` with `values` as typed arguments, or without any.
+template <class Key, class... T>
+KQ_TString TranslateTyped(const Texts& texts, const Key& key, const T&... values) {
+  if constexpr (sizeof...(T) == 0) {
+    return texts.Translate(key);
+  } else {
+    const FormatArgument arguments[] = {MakeFormatArgument(values)...};
+    return texts.Translate(key, arguments, sizeof...(T));
+  }
+}
+}  // namespace argument_detail
+
 /// The text of `key` in `texts` formatted with `values`, each converted as SetArgument converts
 /// it but without a KQ_TArray; without values, the text untouched, as texts.Translate(key) gives
 /// it. Thread rules and failures are those of Texts::Translate.
 template <class... T>
 KQ_TString Translate(const Texts& texts, const KQ_TString& key, const T&... values) {
-  if constexpr (sizeof...(T) == 0) {
-    return texts.Translate(key);
-  } else {
-    const FormatArgument arguments[] = {argument_detail::MakeFormatArgument(values)...};
-    return texts.Translate(key, arguments, sizeof...(T));
-  }
+  return argument_detail::TranslateTyped(texts, key, values...);
 }
 
 /// The same for a prepared key.
 template <class... T>
 KQ_TString Translate(const Texts& texts, const PreparedKey& key, const T&... values) {
-  if constexpr (sizeof...(T) == 0) {
-    return texts.Translate(key);
-  } else {
-    const FormatArgument arguments[] = {argument_detail::MakeFormatArgument(values)...};
-    return texts.Translate(key, arguments, sizeof...(T));
-  }
+  return argument_detail::TranslateTyped(texts, key, values...);
 }
 
 }  // namespace localization
