@@ -169,7 +169,7 @@ for name in "$types" "$runtime"; do
     "usr/share/doc/$name/copyright" "usr/share/doc/$name/changelog.gz"
 done
 check_contents liblocalization-dev \
-  "usr/include/(localization|kqtypes)/[A-Za-z_]+\.h|$lib/lib(localization|kqtypes)\.so|$lib/cmake/localization/localization[A-Za-z-]*\.cmake|$lib/pkgconfig/localization\.pc|${docs/NAME/liblocalization-dev}|usr/share/doc/liblocalization-dev/html/[A-Za-z0-9_./-]+" \
+  "usr/include/(localization|kqtypes)/[A-Za-z_]+\.h|$lib/lib(localization|kqtypes)\.so|$lib/cmake/localization/localization[A-Za-z-]*\.cmake|$lib/pkgconfig/localization\.pc|${docs/NAME/liblocalization-dev}|usr/share/doc/liblocalization-dev/html/[A-Za-z0-9_./~-]+" \
   usr/include/localization/Loc.h usr/include/localization/localization_export.h \
   usr/include/kqtypes/kqtypes.h usr/include/kqtypes/kqtypes_export.h \
   "$lib/liblocalization.so" "$lib/libkqtypes.so" \
@@ -178,14 +178,14 @@ check_contents liblocalization-dev \
   "$lib/cmake/localization/localizationConfigVersion.cmake" \
   "$lib/cmake/localization/localizationTargets.cmake" "$lib/pkgconfig/localization.pc" \
   usr/share/doc/liblocalization-dev/copyright usr/share/doc/liblocalization-dev/LICENSE \
-  usr/share/doc/liblocalization-dev/README.md.gz usr/share/doc/liblocalization-dev/CHANGELOG.md \
-  usr/share/doc/liblocalization-dev/CONTRIBUTING.md usr/share/doc/liblocalization-dev/html/index.html \
+  usr/share/doc/liblocalization-dev/README.md.gz usr/share/doc/liblocalization-dev/CHANGELOG.md.gz \
+  usr/share/doc/liblocalization-dev/CONTRIBUTING.md.gz usr/share/doc/liblocalization-dev/html/index.html \
   usr/share/doc/liblocalization-dev/html/classLoc.html
 check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|usr/share/lintian/overrides/loc|usr/share/doc/loc/examples/(locale|mistakes)/[A-Za-z_]+\.properties|${docs/NAME/loc}" \
   usr/bin/loc usr/share/man/man1/loc.1.gz usr/share/bash-completion/completions/loc \
   usr/share/doc/loc/copyright usr/share/doc/loc/LICENSE usr/share/doc/loc/README.md.gz \
-  usr/share/doc/loc/CHANGELOG.md \
-  usr/share/doc/loc/CONTRIBUTING.md usr/share/doc/loc/examples/locale/demo.properties \
+  usr/share/doc/loc/CHANGELOG.md.gz \
+  usr/share/doc/loc/CONTRIBUTING.md.gz usr/share/doc/loc/examples/locale/demo.properties \
   usr/share/doc/loc/examples/mistakes/shop.properties
 
 # --- Extracted into a temporary root: no RUNPATH, and the debug files by build id.
