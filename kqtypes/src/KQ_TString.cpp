@@ -179,7 +179,15 @@ KQ_TString::KQ_TString(const char* text, int32_t length) {
 
 KQ_TString::KQ_TString(const char16_t* units, int32_t count) {
   if (units == nullptr || count <= 0) return;
-  AssignUnits(units, static_cast<size_t>(count));
+  // Built in place: a new string has nothing to keep should the allocation fail, so it needs
+  // none of the temporary that AssignUnits moves in.
+  const auto n = static_cast<size_t>(count);
+  if (IsLatin1(units, n)) {
+    char* out = Prepare(false, n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(units[i]);
+  } else {
+    std::memcpy(Prepare(true, n), units, n * sizeof(char16_t));
+  }
 }
 
 char* KQ_TString::Prepare(bool wide, size_t units) {
