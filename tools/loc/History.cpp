@@ -58,6 +58,10 @@ class GitLibrary {
     // Choice: objects are read without hashing them again; a corrupt object gives wrong texts
     // rather than an error, as git itself does for reads.
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    // Choice: libgit2's cache of parsed objects holds at most 16 MB (it allows 256 MB), as the
+    // walk reads each commit and tree once or twice, close together; a larger cache grows with
+    // the history and gains little.
+    git_libgit2_opts(GIT_OPT_SET_CACHE_MAX_SIZE, static_cast<ssize_t>(16 << 20));
   }
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;
