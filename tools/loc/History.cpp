@@ -978,10 +978,20 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     if (added) readers.push_back(blob);
     readerOf[i] = it->second;
   }
-  std::vector<localization::detail::TextMap> oldTexts(readers.size());
+  // Only the texts sought are kept, not the whole of each blob read.
+  std::vector<std::vector<size_t>> findingsOf(readers.size());
+  for (size_t i = 0; i < findings.size(); ++i) {
+    if (readerOf[i] >= 0) findingsOf[static_cast<size_t>(readerOf[i])].push_back(i);
+  }
+  std::vector<KQ_TString> oldTexts(findings.size());
   OnThreads(gitDirectory, readers.size(), [&](git_repository* own, size_t r) {
     KQ_TMemoryStream stream(BytesOf(own, blobs, static_cast<size_t>(readers[r])));
-    localization::detail::ParseProperties(stream, oldTexts[r]);
+    localization::detail::TextMap map;
+    localization::detail::ParseProperties(stream, map);
+    for (size_t i : findingsOf[r]) {
+      const Finding& finding = findings[i];
+      map.Find(slotsOfFile(static_cast<size_t>(finding.base)).Key(finding.slot), oldTexts[i]);
+    }
   });
 
   OutdatedTranslations outdated;
@@ -994,11 +1004,7 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     const KQ_TString& key = slotsOfFile(static_cast<size_t>(finding.base)).Key(finding.slot);
     OutdatedTranslation found;
     now[static_cast<size_t>(finding.base)].Find(key, found.baseNow);
-    if (readerOf[i] >= 0) {
-      KQ_TString then;
-      oldTexts[static_cast<size_t>(readerOf[i])].Find(key, then);
-      found.baseThen = then;
-    }
+    if (readerOf[i] >= 0) found.baseThen = oldTexts[i];
     if (finding.baseChange != workTreeIndex) {
       auto note = notes.find(finding.baseChange);
       if (note == notes.end()) {
