@@ -1,6 +1,7 @@
 // The history of a database's files, read from its git repository with libgit2: every commit
-// that HEAD reaches is looked at through its tree entries only, each distinct blob of the files
-// is parsed once (in parallel), and the texts are compared as hashes of what the parser reads.
+// that HEAD reaches is looked at through its tree entries only, the blobs of the files' changes
+// are parsed in batches (in parallel), and the texts are compared by the numbers of what the
+// parser reads.
 #include "History.h"
 
 #include <git2.h>
@@ -57,6 +58,10 @@ class GitLibrary {
     // Choice: objects are read without hashing them again; a corrupt object gives wrong texts
     // rather than an error, as git itself does for reads.
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    // Choice: libgit2's cache of parsed objects holds at most 16 MB (it allows 256 MB), as the
+    // walk reads each commit and tree once or twice, close together; a larger cache grows with
+    // the history and gains little.
+    git_libgit2_opts(GIT_OPT_SET_CACHE_MAX_SIZE, static_cast<ssize_t>(16 << 20));
   }
   ~GitLibrary() { git_libgit2_shutdown(); }
   GitLibrary(const GitLibrary&) = delete;
@@ -819,75 +824,120 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   nodes.push_back(std::move(workTree));
   const auto workTreeIndex = static_cast<int32_t>(nodes.size() - 1);
 
-  // Every blob parsed once.
+  // Parents before children: for each file and key, its value and the commit that gave it that
+  // value, and for a translation its base's value in that commit. A commit that keeps the file of
+  // its first parent keeps that parent's answers whole; a commit's answers are let go once its
+  // children have theirs, so that they are held for the commits of the walk's front alone.
+  struct Answer {
+    uint64_t value = 0;  // the key's value here (see Values)
+    uint64_t then = 0;   // of a translation: its base's value in the commit `from`
+    int32_t from = -1;   // the node that gave the key its value
+  };
+  using Answers = std::shared_ptr<const std::vector<Answer>>;
   const std::string gitDirectory = git_repository_path(repo);
-  std::vector<Values> values(blobs.ids.size());
   TextIds textIds;
-  OnThreads(gitDirectory, blobs.ids.size(), [&](git_repository* own, size_t blob) {
-    values[blob] = ReadValues(BytesOf(own, blobs, blob),
-                              slotsOf[static_cast<size_t>(blobs.groups[blob])], textIds);
-  });
   std::vector<Values> absent;  // per group: a file without any of its keys
   for (const KeySlots& slots : slotsOf) absent.emplace_back(static_cast<size_t>(slots.Size()), 0);
-  // The values of `blob` (-1: none) of file f.
-  auto valuesOf = [&](size_t f, int32_t blob) -> const Values& {
-    return blob < 0 ? absent[static_cast<size_t>(group[f])] : values[static_cast<size_t>(blob)];
-  };
-
-  // Parents before children: for each file and key, the commit that gave it its value. A
-  // commit that keeps the file of its first parent keeps that parent's answers whole.
-  using Introductions = std::shared_ptr<const std::vector<int32_t>>;
-  std::vector<std::vector<Introductions>> intro(nodes.size());
+  std::vector<int32_t> baseOf(names.size(), -1);  // per translation: its base file
+  for (const auto& [t, b] : pairs) baseOf[static_cast<size_t>(t)] = b;
+  std::vector<std::vector<Answers>> intro(nodes.size());
   std::vector<int32_t> children(nodes.size(), 0);
   for (const Node& node : nodes) {
     for (int32_t p : node.parents) ++children[static_cast<size_t>(p)];
   }
   const size_t fileCount = names.size();
-  for (int32_t n = 0; n <= workTreeIndex; ++n) {
-    // The commits oldest first (the walk's order reversed), then the work tree.
-    const int32_t at = n == workTreeIndex ? workTreeIndex : workTreeIndex - 1 - n;
-    const Node& node = nodes[static_cast<size_t>(at)];
-    std::vector<Introductions>& mine = intro[static_cast<size_t>(at)];
-    mine.resize(fileCount);
-    for (size_t f = 0; f < fileCount; ++f) {
-      const int32_t blob = node.blobs[f];
-      const bool named =
-          std::any_of(node.reviewed.begin(), node.reviewed.end(),
-                      [f](const auto& r) { return r.first == static_cast<int32_t>(f); });
-      const bool translation = !locales[f].empty();
-      if (!node.parents.empty() && !named &&
-          nodes[static_cast<size_t>(node.parents[0])].blobs[f] == blob) {
-        mine[f] = intro[static_cast<size_t>(node.parents[0])][f];
-        continue;
+  // The commits oldest first (the walk's order reversed), then the work tree.
+  auto nodeAt = [workTreeIndex](int32_t n) {
+    return n == workTreeIndex ? workTreeIndex : workTreeIndex - 1 - n;
+  };
+  auto named = [](const Node& node, size_t f) {
+    return std::any_of(node.reviewed.begin(), node.reviewed.end(),
+                       [f](const auto& r) { return r.first == static_cast<int32_t>(f); });
+  };
+  // True when node's file f takes its first parent's answers whole.
+  auto keeps = [&](const Node& node, size_t f) {
+    return !node.parents.empty() && !named(node, f) &&
+           nodes[static_cast<size_t>(node.parents[0])].blobs[f] == node.blobs[f];
+  };
+  // Choice: the blobs are parsed (in parallel) a batch of this many at a time, and let go after
+  // the batch's commits, so that memory holds the values of one batch and not of the history; a
+  // blob that a later batch meets again is parsed again.
+  constexpr size_t kBatchBlobs = 256;
+  std::vector<int32_t> wanted;                   // the batch's blobs
+  std::unordered_map<int32_t, size_t> wantedAt;  // blob -> its index in `wanted`
+  std::vector<Values> parsed;                    // the values of `wanted`
+  for (int32_t n = 0; n <= workTreeIndex;) {
+    wanted.clear();
+    wantedAt.clear();
+    int32_t end = n;
+    for (; end <= workTreeIndex && wanted.size() < kBatchBlobs; ++end) {
+      const Node& node = nodes[static_cast<size_t>(nodeAt(end))];
+      for (size_t f = 0; f < fileCount; ++f) {
+        const int32_t blob = node.blobs[f];
+        if (blob < 0 || keeps(node, f)) continue;
+        if (wantedAt.emplace(blob, wanted.size()).second) wanted.push_back(blob);
       }
-      const int32_t keys = slotsOfFile(f).Size();
-      auto answers = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(keys), -1);
-      const Values& own = valuesOf(f, blob);
-      for (int32_t s = 0; s < keys; ++s) {
-        const uint64_t value = own[static_cast<size_t>(s)];
-        if (value == 0) continue;
-        int32_t from = at;
-        if (!named || node.reviewed.count({static_cast<int32_t>(f), s}) == 0) {
-          for (int32_t p : node.parents) {
-            const uint64_t held =
-                valuesOf(f, nodes[static_cast<size_t>(p)].blobs[f])[static_cast<size_t>(s)];
-            // A parent holds the value when it has the same text; for a translation, a reviewed
-            // comment that the parent lacks makes this commit its change.
-            const bool holds =
-                held != 0 && SameText(value, held) &&
-                (!translation || (value & kReviewed) == 0 || (held & kReviewed) != 0);
-            if (holds) {
-              from = (*intro[static_cast<size_t>(p)][f])[static_cast<size_t>(s)];
-              break;
+    }
+    parsed.assign(wanted.size(), Values());
+    OnThreads(gitDirectory, wanted.size(), [&](git_repository* own, size_t i) {
+      const auto blob = static_cast<size_t>(wanted[i]);
+      parsed[i] = ReadValues(BytesOf(own, blobs, blob),
+                             slotsOf[static_cast<size_t>(blobs.groups[blob])], textIds);
+    });
+    for (; n < end; ++n) {
+      const int32_t at = nodeAt(n);
+      const Node& node = nodes[static_cast<size_t>(at)];
+      std::vector<Answers>& mine = intro[static_cast<size_t>(at)];
+      mine.resize(fileCount);
+      // The base files first: a translation that takes its text here takes its base's value.
+      for (const bool ofTranslations : {false, true}) {
+        for (size_t f = 0; f < fileCount; ++f) {
+          const bool translation = !locales[f].empty();
+          if (translation != ofTranslations) continue;
+          if (keeps(node, f)) {
+            mine[f] = intro[static_cast<size_t>(node.parents[0])][f];
+            continue;
+          }
+          const int32_t blob = node.blobs[f];
+          const Values& own =
+              blob < 0 ? absent[static_cast<size_t>(group[f])] : parsed[wantedAt.at(blob)];
+          const bool isNamed = named(node, f);
+          auto answers = std::make_shared<std::vector<Answer>>(own.size());
+          for (size_t s = 0; s < own.size(); ++s) {
+            const uint64_t value = own[s];
+            if (value == 0) continue;
+            Answer& answer = (*answers)[s];
+            answer.value = value;
+            answer.from = at;
+            bool held = false;
+            if (!isNamed ||
+                node.reviewed.count({static_cast<int32_t>(f), static_cast<int32_t>(s)}) == 0) {
+              for (int32_t p : node.parents) {
+                const Answer& before = (*intro[static_cast<size_t>(p)][f])[s];
+                // A parent holds the value when it has the same text; for a translation, a
+                // reviewed comment that the parent lacks makes this commit its change.
+                held =
+                    before.value != 0 && SameText(value, before.value) &&
+                    (!translation || (value & kReviewed) == 0 || (before.value & kReviewed) != 0);
+                if (held) {
+                  answer.from = before.from;
+                  answer.then = before.then;
+                  break;
+                }
+              }
+            }
+            if (!held && translation) {
+              answer.then = (*mine[static_cast<size_t>(baseOf[f])])[s].value;
             }
           }
+          mine[f] = std::move(answers);
         }
-        (*answers)[static_cast<size_t>(s)] = from;
       }
-      mine[f] = std::move(answers);
-    }
-    for (int32_t p : node.parents) {
-      if (--children[static_cast<size_t>(p)] == 0) intro[static_cast<size_t>(p)].clear();
+      for (int32_t p : node.parents) {
+        if (--children[static_cast<size_t>(p)] == 0) {
+          std::vector<Answers>().swap(intro[static_cast<size_t>(p)]);
+        }
+      }
     }
   }
 
@@ -898,49 +948,50 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     int32_t slot;
     uint64_t then;       // the base text's value when the translation took its text
     int32_t baseChange;  // the node that gave the base text its value now
+    int32_t change;      // the node that gave the translation its text
   };
   std::vector<Finding> findings;
-  const std::vector<Introductions>& last = intro[static_cast<size_t>(workTreeIndex)];
-  const Node& workNode = nodes[static_cast<size_t>(workTreeIndex)];
+  const std::vector<Answers>& last = intro[static_cast<size_t>(workTreeIndex)];
   for (const auto& [t, b] : pairs) {
-    const auto tf = static_cast<size_t>(t);
-    const auto bf = static_cast<size_t>(b);
-    const Values& translation = valuesOf(tf, workNode.blobs[tf]);
-    const Values& base = valuesOf(bf, workNode.blobs[bf]);
-    for (int32_t s = 0; s < slotsOfFile(tf).Size(); ++s) {
-      if (translation[static_cast<size_t>(s)] == 0 || base[static_cast<size_t>(s)] == 0) continue;
-      const int32_t change = (*last[static_cast<size_t>(t)])[static_cast<size_t>(s)];
-      const int32_t thenBlob = nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(b)];
-      const uint64_t then = valuesOf(bf, thenBlob)[static_cast<size_t>(s)];
-      if (then != 0 && SameText(then, base[static_cast<size_t>(s)])) continue;
+    const std::vector<Answer>& translation = *last[static_cast<size_t>(t)];
+    const std::vector<Answer>& base = *last[static_cast<size_t>(b)];
+    for (size_t s = 0; s < translation.size(); ++s) {
+      if (translation[s].value == 0 || base[s].value == 0) continue;
+      const uint64_t then = translation[s].then;
+      if (then != 0 && SameText(then, base[s].value)) continue;
       findings.push_back(
-          Finding{t, b, s, then, (*last[static_cast<size_t>(b)])[static_cast<size_t>(s)]});
+          Finding{t, b, static_cast<int32_t>(s), then, base[s].from, translation[s].from});
     }
   }
 
-  // The old base texts, for the messages: read from as few blobs as hold them all. Any blob
-  // whose value of the key is the one sought holds the text (the value numbers the text).
+  // The old base texts, for the messages: the blob of the base file in the commit of the
+  // translation's change holds the text, and each such blob is read once.
   std::vector<int32_t> readers;  // blobs to read the old texts from
   std::vector<int32_t> readerOf(findings.size(), -1);
+  std::unordered_map<int32_t, int32_t> readerOfBlob;
   for (size_t i = 0; i < findings.size(); ++i) {
     const Finding& finding = findings[i];
     if (finding.then == 0) continue;
-    for (size_t r = 0; r < readers.size() && readerOf[i] < 0; ++r) {
-      const uint64_t held =
-          values[static_cast<size_t>(readers[r])][static_cast<size_t>(finding.slot)];
-      if (held != 0 && SameText(held, finding.then)) readerOf[i] = static_cast<int32_t>(r);
-    }
-    if (readerOf[i] >= 0) continue;
-    // The blob of the change of this translation holds it; so may others, which are not sought.
-    const int32_t change =
-        (*last[static_cast<size_t>(finding.translation)])[static_cast<size_t>(finding.slot)];
-    readerOf[i] = static_cast<int32_t>(readers.size());
-    readers.push_back(nodes[static_cast<size_t>(change)].blobs[static_cast<size_t>(finding.base)]);
+    const int32_t blob =
+        nodes[static_cast<size_t>(finding.change)].blobs[static_cast<size_t>(finding.base)];
+    auto [it, added] = readerOfBlob.emplace(blob, static_cast<int32_t>(readers.size()));
+    if (added) readers.push_back(blob);
+    readerOf[i] = it->second;
   }
-  std::vector<localization::detail::TextMap> oldTexts(readers.size());
+  // Only the texts sought are kept, not the whole of each blob read.
+  std::vector<std::vector<size_t>> findingsOf(readers.size());
+  for (size_t i = 0; i < findings.size(); ++i) {
+    if (readerOf[i] >= 0) findingsOf[static_cast<size_t>(readerOf[i])].push_back(i);
+  }
+  std::vector<KQ_TString> oldTexts(findings.size());
   OnThreads(gitDirectory, readers.size(), [&](git_repository* own, size_t r) {
     KQ_TMemoryStream stream(BytesOf(own, blobs, static_cast<size_t>(readers[r])));
-    localization::detail::ParseProperties(stream, oldTexts[r]);
+    localization::detail::TextMap map;
+    localization::detail::ParseProperties(stream, map);
+    for (size_t i : findingsOf[r]) {
+      const Finding& finding = findings[i];
+      map.Find(slotsOfFile(static_cast<size_t>(finding.base)).Key(finding.slot), oldTexts[i]);
+    }
   });
 
   OutdatedTranslations outdated;
@@ -953,11 +1004,7 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
     const KQ_TString& key = slotsOfFile(static_cast<size_t>(finding.base)).Key(finding.slot);
     OutdatedTranslation found;
     now[static_cast<size_t>(finding.base)].Find(key, found.baseNow);
-    if (readerOf[i] >= 0) {
-      KQ_TString then;
-      oldTexts[static_cast<size_t>(readerOf[i])].Find(key, then);
-      found.baseThen = then;
-    }
+    if (readerOf[i] >= 0) found.baseThen = oldTexts[i];
     if (finding.baseChange != workTreeIndex) {
       auto note = notes.find(finding.baseChange);
       if (note == notes.end()) {
