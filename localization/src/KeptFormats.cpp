@@ -10,15 +10,6 @@
 
 namespace localization::detail {
 
-namespace {
-
-// The group's states.
-constexpr int kUnknown = 0;   // no formatter built yet
-constexpr int kFormats = 1;   // ICU parsed the text
-constexpr int kRejected = 2;  // ICU cannot format the text: it comes back unchanged
-
-}  // namespace
-
 size_t ThreadNumber() {
   // Trivially destructible, so that it registers nothing at thread exit and never keeps the
   // library loaded.
@@ -33,31 +24,14 @@ struct KeptFormats::Formatter {
 };
 
 struct KeptFormats::Group {
-  std::atomic<int> state{kUnknown};
+  std::atomic<bool> rejected{false};  // ICU cannot format the text: it comes back unchanged
   Formatter formatters[kFormatters];
 };
 
 icu::UnicodeString StoredToUnicode(const StoredText& text) {
   icu::UnicodeString result;
-  if (text.wide) {
-    const size_t units = text.size / sizeof(char16_t);
-    int32_t count = 0;
-    while (static_cast<size_t>(count) < units) {
-      char16_t unit;
-      std::memcpy(&unit, text.bytes + 2 * static_cast<size_t>(count), sizeof unit);
-      if (unit == u'\0') break;
-      ++count;
-    }
-    result.setTo(reinterpret_cast<const char16_t*>(text.bytes), count);
-    if (result.isBogus()) throw std::bad_alloc();
-    return result;
-  }
-  int32_t count = 0;
-  while (static_cast<size_t>(count) < text.size && text.bytes[count] != '\0') ++count;
-  char16_t* units = result.getBuffer(count);
-  if (units == nullptr) throw std::bad_alloc();
-  for (int32_t i = 0; i < count; ++i) units[i] = static_cast<unsigned char>(text.bytes[i]);
-  result.releaseBuffer(count);
+  AssignStoredUnicode(text.bytes, text.size, text.wide, result);
+  if (result.isBogus()) throw std::bad_alloc();
   return result;
 }
 
@@ -139,7 +113,7 @@ KQ_TString KeptFormats::Format(size_t slot, const StoredText& text, const icu::F
                                int32_t count) const {
   if (slot >= mSlots) return FormatOnce(text, entries, count);
   Group& group = GroupOf(slot);
-  if (group.state.load(std::memory_order_acquire) == kRejected) {
+  if (group.rejected.load(std::memory_order_acquire)) {
     return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
   }
   const size_t first = ThreadNumber() % kFormatters;
@@ -153,10 +127,9 @@ KQ_TString KeptFormats::Format(size_t slot, const StoredText& text, const icu::F
     } giveBack{formatter.taken};
     if (formatter.format == nullptr) {
       if (!Build(text, formatter.format)) {
-        group.state.store(kRejected, std::memory_order_release);
+        group.rejected.store(true, std::memory_order_release);
         return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
       }
-      group.state.store(kFormats, std::memory_order_release);
     }
     return FormatWith(*formatter.format, text, entries, count);
   }

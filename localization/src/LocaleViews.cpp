@@ -23,6 +23,8 @@ const char kBaseLocale[] = "en_US";
 
 }  // namespace
 
+LocaleViews::LocaleViews() : mDatabases{KQ_TString(kApplications)} {}
+
 LocaleViews::LocaleViews(const LocaleViews& other) {
   const std::lock_guard<std::mutex> lock(other.mMutex);
   mSink = other.mSink;
@@ -58,7 +60,6 @@ LogSink LocaleViews::Sink() const {
 
 void LocaleViews::AddDatabase(const KQ_TString& name) {
   const std::lock_guard<std::mutex> lock(mMutex);
-  if (mDatabases.empty()) mDatabases.emplace_back(kApplications);
   if (std::find(mDatabases.begin(), mDatabases.end(), name) == mDatabases.end()) {
     mDatabases.push_back(name);
     Publish();  // no view holds the new database: TextsFor reads its files
@@ -80,13 +81,11 @@ std::shared_ptr<const TextsSnapshot> LocaleViews::Load(const icu::Locale& locale
   snapshot->sink = mSink;
   if (base != nullptr) snapshot->texts = base->texts;
   TextMap& texts = snapshot->texts;
-  const std::vector<KQ_TString> databases =
-      mDatabases.empty() ? std::vector<KQ_TString>{KQ_TString(kApplications)} : mDatabases;
-  for (size_t i = from; i < databases.size(); ++i) {
+  for (size_t i = from; i < mDatabases.size(); ++i) {
     // Every file of every database goes into the one map, later ones overriding earlier ones.
     const LoadSettings settings{properties, mSink};
     LoadDatabaseFiles(
-        settings, databases[i], snapshot->locale,
+        settings, mDatabases[i], snapshot->locale,
         [&settings, &texts](const KQ_TURL& url, std::vector<DatabaseLoad::CutText>*) {
           return ReadPropertiesFile(
               settings, url, &texts, [&texts](TextMap&& file) { texts.Merge(std::move(file)); },
@@ -118,7 +117,7 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
     }
     parsed = icu::Locale(kBaseLocale);
   }
-  const size_t databases = std::max<size_t>(mDatabases.size(), 1);
+  const size_t databases = mDatabases.size();
   const std::string key = parsed->getName();
   const auto place = mViews.try_emplace(key).first;
   // Choice: at most kMaxAliases names as written are remembered (hostile requests can write many
@@ -203,8 +202,6 @@ std::vector<std::string> LocaleViews::SupportedLocales(const KQ_TDict& propertie
     return locales;  // settings of the wrong class: AddDatabase and TextsFor report them
   }
   if (!directory) return locales;
-  const std::vector<KQ_TString> databases =
-      mDatabases.empty() ? std::vector<KQ_TString>{KQ_TString(kApplications)} : mDatabases;
   std::error_code error;
   for (std::filesystem::directory_iterator it(directory->LocalPath(), error), end;
        !error && it != end; it.increment(error)) {
@@ -214,7 +211,7 @@ std::vector<std::string> LocaleViews::SupportedLocales(const KQ_TDict& propertie
         file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
       continue;
     }
-    for (const KQ_TString& database : databases) {
+    for (const KQ_TString& database : mDatabases) {
       const std::string prefix = std::string(database.CharData()) + "_";
       if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix)) {
         continue;
@@ -248,10 +245,9 @@ KQ_TString LocaleViews::BestLocale(std::string_view userLocales, const KQ_TDict&
       WriteLogLine(mSink, prefix, "Malformed parts of the locale list \"",
                    PrintableValue(userLocales), "\" are left out");
     }
-    const size_t databases = std::max<size_t>(mDatabases.size(), 1);
-    if (mSupportedDatabases != databases || mSupportedEpoch != mEpoch) {
+    if (mSupportedDatabases != mDatabases.size() || mSupportedEpoch != mEpoch) {
       mSupported = SupportedLocales(properties);
-      mSupportedDatabases = databases;
+      mSupportedDatabases = mDatabases.size();
       mSupportedEpoch = mEpoch;
     }
     for (const std::string& name : mSupported) supported.emplace_back(name.c_str());

@@ -25,7 +25,7 @@ namespace localization::detail {
 
 class LocaleViews {
  public:
-  LocaleViews() = default;
+  LocaleViews();
   // A copy of the list and of the snapshots (which both then share: they never change).
   LocaleViews(const LocaleViews& other);
   LocaleViews& operator=(const LocaleViews&) = delete;
@@ -74,8 +74,7 @@ class LocaleViews {
   // Publishes the current entries under their names (under the lock); frees the table before.
   void Publish();
   bool Current(const Entry& entry) const {
-    return entry.view != nullptr && entry.epoch == mEpoch &&
-           entry.databases == std::max<size_t>(mDatabases.size(), 1);
+    return entry.view != nullptr && entry.epoch == mEpoch && entry.databases == mDatabases.size();
   }
   // The snapshot of `locale` holding mDatabases[from...] read over `base` (none: anew).
   std::shared_ptr<const TextsSnapshot> Load(const icu::Locale& locale, const KQ_TDict& properties,

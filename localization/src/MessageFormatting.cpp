@@ -236,14 +236,8 @@ void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry) 
         ++ascii;
       }
       if (ascii == value.utf8Size && ascii <= static_cast<size_t>(INT32_MAX)) {
-        // ASCII, the usual case, widened straight into ICU's buffer.
-        AssignUnicodeString(KQ_TString::sEmpty, *units);
-        size_t count = 0;
-        while (count < ascii && value.utf8[count] != '\0') ++count;  // up to a U+0000, as a text
-        char16_t* buffer = units->getBuffer(static_cast<int32_t>(count));
-        if (buffer == nullptr) throw std::bad_alloc();
-        for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<unsigned char>(value.utf8[i]);
-        units->releaseBuffer(static_cast<int32_t>(count));
+        // ASCII, the usual case, is its own Latin-1 storage.
+        AssignStoredUnicode(value.utf8, value.utf8Size, false, *units);
       } else {
         // Decoded as KQ_TString decodes UTF-8, so that both forms give the same units.
         AssignUnicodeString(KQ_TString(std::string_view(value.utf8, value.utf8Size)), *units);
@@ -305,28 +299,41 @@ icu::UnicodeString ToUnicodeString(const KQ_TString& text) {
 }
 
 void AssignUnicodeString(const KQ_TString& text, icu::UnicodeString& result) {
-  const int32_t length = text.Length();
-  if (length == 0) {
+  AssignStoredUnicode(text.StorageBytes(), text.StorageSize(), text.IsWide(), result);
+}
+
+void AssignStoredUnicode(const char* bytes, size_t byteCount, bool wide,
+                         icu::UnicodeString& result) {
+  // The units up to the first U+0000, as WideData's zero-terminated units give them. UTF-16
+  // storage is read unit by unit, since a key/text map packs it without alignment.
+  const size_t units = wide ? byteCount / sizeof(char16_t) : byteCount;
+  size_t count = 0;
+  if (wide) {
+    for (char16_t unit = 0; count < units; ++count) {
+      std::memcpy(&unit, bytes + sizeof unit * count, sizeof unit);
+      if (unit == u'\0') break;
+    }
+  } else {
+    while (count < units && bytes[count] != '\0') ++count;
+  }
+  if (count == 0) {
     result.remove();
     return;
   }
-  if (text.IsWide()) {
-    // The storage itself, up to the first U+0000 as WideData's zero-terminated units give.
-    const auto* wide = reinterpret_cast<const char16_t*>(text.StorageBytes());
-    int32_t count = 0;
-    while (count < length && wide[count] != u'\0') ++count;
-    result.setTo(wide, count);  // bogus when ICU cannot allocate, as the pattern's copy was
+  // Latin-1 storage is widened straight into ICU's buffer, sparing the UTF-16 copy that
+  // WideData would build.
+  char16_t* out = result.getBuffer(static_cast<int32_t>(count));
+  if (out == nullptr) {
+    if (!wide) throw std::bad_alloc();
+    result.setToBogus();  // as a copy of the units that ICU cannot allocate is
     return;
   }
-  // Latin-1 storage is widened straight into ICU's buffer, sparing the UTF-16 copy that
-  // WideData would build; the units are the same, up to the first U+0000 as well.
-  const char* bytes = text.StorageBytes();
-  int32_t count = 0;
-  while (count < length && bytes[count] != '\0') ++count;
-  char16_t* units = result.getBuffer(count);
-  if (units == nullptr) throw std::bad_alloc();
-  for (int32_t i = 0; i < count; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
-  result.releaseBuffer(count);
+  if (wide) {
+    std::memcpy(out, bytes, sizeof(char16_t) * count);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  }
+  result.releaseBuffer(static_cast<int32_t>(count));
 }
 
 KQ_TString FromUnicodeString(const icu::UnicodeString& text) {

@@ -64,6 +64,10 @@ icu::UnicodeString ToUnicodeString(const KQ_TString& text);
 // The same into `result`, replacing what it held, without a temporary. Raises std::bad_alloc
 // when ICU cannot allocate the units.
 void AssignUnicodeString(const KQ_TString& text, icu::UnicodeString& result);
+// The same from a text's storage form (Latin-1 bytes, or UTF-16 units, aligned or not, when
+// `wide`), as KQ_TString::StorageBytes and the key/text map hold it.
+void AssignStoredUnicode(const char* bytes, size_t byteCount, bool wide,
+                         icu::UnicodeString& result);
 
 // Exactly the units of `text`, a U+0000 inside included; the empty text for an empty or bogus
 // string.

@@ -36,6 +36,10 @@ HashSeed ProcessHashSeed() noexcept;
 template <int kCompressionRounds, int kFinalRounds>
 uint64_t SipHash(const HashSeed& seed, const char* bytes, size_t count) noexcept;
 
+// The hash under `seed` of a key or text in its storage form (KQ_TString::StorageBytes): what a
+// TextMap of that seed files the key under, and what a prepared key carries.
+inline uint64_t HashOfStorage(const HashSeed& seed, const char* bytes, size_t count) noexcept;
+
 // Bytes addressed by 32-bit offsets, held in blocks that never move, so the pool grows without
 // copying what it holds. A block starts at a multiple of 1 MiB of offsets; each new one is as
 // large as the pool was (doubling it, up to 1 MiB) or as its first request needs, and is not
@@ -221,7 +225,7 @@ class TextMap {
   // Choice: the storage form is not hashed. A UTF-16 key and the Latin-1 key of the same bytes
   // share a hash, which pairs keys at most; keys in canonical form never repeat across forms.
   uint64_t Hash(const char* bytes, size_t count) const noexcept {
-    return SipHash<1, 3>(mSeed, bytes, count);
+    return HashOfStorage(mSeed, bytes, count);
   }
   static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
   Header HeaderAt(uint32_t offset) const noexcept {
@@ -331,6 +335,10 @@ uint64_t SipHash(const HashSeed& seed, const char* p, size_t n) noexcept {
   v2 ^= 0xff;
   for (int i = 0; i < kFinalRounds; ++i) sip::Round(v0, v1, v2, v3);
   return v0 ^ v1 ^ v2 ^ v3;
+}
+
+inline uint64_t HashOfStorage(const HashSeed& seed, const char* bytes, size_t count) noexcept {
+  return SipHash<1, 3>(seed, bytes, count);
 }
 
 }  // namespace localization::detail

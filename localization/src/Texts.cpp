@@ -58,6 +58,31 @@ bool FindPrepared(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap
   return FindEntry(snapshot, text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
 }
 
+// The key's entry, for either kind of key, and the key as a text.
+bool FindAny(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Found& found) {
+  return FindKey(snapshot, key, found);
+}
+bool FindAny(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
+  return FindPrepared(snapshot, key, found);
+}
+const KQ_TString& KeyText(const KQ_TString& key) { return key; }
+const KQ_TString& KeyText(const PreparedKey& key) { return key.Key(); }
+
+// The converters of the arguments: the elements of a KQ_TArray, or typed arguments.
+auto FromArray(const KQ_TArray& args) {
+  return [&args](size_t i, icu::Formattable& entry) {
+    try {
+      detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
+    } catch (const KQ_EException&) {
+      // An element that cannot be read or converted counts as the integer 0.
+    }
+  };
+}
+auto FromTyped(const FormatArgument* args) {
+  return
+      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); };
+}
+
 // `key`'s text, or the key, formatted with the `count` entries made by `convert(i, entry)`.
 template <class Convert>
 KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* found,
@@ -78,13 +103,22 @@ KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* foun
   return view->Formats().FormatOnce(StorageOf(key), entries, n);
 }
 
+// The same for a key of either kind, looked up in the view.
+template <class Key, class Convert>
+KQ_TString TranslateWith(const detail::TextsView* view, const Key& key, size_t count,
+                         Convert&& convert) {
+  TextMap::Found found;
+  const bool has = view != nullptr && FindAny(view->Snapshot(), key, found);
+  return FormatFound(view, has ? &found : nullptr, KeyText(key), count, convert);
+}
+
 }  // namespace
 
 PreparedKey::PreparedKey(std::string_view key) : PreparedKey(KQ_TString(key)) {}
 
 PreparedKey::PreparedKey(const KQ_TString& key)
     : mKey(key),
-      mHash(detail::SipHash<1, 3>(detail::ProcessHashSeed(), key.StorageBytes(),
+      mHash(detail::HashOfStorage(detail::ProcessHashSeed(), key.StorageBytes(),
                                   key.StorageSize())) {}
 
 std::string TextView::ToUtf8() const { return ToString().CharData(); }
@@ -107,7 +141,7 @@ const KQ_TString& Texts::TimeZone() const noexcept {
 
 TextView Texts::Find(const KQ_TString& key) const noexcept {
   TextMap::Found found;
-  if (mView == nullptr || !FindKey(mView->Snapshot(), key, found)) return TextView();
+  if (mView == nullptr || !FindAny(mView->Snapshot(), key, found)) return TextView();
   return TextView(found.text, found.textBytes, found.textWide);
 }
 
@@ -133,7 +167,7 @@ TextView Texts::Find(std::string_view key) const noexcept {
 
 TextView Texts::Find(const PreparedKey& key) const noexcept {
   TextMap::Found found;
-  if (mView == nullptr || !FindPrepared(mView->Snapshot(), key, found)) return TextView();
+  if (mView == nullptr || !FindAny(mView->Snapshot(), key, found)) return TextView();
   return TextView(found.text, found.textBytes, found.textWide);
 }
 
@@ -150,50 +184,24 @@ KQ_TString Texts::Translate(const PreparedKey& key) const {
 KQ_TString Texts::Translate(const KQ_TString& key, const KQ_TArray& args) const {
   const int32_t count = args.Count();
   if (count <= 0) return Translate(key);
-  TextMap::Found found;
-  const bool has = mView != nullptr && FindKey(mView->Snapshot(), key, found);
-  return FormatFound(mView.get(), has ? &found : nullptr, key, static_cast<size_t>(count),
-                     [&args](size_t i, icu::Formattable& entry) {
-                       try {
-                         detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
-                       } catch (const KQ_EException&) {
-                         // An element that cannot be read or converted counts as the integer 0.
-                       }
-                     });
+  return TranslateWith(mView.get(), key, static_cast<size_t>(count), FromArray(args));
 }
 
 KQ_TString Texts::Translate(const PreparedKey& key, const KQ_TArray& args) const {
   const int32_t count = args.Count();
   if (count <= 0) return Translate(key);
-  TextMap::Found found;
-  const bool has = mView != nullptr && FindPrepared(mView->Snapshot(), key, found);
-  return FormatFound(mView.get(), has ? &found : nullptr, key.Key(), static_cast<size_t>(count),
-                     [&args](size_t i, icu::Formattable& entry) {
-                       try {
-                         detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
-                       } catch (const KQ_EException&) {
-                         // An element that cannot be read or converted counts as the integer 0.
-                       }
-                     });
+  return TranslateWith(mView.get(), key, static_cast<size_t>(count), FromArray(args));
 }
 
 KQ_TString Texts::Translate(const KQ_TString& key, const FormatArgument* args, size_t count) const {
   if (count == 0) return Translate(key);
-  TextMap::Found found;
-  const bool has = mView != nullptr && FindKey(mView->Snapshot(), key, found);
-  return FormatFound(
-      mView.get(), has ? &found : nullptr, key, count,
-      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); });
+  return TranslateWith(mView.get(), key, count, FromTyped(args));
 }
 
 KQ_TString Texts::Translate(const PreparedKey& key, const FormatArgument* args,
                             size_t count) const {
   if (count == 0) return Translate(key);
-  TextMap::Found found;
-  const bool has = mView != nullptr && FindPrepared(mView->Snapshot(), key, found);
-  return FormatFound(
-      mView.get(), has ? &found : nullptr, key.Key(), count,
-      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); });
+  return TranslateWith(mView.get(), key, count, FromTyped(args));
 }
 
 Texts Texts::WithTimeZone(std::string_view zone) const {

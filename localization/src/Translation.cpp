@@ -13,7 +13,7 @@ using localization::detail::ProcessHashSeed;
 
 // The key's hash under the process's seed, under which every table's map hashes.
 uint64_t HashOfKey(const HashSeed& seed, const KQ_TString& key) {
-  return localization::detail::SipHash<1, 3>(seed, key.StorageBytes(), key.StorageSize());
+  return localization::detail::HashOfStorage(seed, key.StorageBytes(), key.StorageSize());
 }
 
 // The text of `key`, whose hash under `seed` is `hash`, in the table of the locale named

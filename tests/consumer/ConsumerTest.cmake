@@ -35,27 +35,26 @@ if(LOC_INSTALL)
     RESOURCE_LOCK install-of-this-build)
 endif()
 
-# The example host, built against the installed package like any host.
+# The examples, built against the installed package like any host: the host with its own
+# locale/, and the server (threads with mixed locales, every answer checked by the program itself)
+# on the sample databases.
 if(LOC_INSTALL AND TARGET loc)
-  add_test(NAME example.host
-    COMMAND ${CMAKE_COMMAND}
-      -DBUILD_DIR=${PROJECT_BINARY_DIR}
-      -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/examples/host
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/example-host
-      -DCXX=${CMAKE_CXX_COMPILER}
-      -DFLAGS=${LOC_CONSUMER_FLAGS}
-      -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
-  set_tests_properties(example.host PROPERTIES TIMEOUT 600 RESOURCE_LOCK install-of-this-build)
-  # The example server: threads with mixed locales, every answer checked by the program itself.
-  add_test(NAME example.server
-    COMMAND ${CMAKE_COMMAND}
-      -DBUILD_DIR=${PROJECT_BINARY_DIR}
-      -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/examples/server
-      -DPROGRAM=server
-      -DLOCALE_DIR=${PROJECT_SOURCE_DIR}/examples/locale
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/example-server
-      -DCXX=${CMAKE_CXX_COMPILER}
-      -DFLAGS=${LOC_CONSUMER_FLAGS}
-      -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
-  set_tests_properties(example.server PROPERTIES TIMEOUT 600 RESOURCE_LOCK install-of-this-build)
+  foreach(example host server)
+    set(locale_dir ${PROJECT_SOURCE_DIR}/examples/${example}/locale)
+    if(example STREQUAL "server")
+      set(locale_dir ${PROJECT_SOURCE_DIR}/examples/locale)
+    endif()
+    add_test(NAME example.${example}
+      COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/examples/${example}
+        -DPROGRAM=${example}
+        -DLOCALE_DIR=${locale_dir}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/example-${example}
+        -DCXX=${CMAKE_CXX_COMPILER}
+        -DFLAGS=${LOC_CONSUMER_FLAGS}
+        -P ${CMAKE_CURRENT_LIST_DIR}/RunExample.cmake)
+    set_tests_properties(example.${example} PROPERTIES TIMEOUT 600
+      RESOURCE_LOCK install-of-this-build)
+  endforeach()
 endif()

@@ -1,13 +1,6 @@
-# Builds an example (examples/host unless PROGRAM names another) against the build installed into
-# a temporary prefix, runs it on its own locale/ (or LOCALE_DIR) and compares its standard output
-# with expected-output.txt; the host's standard error must hold the level-6 line of the database
-# that has no file.
-if(NOT PROGRAM)
-  set(PROGRAM host)
-endif()
-if(NOT LOCALE_DIR)
-  set(LOCALE_DIR ${EXAMPLE_DIR}/locale)
-endif()
+# Builds the example in EXAMPLE_DIR against the build installed into a temporary prefix, runs its
+# PROGRAM on LOCALE_DIR and compares its standard output with expected-output.txt; the host's
+# standard error must hold the level-6 line of the database that has no file.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(PREFIX ${WORK_DIR}/prefix)
 
