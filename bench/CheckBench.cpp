@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Checks.h"
 #include "SyntheticDatabase.h"
 #include "TempDir.h"
+#include "check/Checks.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Checks.h"
 #include "TempDir.h"
+#include "check/Checks.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "SourceCheck.h"
-#include "SourceKeys.h"
+#include "check/SourceCheck.h"
+#include "check/SourceKeys.h"
 
 namespace {
 

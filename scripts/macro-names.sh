@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes tools/loc/MacroNames.inc: the names that the compilers here define as macros in a
+# Writes tools/loc/text/MacroNames.inc: the names that the compilers here define as macros in a
 # translation unit that includes what a header of loc header includes, in C++17 and C++20, strict
 # and GNU modes, with g++ and clang++ (where installed). loc header gives a key of such a name an
 # accessor of another name. The names reserved for the implementation (a leading underscore and a
@@ -38,4 +38,4 @@ includes="$includes -I$build/kqtypes/include"
     done
   done | awk '{ sub(/\(.*/, "", $2); print $2 }' | grep -v '^_[A-Z_]' | grep -v '__' |
     LC_ALL=C sort -u | sed 's/.*/"&",/'
-} >tools/loc/MacroNames.inc
+} >tools/loc/text/MacroNames.inc

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "CheckBaseline.h"
-#include "CheckFormats.h"
 #include "ToolSupport.h"
+#include "check/CheckBaseline.h"
+#include "check/CheckFormats.h"
 
 namespace {
 

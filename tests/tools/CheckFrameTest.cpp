@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "CheckCommand.h"
 #include "CheckSupport.h"
-#include "CheckTable.h"
-#include "Checks.h"
-#include "ParsedFile.h"
 #include "ToolSupport.h"
+#include "check/CheckTable.h"
+#include "check/Checks.h"
+#include "check/ParsedFile.h"
+#include "commands/CheckCommand.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CheckSupport.h"
-#include "Checks.h"
+#include "check/Checks.h"
 
 namespace {
 

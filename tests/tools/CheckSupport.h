@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "Checks.h"
+#include "check/Checks.h"
 
 namespace checktest {
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "Checks.h"
 #include "ToolSupport.h"
+#include "check/Checks.h"
 
 namespace {
 

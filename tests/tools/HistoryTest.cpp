@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Checks.h"
 #include "ToolSupport.h"
+#include "check/Checks.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "PropertiesEscapes.h"
 #include "PropertiesParser.h"
 #include "TextMap.h"
 #include "Units.h"
+#include "text/PropertiesEscapes.h"
 
 namespace {
 

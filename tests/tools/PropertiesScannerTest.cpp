@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PropertiesScanner.h"
+#include "text/PropertiesScanner.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "PropertiesParser.h"
-#include "PseudoText.h"
 #include "TextMap.h"
 #include "ToolSupport.h"
 #include "Units.h"
+#include "text/PseudoText.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "Checks.h"
 #include "TempDir.h"
 #include "ToolSupport.h"
+#include "check/Checks.h"
 
 namespace {
 

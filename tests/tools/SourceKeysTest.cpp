@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Identifiers.h"
-#include "SourceCheck.h"
-#include "SourceKeys.h"
-#include "TableOutput.h"
+#include "check/SourceCheck.h"
+#include "check/SourceKeys.h"
+#include "common/TableOutput.h"
+#include "text/Identifiers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 

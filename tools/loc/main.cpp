@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "CheckCommand.h"
-#include "CommandSupport.h"
-#include "DumpCommand.h"
-#include "EscapeCommand.h"
-#include "HeaderCommand.h"
-#include "Options.h"
-#include "ParseCommand.h"
-#include "PseudoCommand.h"
-#include "ServiceSetup.h"
-#include "TranslateCommand.h"
-#include "UnescapeCommand.h"
+#include "commands/CheckCommand.h"
+#include "commands/DumpCommand.h"
+#include "commands/EscapeCommand.h"
+#include "commands/HeaderCommand.h"
+#include "commands/ParseCommand.h"
+#include "commands/PseudoCommand.h"
+#include "commands/ServiceSetup.h"
+#include "commands/TranslateCommand.h"
+#include "commands/UnescapeCommand.h"
+#include "common/CommandSupport.h"
+#include "common/Options.h"
 
 namespace {
 

@@ -1,0 +1,314 @@
+// The check command of loc: options, the choice of the directory, the baseline, the text and
+// JSON reports and the choice of the others.
+#include "commands/CheckCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "check/CheckBaseline.h"
+#include "commands/SourceCommand.h"
+#include "common/CommandSupport.h"
+#include "common/TableOutput.h"
+#include "text/PropertiesScanner.h"
+
+namespace loc_tool {
+
+namespace {
+
+std::string Percentage(const Coverage& coverage) {
+  char text[16];
+  // A base file without keys leaves nothing to translate: fully covered.
+  const double share = coverage.keys == 0 ? 100.0
+                                          : 100.0 * static_cast<double>(coverage.translated) /
+                                                static_cast<double>(coverage.keys);
+  std::snprintf(text, sizeof text, "%.1f%%", share);
+  return text;
+}
+
+// How a translator says that a translation still fits its changed base text.
+constexpr char kReviewedHelp[] =
+    "With --history, a translation that still fits its changed base text is marked reviewed by "
+    "a comment line \"# loc-check: reviewed\" directly before its entry, or by a commit whose "
+    "message has a trailer line \"Loc-Reviewed: LOCALE KEY...\"; the commit counts as the "
+    "translation's change.";
+
+std::string Json(const std::string& utf8) {
+  return JsonString(KQ_TString(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+int32_t DefaultJobs() {
+  const unsigned cores = std::thread::hardware_concurrency();  // 0 when it cannot tell
+  return cores == 0 ? 1 : static_cast<int32_t>(std::min(cores, 1024U));
+}
+
+std::string FixedLine(const BaselineEntry& e) {
+  return "baseline finding fixed: {\"file\": " + e.file + ", \"check\": " + e.check +
+         ", \"key\": " + e.key + ", \"message\": " + e.message + "}";
+}
+
+}  // namespace
+
+CLI::App* AddCheckCommand(CLI::App& app, Options& options) {
+  CLI::App* check = app.add_subcommand(
+      "check", "Report the mistakes of the databases' files and the coverage of each locale");
+  check->add_option("--locale", options.locales, "Locale to check; repeatable (default: every one)")
+      ->type_name("L")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  check->add_option("--base-locale", options.baseLocale, "Locale of the base files (default en)")
+      ->type_name("L");
+  check
+      ->add_option("--format", options.format,
+                   "text (default), json, sarif (SARIF 2.1.0), github (workflow commands of "
+                   "GitHub Actions) or html (one page for a browser)")
+      ->check(CLI::IsMember({"text", "json", "sarif", "github", "html"}));
+  check
+      ->add_option("-o,--output", options.output,
+                   "Write the report to FILE, not to stdout (any format)")
+      ->type_name("FILE");
+  check
+      ->add_option("--jobs", options.jobs,
+                   "Check databases and locales on N threads (default: one per core); the "
+                   "report is the same for every N")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024));
+  check
+      ->add_option("--baseline", options.baseline,
+                   "Leave out the findings that FILE lists (written by --write-baseline): they "
+                   "do not count for the exit status, and those no longer found are listed as "
+                   "fixed")
+      ->type_name("FILE");
+  check
+      ->add_option("--write-baseline", options.writeBaseline,
+                   "Write every finding to FILE as a baseline, and exit 0 unless the check "
+                   "cannot be made or FILE cannot be written")
+      ->type_name("FILE");
+  check->add_flag("--werror", options.werror, "Exit with 1 for warnings too");
+  check->add_flag("--list-missing", options.listMissing,
+                  "List the keys each locale lacks, and those it leaves unchanged");
+  check->add_option("--disable", options.disabled, "Leave out the check C everywhere; repeatable")
+      ->type_name("C")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  check->add_flag("--list-checks", options.listChecks,
+                  "List every check: its name, default severity and what it finds");
+  CLI::Option* history = check->add_flag(
+      "--history", options.history,
+      "Read the files' git history: report translations whose base text changed since");
+  check->add_option("--since", options.since, "With --history: walk the history from REV on")
+      ->type_name("REV")
+      ->needs(history);
+  check->footer(
+      std::string("A comment line \"# loc-check: ignore C[,C...]\" directly before an entry "
+                  "leaves out the findings of the checks C for that entry (in a source, \"// "
+                  "loc-check: ignore C\" on the line or alone above it); \"# loc-check: "
+                  "same-as-base\" counts a translation that is rightly its base text as "
+                  "translated.\n") +
+      kReviewedHelp + "\n" + kPlaceHelp);
+  AddSourceOptions(*check, options);
+  return check;
+}
+
+void WriteCheckList(std::ostream& out) {
+  size_t width = 0;
+  for (const CheckInfo& info : AllChecks()) width = std::max(width, std::string(info.name).size());
+  for (const CheckInfo& info : AllChecks()) {
+    const std::string name = info.name;
+    const std::string severity = SeverityName(info.severity);
+    out << name << std::string(width + 2 - name.size(), ' ') << severity
+        << std::string(9 - severity.size(), ' ') << info.summary << '\n';
+  }
+}
+
+int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
+  if (options.listChecks) {
+    WriteCheckList(out);
+    return kSuccess;
+  }
+  CheckOptions checkOptions;
+  for (const std::string& name : options.disabled) {
+    const CheckInfo* info = FindCheck(name);
+    if (info == nullptr) throw UsageError("--disable: no check named \"" + name + "\"");
+    checkOptions.disabled.push_back(info->id);
+  }
+  checkOptions.databases = setup.databases;
+  checkOptions.locales = setup.locales;
+  checkOptions.baseLocale = options.baseLocale;
+  checkOptions.sources = ResolveSources(options);
+  checkOptions.jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
+  // A baseline that cannot be read is refused before the files are checked.
+  std::optional<std::vector<BaselineEntry>> baseline;
+  if (!options.baseline.empty()) {
+    std::string content;
+    std::string error;
+    if (!ReadWholeFile(options.baseline, content, error)) {
+      throw UsageError("--baseline " + options.baseline + ": " + error, false);
+    }
+    baseline = ReadBaseline(content, options.baseline);
+  }
+  const std::string& directory = RequireDirectory(setup, "check");
+  if (options.history)
+    checkOptions.history = HistoryRequest{directory, options.since, checkOptions.jobs};
+  const FileSet files = ReadDatabaseFiles(directory, &checkOptions.brokenLinks);
+  const ReportPlace place = PlaceOf(directory, files);
+  if (baseline && !baseline->empty() && !NamesAFileOf(*baseline, place)) {
+    WriteWarning("--baseline " + options.baseline + ": none of its findings names a file of " +
+                 directory + ", so it leaves nothing out: was it written for another directory?");
+  }
+  CheckReport report = CheckFiles(files, checkOptions);
+
+  if (!options.writeBaseline.empty()) {
+    std::string error;
+    if (!WriteOutputFile(options.writeBaseline, WriteBaseline(report.diagnostics, place), error)) {
+      WriteError(error);
+      return kFailure;
+    }
+  }
+  std::optional<BaselineSummary> summary;
+  if (baseline) {
+    BaselineResult result = ApplyBaseline(report, *baseline, place);
+    summary = BaselineSummary{result.suppressed, std::move(result.fixed)};
+  }
+  const BaselineSummary* applied = summary ? &*summary : nullptr;
+
+  std::ostringstream text;
+  if (options.format == "json") {
+    WriteCheckJson(text, report, options.listMissing, applied);
+  } else if (options.format == "sarif") {
+    WriteCheckSarif(text, report, place, LOC_VERSION);
+  } else if (options.format == "github") {
+    WriteCheckGithub(text, report, place, applied);
+  } else if (options.format == "html") {
+    WriteCheckHtml(text, report, files, place, applied);
+  } else {
+    WriteCheckText(text, report, options.listMissing, applied);
+  }
+  if (options.output.empty()) {
+    out << text.str();
+  } else {
+    std::string error;
+    if (!WriteOutputFile(options.output, text.str(), error)) {
+      WriteError(error);
+      return kFailure;
+    }
+  }
+  if (!options.writeBaseline.empty()) return kSuccess;  // the findings are accepted
+  const bool failed = report.Errors() > 0 || (options.werror && report.Warnings() > 0);
+  return failed ? kFailure : kSuccess;
+}
+
+void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing,
+                    const BaselineSummary* baseline) {
+  for (const Diagnostic& d : report.diagnostics) {
+    out << d.file << ':' << d.line << ':' << d.column << ": " << SeverityName(d.severity) << ": "
+        << d.message << " [" << d.check.Name() << "]\n";
+  }
+  const bool outdated =
+      std::any_of(report.diagnostics.begin(), report.diagnostics.end(),
+                  [](const Diagnostic& d) { return d.check == CheckId::kOutdatedTranslation; });
+  if (outdated) {
+    out << "\nTo mark a translation that still fits as reviewed, put the line \""
+        << kReviewedComment << "\" directly before its entry and commit it, or commit with the "
+        << "trailer \"" << kReviewedTrailer << ": LOCALE KEY...\" in the message.\n";
+  }
+  if (!report.coverage.empty()) {
+    if (!report.diagnostics.empty()) out << '\n';
+    std::vector<std::string> heads = {"database",  "locale",  "keys",  "translated",
+                                      "unchanged", "missing", "stale", "coverage"};
+    // The outdated column stands after translated, whose keys it counts among, with --history.
+    if (report.history) heads.insert(heads.begin() + 4, "outdated");
+    std::vector<std::vector<std::string>> rows = {heads};
+    for (const Coverage& c : report.coverage) {
+      rows.push_back({c.database, c.locale, std::to_string(c.keys), std::to_string(c.translated),
+                      std::to_string(c.unchanged), std::to_string(c.missing),
+                      std::to_string(c.stale), Percentage(c)});
+      if (report.history) rows.back().insert(rows.back().begin() + 4, std::to_string(c.outdated));
+    }
+    std::vector<size_t> widths(heads.size(), 0);
+    for (const auto& row : rows) {
+      for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    }
+    for (const auto& row : rows) {
+      std::string line;
+      for (size_t i = 0; i < row.size(); ++i) {
+        const std::string pad(widths[i] - row[i].size(), ' ');
+        line += i < 2 ? row[i] + pad : pad + row[i];  // names to the left, figures to the right
+        if (i + 1 < row.size()) line += "  ";
+      }
+      out << line << '\n';
+    }
+    if (listMissing) {
+      auto list = [&out](const Coverage& c, const char* what, const std::vector<KQ_TString>& keys) {
+        if (keys.empty()) return;
+        out << '\n' << what << " in " << c.database << " for " << c.locale << ":\n";
+        for (const KQ_TString& key : keys) {
+          out << "  ";
+          key.Print(out);
+          out << '\n';
+        }
+      };
+      for (const Coverage& c : report.coverage) {
+        list(c, "missing", c.missingKeys);
+        list(c, "unchanged", c.unchangedKeys);
+        list(c, "outdated", c.outdatedKeys);
+      }
+    }
+  }
+  if (baseline != nullptr) {
+    for (const BaselineEntry& e : baseline->fixed) out << FixedLine(e) << '\n';
+  }
+  out << SummaryLine(report, baseline) << '\n';
+}
+
+void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing,
+                    const BaselineSummary* baseline) {
+  out << "{\n  \"diagnostics\": [";
+  for (size_t i = 0; i < report.diagnostics.size(); ++i) {
+    const Diagnostic& d = report.diagnostics[i];
+    out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << Json(d.file) << ", \"line\": " << d.line
+        << ", \"column\": " << d.column << ", \"severity\": \"" << SeverityName(d.severity)
+        << "\", \"check\": \"" << d.check.Name()
+        << "\", \"key\": " << (d.key ? JsonString(*d.key) : std::string("null"))
+        << ", \"message\": " << Json(d.message) << "}";
+  }
+  out << (report.diagnostics.empty() ? "]" : "\n  ]") << ",\n  \"coverage\": [";
+  for (size_t i = 0; i < report.coverage.size(); ++i) {
+    const Coverage& c = report.coverage[i];
+    out << (i == 0 ? "\n" : ",\n") << "    {\"database\": " << Json(c.database)
+        << ", \"locale\": " << Json(c.locale) << ", \"keys\": " << c.keys
+        << ", \"translated\": " << c.translated << ", \"unchanged\": " << c.unchanged
+        << ", \"missing\": " << c.missing << ", \"stale\": " << c.stale;
+    if (report.history) out << ", \"outdated\": " << c.outdated;
+    if (listMissing) {
+      auto list = [&out](const char* name, const std::vector<KQ_TString>& keys) {
+        out << ", \"" << name << "\": [";
+        for (size_t k = 0; k < keys.size(); ++k) {
+          out << (k == 0 ? "" : ", ") << JsonString(keys[k]);
+        }
+        out << "]";
+      };
+      list("missing_keys", c.missingKeys);
+      list("unchanged_keys", c.unchangedKeys);
+      if (report.history) list("outdated_keys", c.outdatedKeys);
+    }
+    out << "}";
+  }
+  out << (report.coverage.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << report.Errors()
+      << ",\n  \"warnings\": " << report.Warnings();
+  if (baseline != nullptr) {
+    out << ",\n  \"baselined\": " << baseline->suppressed << ",\n  \"fixed\": [";
+    for (size_t i = 0; i < baseline->fixed.size(); ++i) {
+      const BaselineEntry& e = baseline->fixed[i];
+      out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << e.file << ", \"check\": " << e.check
+          << ", \"key\": " << e.key << ", \"message\": " << e.message << "}";
+    }
+    out << (baseline->fixed.empty() ? "]" : "\n  ]");
+  }
+  out << "\n}\n";
+}
+
+}  // namespace loc_tool
