@@ -93,7 +93,7 @@ TEST(CheckTest, FindingsOfEachCheck) {
        {{kBase, "a=l'''{0}'\n"}},
        {{kBase, 1, "quoted-placeholder", 'W'}}},
       {"named arguments, one finding per text",
-       {{kBase, "a={count} of {total}\n"}},
+       {{kBase, "a={count,number} of {total}\n"}},
        {{kBase, 1, "named-argument", 'W'}}},
       {"braces nested deeper than the library formats",
        {{kBase, "a=" + Nested(101) + "\n"}},
@@ -175,7 +175,7 @@ TEST(CheckTest, FindingsOfEachCheck) {
 // Columns count bytes from 1; a finding about a byte stands at it, one about an entry at its key.
 TEST(CheckTest, ColumnsAndKeysOfFindings) {
   const CheckReport report =
-      CheckFiles({{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n}\n"}},
+      CheckFiles({{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n,number}\n"}},
                  CheckOptions());
   std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {

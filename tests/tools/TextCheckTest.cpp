@@ -126,11 +126,11 @@ TEST(TextCheckTest, MistakesGiveTheirFindingAtTheirPlace) {
       {"a broken base text",
        {{kBase, "a={0,date,medum}\nb={0,plural,one{#}}\n"}, {kFr, "a={1}\nb=rien\n"}},
        {{kBase, 1, 11, "unknown-style", 'E'}, {kBase, 2, 3, "pattern-syntax", 'E'}}},
-      {"texts without a numbered argument that ICU cannot format: shown as written, so warnings",
-       {{kBase, "a=Use {name} here\nb='\\\\x{' must be closed by '}'.\nc={0,plural,one{#}\n"}},
-       {{kBase, 1, 7, "named-argument", 'W'},
-        {kBase, 2, 8, "pattern-syntax", 'W'},
-        {kBase, 3, 13, "pattern-syntax", 'E'}}},
+      {"texts without a numbered argument are shown as written: braces in them are text, but "
+       "a named argument with a type is none",
+       {{kBase, "a=Use {name} here\nb='\\\\x{' must be closed by '}'.\nc={0,plural,one{#}\n"
+                "d={count,number} files\n"}},
+       {{kBase, 3, 13, "pattern-syntax", 'E'}, {kBase, 4, 3, "named-argument", 'W'}}},
       // Arguments compared by what the user sees.
       {"an argument the base does not have",
        {{kBase, "a={0} files\n"}, {kFr, "a={0} fichiers de {1}\n"}},
@@ -164,8 +164,8 @@ TEST(TextCheckTest, MistakesGiveTheirFindingAtTheirPlace) {
        {{kBase, 1, 12, "pattern-syntax", 'E'}}},
       // Types and styles.
       {"unknown types, in the base and in a translation; one copied from the base is the base's",
-       {{kBase, "a={0,numbr}\nb={0,number}\nc=Use {name}\n"},
-        {kFr, "b={0,nombre}\na={0,numbr} fichiers\nc=Utilisez {name}\n"}},
+       {{kBase, "a={0,numbr}\nb={0,number}\nc=Use {name,number}\n"},
+        {kFr, "b={0,nombre}\na={0,numbr} fichiers\nc=Utilisez {name,number}\n"}},
        {{kBase, 1, 6, "unknown-type", 'E'},
         {kBase, 3, 7, "named-argument", 'W'},
         {kFr, 1, 6, "unknown-type", 'E'}}},

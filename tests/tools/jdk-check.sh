@@ -26,7 +26,7 @@ esac
 # The JDK's files are right for Java, which reads them as Latin-1: the high bytes that cut texts
 # for this library, and the texts that are not meant as patterns, are real findings for it. But
 # the files are well-formed and well-named, so these checks must find nothing there at all ...
-silent='key-whitespace|continuation|misnamed-file|bad-suppression|swallowed-entry|split-text|near-miss-key|markup|mojibake|number-style|leading-blank|plural-no-number'
+silent='key-whitespace|named-argument|pattern-syntax|continuation|misnamed-file|bad-suppression|swallowed-entry|split-text|near-miss-key|markup|mojibake|number-style|leading-blank|plural-no-number'
 # ... and these must give no error.
 no_error='bad-escape|lost-entry'
 

@@ -331,9 +331,10 @@ class TextChecker::Impl {
     // A translation is asked for as its base text is: with arguments where the base has some.
     mFormatted = HasNumberedPlaceholder(text) || (base != nullptr && base->formatted);
     findings.formatted = HasNumberedPlaceholder(text);
-    // Choice: a translation without numbered placeholders of a base text without them is shown
-    // as written, as its base is: braces in it ({name}) are text, as the translator meant.
-    mLiteral = !mFormatted && base != nullptr;
+    // Choice: a text without numbered placeholders (a translation: of a base text without them)
+    // is asked for without arguments and shown as written: braces in it ({name}, "'\x{' must
+    // be closed") are text, as its writer meant, and no pattern of ICU's.
+    mLiteral = !mFormatted;
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
       Add(-1, IfFormatted(), CheckId::kTooDeep,
           "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +
@@ -787,6 +788,7 @@ class TextChecker::Impl {
     bool valid = true;
     std::vector<std::string> names;
     int32_t namesAt = -1;
+    bool typedName = false;  // a named argument with a type: {count,number}, {n,plural,...}
     struct Open {
       UMessagePatternArgType type;
       int32_t number;  // -1 for a named argument
@@ -807,6 +809,7 @@ class TextChecker::Impl {
             }
             names.push_back("{" + Utf8(name) + "}");
             if (namesAt < 0) namesAt = part.getIndex();
+            if (part.getArgType() != UMSGPAT_ARG_TYPE_NONE) typedName = true;
             break;
           }
           open.back().number = id.getValue();
@@ -870,7 +873,10 @@ class TextChecker::Impl {
           break;
       }
     }
-    if (!names.empty()) {
+    // Choice: in a text shown as written, a bare {name} is text (a file name pattern, a
+    // placeholder of the host's own); one with a type is a named argument that nobody writes as
+    // text, and is reported.
+    if (!names.empty() && (!mLiteral || typedName)) {
       std::string list;
       for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
       const std::string baseArguments =
@@ -1254,7 +1260,7 @@ class TextChecker::Impl {
                                               CheckId::kTooDeep, CheckId::kUnknownType,
                                               CheckId::kUnknownStyle};
     if (mBase != nullptr && kCopied.count(check) > 0 && mBase->found.count(check) > 0) return;
-    if (mLiteral && (check == CheckId::kNamedArgument || check == CheckId::kPatternSyntax)) return;
+    if (mLiteral && check == CheckId::kPatternSyntax) return;
     if (mFindings != nullptr) mFindings->found.insert(check);
     const TextPosition at = offset < 0 ? mEntry->at : PositionOf(*mEntry, offset);
     mOut.push_back(Diagnostic{mFile->name, at.line, at.column, severity, check, mEntry->key,
