@@ -378,6 +378,7 @@ class TextChecker::Impl {
   void Compare(const ParsedFile& file, const Entry& entry, const TextFindings& findings,
                const std::string& baseName, const TextFindings& base) {
     if (!base.valid) return;  // the base text's own findings say what is wrong
+    if (entry.cut) return;    // the high-byte error says what became of the text
     mFile = &file;
     mEntry = &entry;
     mFindings = nullptr;
