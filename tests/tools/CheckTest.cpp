@@ -174,9 +174,9 @@ TEST(CheckTest, FindingsOfEachCheck) {
 
 // Columns count bytes from 1; a finding about a byte stands at it, one about an entry at its key.
 TEST(CheckTest, ColumnsAndKeysOfFindings) {
-  const CheckReport report =
-      CheckFiles({{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n,number}\n"}},
-                 CheckOptions());
+  const CheckReport report = CheckFiles(
+      {{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n,number}\n"}},
+      CheckOptions());
   std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
     found.emplace_back(d.line, d.column, d.check.Name(), d.key ? d.key->CharData() : "(none)");

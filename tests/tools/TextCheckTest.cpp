@@ -128,8 +128,9 @@ TEST(TextCheckTest, MistakesGiveTheirFindingAtTheirPlace) {
        {{kBase, 1, 11, "unknown-style", 'E'}, {kBase, 2, 3, "pattern-syntax", 'E'}}},
       {"texts without a numbered argument are shown as written: braces in them are text, but "
        "a named argument with a type is none",
-       {{kBase, "a=Use {name} here\nb='\\\\x{' must be closed by '}'.\nc={0,plural,one{#}\n"
-                "d={count,number} files\n"}},
+       {{kBase,
+         "a=Use {name} here\nb='\\\\x{' must be closed by '}'.\nc={0,plural,one{#}\n"
+         "d={count,number} files\n"}},
        {{kBase, 3, 13, "pattern-syntax", 'E'}, {kBase, 4, 3, "named-argument", 'W'}}},
       // Arguments compared by what the user sees.
       {"an argument the base does not have",
