@@ -8,6 +8,7 @@
 
 #include "check/CheckFormats.h"
 #include "check/Checks.h"
+#include "check/Reports.h"
 #include "common/Options.h"
 #include "common/Setup.h"
 
@@ -24,17 +25,5 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out);
 
 // The check table as one line per check: name, default severity, summary.
 void WriteCheckList(std::ostream& out);
-
-// The report as text: one "FILE:LINE:COLUMN: error|warning: MESSAGE [CHECK]" line per
-// diagnostic, the coverage table, the missing and the unchanged keys when `listMissing`, the
-// findings of the baseline that are fixed (with one), and the counts.
-void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing,
-                    const BaselineSummary* baseline = nullptr);
-
-// The report as one ASCII JSON object: "diagnostics", "coverage" (with "missing_keys" and
-// "unchanged_keys" when `listMissing`), "errors" and "warnings"; with a baseline, "baselined"
-// (the findings it left out) and "fixed" (its entries that no finding matched).
-void WriteCheckJson(std::ostream& out, const CheckReport& report, bool listMissing,
-                    const BaselineSummary* baseline = nullptr);
 
 }  // namespace loc_tool
