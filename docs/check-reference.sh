@@ -30,9 +30,11 @@ if [ "$status" -ne 0 ]; then
   echo "Doxygen failed with exit status $status"
   exit 1
 fi
-# The main page is the one for C++ users; the service, the type library's string and the
-# plugins page have their pages.
-for page in index.html classLoc.html classKQ__TString.html namespacelocalization.html plugins.html; do
+# The main page is the one for C++ users; the service, the type library's string, the plugins
+# page and the manual's pages (docs/*.md) have their pages.
+for page in index.html classLoc.html classKQ__TString.html namespacelocalization.html plugins.html \
+  md_docs_host.html md_docs_tool.html md_docs_check.html md_docs_maintaining.html \
+  md_docs_architecture.html; do
   [ -s "$out/html/$page" ] || { echo "the reference lacks html/$page"; exit 1; }
 done
 grep -q "The localization library for C++ hosts" "$out/html/index.html" ||

@@ -2,7 +2,7 @@
 # Writes the ABI baselines abi/libkqtypes.abi and abi/liblocalization.abi (abidw) and the Debian
 # symbols files packaging/debian/lib*@LOC_DEB_MAJOR@.symbols from a build of this tree. Run it
 # whenever the interface of a library changes on purpose, and commit what it writes with that
-# change (CONTRIBUTING.md; the README's release section says when a change needs a new SOVERSION).
+# change (CONTRIBUTING.md; docs/maintaining.md's release section says when a change needs a new SOVERSION).
 # Usage: scripts/abi-baseline.sh [BUILD_DIR]   (default build/abi)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,4 @@
-// A file viewer's texts, for the tour of loc check --sources in the README: it uses the keys of
+// A file viewer's texts, for the tour of loc check --sources in docs/check.md: it uses the keys of
 // the database "demo", and misspells one of them.
 #include <kqtypes/kqtypes.h>
 #include <localization/Loc.h>

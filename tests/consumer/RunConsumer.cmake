@@ -29,7 +29,7 @@ if(MODE STREQUAL "subdirectory-tool")
   return()
 endif()
 
-# The library's own configure of its libraries alone, with the options the README documents.
+# The library's own configure of its libraries alone, with the options docs/host.md documents.
 set(LIBRARY_ONLY -DLOC_BUILD_TESTS=OFF -DLOC_BUILD_BENCH=OFF -DLOC_BUILD_TOOLS=OFF -DLOC_WERROR=OFF)
 set(ONLY_ICU -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON)

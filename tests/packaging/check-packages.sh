@@ -161,7 +161,9 @@ check_contents() {
 }
 section "contents"
 doc="usr/share/doc/NAME/(copyright|changelog\.gz)"
-docs="usr/share/doc/NAME/(copyright|changelog\.gz|(README|CONTRIBUTING|CHANGELOG)\.md(\.gz)?|LICENSE)"
+# The README and the pages of docs/ that a package's users read (the tool's, or the host
+# developers'); dh_compress compresses those over 4 KiB.
+docs="usr/share/doc/NAME/(copyright|changelog\.gz|(README|CONTRIBUTING|CHANGELOG|host|plugins|tool|check)\.md(\.gz)?|LICENSE)"
 for name in "$types" "$runtime"; do
   library=${name%$major}
   check_contents "$name" "$lib/$library\.so\.$major(\.[0-9]+)*|${doc/NAME/$name}" \
@@ -179,13 +181,15 @@ check_contents liblocalization-dev \
   "$lib/cmake/localization/localizationTargets.cmake" "$lib/pkgconfig/localization.pc" \
   usr/share/doc/liblocalization-dev/copyright usr/share/doc/liblocalization-dev/LICENSE \
   usr/share/doc/liblocalization-dev/README.md.gz usr/share/doc/liblocalization-dev/CHANGELOG.md.gz \
-  usr/share/doc/liblocalization-dev/CONTRIBUTING.md.gz usr/share/doc/liblocalization-dev/html/index.html \
+  usr/share/doc/liblocalization-dev/CONTRIBUTING.md.gz usr/share/doc/liblocalization-dev/host.md.gz \
+  usr/share/doc/liblocalization-dev/plugins.md usr/share/doc/liblocalization-dev/html/index.html \
   usr/share/doc/liblocalization-dev/html/classLoc.html
 check_contents loc "usr/bin/loc|usr/share/man/man1/loc\.1\.gz|usr/share/bash-completion/completions/loc|usr/share/lintian/overrides/loc|usr/share/doc/loc/examples/(locale|mistakes)/[A-Za-z_]+\.properties|${docs/NAME/loc}" \
   usr/bin/loc usr/share/man/man1/loc.1.gz usr/share/bash-completion/completions/loc \
   usr/share/doc/loc/copyright usr/share/doc/loc/LICENSE usr/share/doc/loc/README.md.gz \
   usr/share/doc/loc/CHANGELOG.md.gz \
-  usr/share/doc/loc/CONTRIBUTING.md.gz usr/share/doc/loc/examples/locale/demo.properties \
+  usr/share/doc/loc/CONTRIBUTING.md.gz usr/share/doc/loc/tool.md.gz usr/share/doc/loc/check.md.gz \
+  usr/share/doc/loc/examples/locale/demo.properties \
   usr/share/doc/loc/examples/mistakes/shop.properties
 
 # --- Extracted into a temporary root: no RUNPATH, and the debug files by build id.

@@ -64,22 +64,12 @@ TEST(CheckTableTest, NamesAreUniqueAndFoundAgain) {
   EXPECT_THROW(loc_tool::CheckRef("no-such-check"), std::logic_error);
 }
 
-// The README lists the checks as loc check --list-checks prints them: the two must agree.
-TEST(CheckTableTest, TheReadmeListsTheTable) {
+// loc check --list-checks prints the table, one line a row in the table's order: name,
+// severity, summary. (docs/check.md shows the list, and its transcript test compares it with
+// the command's output.)
+TEST(CheckTableTest, TheListPrintsEveryRow) {
   std::ostringstream listed;
   loc_tool::WriteCheckList(listed);
-  const std::string readme = tooltest::ReadFile(LOC_README);
-  const std::string command = "    $ loc check --list-checks\n";
-  const size_t start = readme.find(command);
-  ASSERT_NE(start, std::string::npos) << "the README shows no loc check --list-checks";
-  std::istringstream lines(readme.substr(start + command.size()));
-  std::string shown;
-  for (std::string line;
-       std::getline(lines, line) && line.rfind("    ", 0) == 0 && line.rfind("    $", 0) != 0;) {
-    shown += line.substr(4) + "\n";
-  }
-  EXPECT_EQ(shown, listed.str());
-  // Each row is one line: name, severity, summary.
   std::istringstream rows(listed.str());
   size_t count = 0;
   for (std::string row; std::getline(rows, row); ++count) {

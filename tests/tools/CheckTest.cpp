@@ -420,7 +420,7 @@ TEST_F(CheckToolTest, BrokenLinksAreFindings) {
 }
 
 // The database of mistakes holds each check's finding, and the sources sample those of the checks
-// against sources, so the README's tour shows them all.
+// against sources, so the tour in docs/check.md shows them all.
 TEST_F(CheckToolTest, TheDatabaseOfMistakesShowsEveryCheck) {
   const tooltest::Result result = Check({"--dir", LOC_MISTAKES});
   const tooltest::Result sources = Check({"--dir", LOC_EXAMPLES, "--db", "demo", "--locale", "de",

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -382,41 +381,6 @@ TEST_F(SourceToolTest, ListedAndExplained) {
                              "--keep FILE", "loc-check: used-at-runtime"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-}
-
-}  // namespace
-
-namespace {
-
-// The README's tour of --sources is this run's output.
-TEST(SourceReadmeTest, TranscriptIsTheToolsOutput) {
-  const std::string examples = LOC_EXAMPLES;  // ROOT/examples/locale
-  const std::string root =
-      examples.substr(0, examples.size() - std::string("examples/locale").size());
-  const std::string command =
-      "    $ loc check --dir examples/locale --db demo --locale de --sources examples/sources\n";
-  const std::string readme = tooltest::ReadFile(root + "README.md");
-  const size_t at = readme.find(command);
-  ASSERT_NE(at, std::string::npos) << "the README has no run of " << command;
-  // The indented lines after the command, blank lines among them, without their indent.
-  std::string transcript;
-  std::istringstream lines(readme.substr(at + command.size()));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.compare(0, 4, "    ") != 0) break;
-    if (line.compare(0, 6, "    $ ") == 0) break;
-    transcript += (line.empty() ? line : line.substr(4)) + "\n";
-  }
-  while (transcript.size() >= 2 && transcript.compare(transcript.size() - 2, 2, "\n\n") == 0) {
-    transcript.pop_back();
-  }
-  // The command as the README gives it, from the top of the checkout.
-  loctest::TempDir scratch;
-  const std::string shell =
-      "cd '" + root + "' && exec '" + LOC_TOOL + "' " +
-      command.substr(command.find("check"), command.size() - 1 - command.find("check"));
-  const tooltest::Result result = tooltest::RunProgram("/bin/sh", {"-c", shell}, scratch.Path());
-  EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_EQ(result.out, transcript);
 }
 
 }  // namespace

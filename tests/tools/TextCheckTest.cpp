@@ -240,8 +240,8 @@ TEST(TextCheckTest, MessagesHoldNoControlCharacter) {
   }
 }
 
-// The database of mistakes holds a finding of each check of texts, so that the README's tour of
-// loc check shows them.
+// The database of mistakes holds a finding of each check of texts, so that the tour of loc check
+// in docs/check.md shows them.
 TEST(TextCheckTest, TheDatabaseOfMistakesShowsEachTextCheck) {
   const CheckReport report = CheckFiles(loc_tool::ReadDatabaseFiles(LOC_MISTAKES), CheckOptions());
   std::set<std::string> found;

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Runs the transcripts of the README against the built loc tool, so that the README cannot drift.
+"""Runs the transcripts of a page (the README, or a page under docs/) against the built loc tool,
+so that the page cannot drift.
 
 A transcript is an indented block (four spaces) of lines `$ COMMAND` each followed by the lines
 of its output, up to the next command or the end of the block (a line that is neither blank nor
 indented; blank lines inside the block belong to the output, blank lines at its end do not).
-Every command of the README runs in order, in bash, from the top of the checkout, with a
+Every command of the page runs in order, in bash, from the top of the checkout, with a
 directory holding a `loc` link to the built tool first on PATH; later commands see the files
 that earlier ones wrote. `$?` in a command is the exit status of the command before it.
 
@@ -18,7 +19,10 @@ own order, but may stand anywhere among those of the output, since the order bet
 streams depends on their buffering. Every mismatch is reported with the command, the expected
 and the actual output; the exit status is 1 after any mismatch.
 
-Usage: readme_transcripts.py LOC README [SOURCE_DIR]
+Each page runs on its own, in a fresh directory: a page's commands see the files that its own
+earlier commands wrote, never those of another page.
+
+Usage: readme_transcripts.py LOC PAGE [SOURCE_DIR]
 """
 
 import os
@@ -28,9 +32,9 @@ import sys
 import tempfile
 
 
-def transcripts(readme):
+def transcripts(page):
     """The (line number, command, expected output lines) of every transcript, in order."""
-    lines = readme.split("\n")
+    lines = page.split("\n")
     found = []
     current = None  # [line number, command, output lines] of the command being read
     in_block = False
@@ -95,15 +99,15 @@ def main():
         sys.stderr.write(__doc__.split("\n\n")[-1] + "\n")
         return 2
     loc = os.path.abspath(sys.argv[1])
-    readme_path = sys.argv[2]
-    source_dir = sys.argv[3] if len(sys.argv) == 4 else os.path.dirname(os.path.abspath(readme_path))
-    with open(readme_path, encoding="utf-8") as readme:
-        found = transcripts(readme.read())
+    page_path = sys.argv[2]
+    source_dir = sys.argv[3] if len(sys.argv) == 4 else os.path.dirname(os.path.abspath(page_path))
+    with open(page_path, encoding="utf-8") as page:
+        found = transcripts(page.read())
     if not found:
-        print(f"no transcript in {readme_path}")
+        print(f"no transcript in {page_path}")
         return 1
 
-    scratch = tempfile.mkdtemp(prefix="loc-readme-")
+    scratch = tempfile.mkdtemp(prefix="loc-transcripts-")
     try:
         bin_dir = os.path.join(scratch, "bin")
         tmp_dir = os.path.join(scratch, "tmp")
@@ -124,7 +128,7 @@ def main():
             err = lines_of(result.stderr.decode("utf-8", "replace").replace(tmp_dir, "/tmp"))
             if not is_interleaving(expected, out, err):
                 failures += 1
-                print(f"{readme_path}:{number}: $ {command}")
+                print(f"{page_path}:{number}: $ {command}")
                 print("  expected:")
                 print("".join(f"    {line}\n" for line in expected), end="")
                 print("  standard output:")
@@ -132,9 +136,9 @@ def main():
                 print("  standard error:")
                 print("".join(f"    {line}\n" for line in err), end="")
         if failures:
-            print(f"{failures} of {len(found)} README commands do not give their transcript")
+            print(f"{failures} of {len(found)} commands of {page_path} do not give their transcript")
             return 1
-        print(f"all {len(found)} README commands give their transcript")
+        print(f"all {len(found)} commands of {page_path} give their transcript")
         return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

@@ -59,6 +59,21 @@ class LocaleViews;       // internal: the snapshots that TextsFor gives
 /// the wrong class, are diagnostic lines of AddDatabase; an argument that cannot be converted,
 /// and a text that ICU cannot format, are handled by Translate as said there.
 ///
+/// Diagnostics: one line each, starting with the prefix "loc.log.prefix", written on the
+/// standard error stream (or given to the DiagnosticSink, see SetDiagnosticSink). The debug
+/// level "loc.debug" chooses which:
+///  - at every level: a load that finds no database directory ("Unable to locate localization
+///    properties file: ..."), a load that fails while reading or is refused ("Failed to load
+///    localization database "NAME""), the first malformed locale name of TextsFor and the first
+///    locale list of BestLocale with malformed parts, and an unknown time zone of WithTimeZone;
+///  - at 6 and more, also: each load that finds no file for the locale ("No properties file for
+///    database "NAME" and locale "LOCALE""), and each file whose text a byte outside 7-bit ASCII
+///    cut short ("Text cut by a byte outside 7-bit ASCII in file ..."), with its line and key;
+///  - at 10 and more, also: every text of each file as it is read, one "key = text" line each
+///    in the order of the keys, without the file's name, on the standard output (not the sink);
+///    and a file named twice in one load is then read, and listed, twice.
+/// A LoadReport (AddDatabase with reports) tells the same of a load at every level.
+///
 /// Only the public members are exported; the private ones stay inside the shared library.
 class Loc {
  public:
@@ -75,8 +90,8 @@ class Loc {
 
   /// Merges the host's settings into the context properties, replacing the values of equal keys
   /// and keeping the others. Read by the service:
-  ///   "loc.debug"      KQ_TInt32, default 0: at 6 a database without files is reported, at 10
-  ///                    every text of each file read is printed on the standard output;
+  ///   "loc.debug"      KQ_TInt32, default 0: the debug level, which chooses the diagnostic
+  ///                    lines written (see "Diagnostics" above: more at 6, the texts at 10);
   ///   "loc.log.prefix" KQ_TString, default "Loc CPP - ": starts every diagnostic line;
   ///   "dev.dat.locale" KQ_TString, default empty: the directory of the properties files;
   ///   "kq.client.root" KQ_TString, default empty: a root whose "dat/locale/" holds them, used
@@ -86,7 +101,11 @@ class Loc {
 
   /// Loads the translation database `name` for ICU's default locale: its base file
   /// name.properties and, for a locale other than en_US, the candidate files for the language,
-  /// the language and country, and the full locale name, later files overriding earlier ones.
+  /// the language and country, for a locale with a script the language and script, and the full
+  /// locale name, later files overriding earlier ones key by key (so for sr_Latn_RS the file
+  /// name_sr_Latn wins over name_sr_RS). A name (of the database, or a part of the locale's)
+  /// holding '/' or a NUL is refused with the "Failed to load" line: a database is a family of
+  /// files inside its one directory.
   /// The database "applications" is loaded first for a locale that has none yet, and its texts
   /// give way to those of every database loaded after it.
   /// A load that found a file (for en_US the base file, for other locales a candidate file) is

@@ -48,7 +48,7 @@ std::vector<CheckInfo> MakeTable() {
        "'' in a text without arguments, which the library shows as written"},
       {CheckId::kNamedArgument, "named-argument", E,
        "a named argument, which the library never fills (a warning where the text has no numbered "
-       "placeholder)"},
+       "placeholder, in which a bare {name} is text)"},
       {CheckId::kTooDeep, "too-deep", E,
        "braces nested deeper than the library formats (a warning where the text has no numbered "
        "placeholder)"},

@@ -1,6 +1,6 @@
 // The table of the checks of loc check: every check's id, its default severity and its one-line
 // summary, in one place. The findings, --list-checks, --disable, the JSON output, the tests and
-// the README's list of checks all come from it; a new check is a new row here and its code.
+// the list in docs/check.md all come from it; a new check is a new row here and its code.
 #pragma once
 
 #include <cstdint>
