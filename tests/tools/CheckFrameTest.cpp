@@ -327,11 +327,6 @@ TEST_F(CheckFrameToolTest, ListChecksAndDisable) {
   EXPECT_EQ(disabled.out.find("[unknown-escape]"), std::string::npos) << disabled.out;
   EXPECT_NE(Check({"--dir", Dir()}).out.find("[unknown-escape]"), std::string::npos);
 
-  const tooltest::Result unknown = Check({"--dir", Dir(), "--disable", "unknown-escapes"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err, "loc: --disable: no check named \"unknown-escapes\" (see loc --help)\n");
-
   const tooltest::Result help = Check({"--help"});
   EXPECT_NE(help.out.find("# loc-check: ignore C[,C...]"), std::string::npos) << help.out;
 }

@@ -145,7 +145,6 @@ class CheckToolTest : public tooltest::ToolFixture {
     mDir.Write("warned/x.properties", "a=1\nb={0}\n");
     mDir.Write("warned/x_fr.properties", "a=un\nold=vieux\n");
     mDir.Write("root/dat/locale/x.properties", "a=1\nb=caf\xC3\xA9\n");
-    fs::create_directories(mDir.Path() / "empty");
   }
 
   tooltest::Result Check(std::vector<std::string> args) const {
@@ -167,28 +166,14 @@ TEST_F(CheckToolTest, ExitStatuses) {
       {"warnings with --werror", {"--dir", Dir("warned"), "--werror"}, 1},
       {"no finding with --werror", {"--dir", Dir("clean"), "--werror"}, 0},
       {"an error, in the root's dat/locale", {"--root", Dir("root")}, 1},
-      {"a directory that does not exist, also beside a root",
-       {"--dir", Dir("missing"), "--root", Dir("root")},
-       2},
       {"the directory rather than the root", {"--dir", Dir("clean"), "--root", Dir("root")}, 0},
-      {"a root without dat/locale", {"--root", Dir("clean")}, 2},
       {"the samples", {"--dir", LOC_EXAMPLES, "--werror"}, 0},
       {"the database of mistakes", {"--dir", LOC_MISTAKES}, 1},
-      {"an unknown option", {"--dir", Dir("clean"), "--strange"}, 2},
-      {"a directory that does not exist", {"--dir", Dir("missing")}, 2},
-      {"no directory", {}, 2},
-      {"no database in the directory", {"--dir", Dir("empty")}, 2},
-      {"a database that is not there", {"--dir", Dir("clean"), "--db", "y"}, 2},
-      {"a format that does not exist", {"--dir", Dir("clean"), "--format", "xml"}, 2},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     const tooltest::Result result = Check(row.args);
     EXPECT_EQ(result.status, row.status) << result.out << result.err;
-    if (row.status == 2) {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err.rfind("loc: ", 0), 0u) << result.err;
-    }
   }
 }
 

@@ -190,50 +190,27 @@ TEST_F(SourceToolTest, JsonFormAndExclusions) {
   EXPECT_NE(result.out.find("\"errors\": 1,\n  \"warnings\": 2\n"), std::string::npos);
 }
 
+// The exit statuses of runs with sources (the command lines refused are UsageTest's table).
 TEST_F(SourceToolTest, ExitStatuses) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
     int status;
-    const char* error;  // the start of the error line for status 2
   };
   const std::string src = Path("src");
   const Case cases[] = {
-      {"warnings alone", {"--sources", Path("src/old")}, 0, ""},
-      {"warnings with --werror", {"--sources", Path("src/old"), "--werror"}, 1, ""},
+      {"warnings alone", {"--sources", Path("src/old")}, 0},
+      {"warnings with --werror", {"--sources", Path("src/old"), "--werror"}, 1},
       {"a file named directly is read whatever its name",
        {"--sources", Path("src/old/old.cc"), "--sources", Path("src/notes.txt"), "--keep",
         Path("keep.txt"), "--werror", "--disable", "unused-key"},
-       1,
-       ""},
-      {"an error", {"--sources", src}, 1, ""},
-      {"a --sources directory that does not exist",
-       {"--sources", Path("nowhere")},
-       2,
-       "loc: --sources "},
-      {"--keep without --sources", {"--keep", Path("keep.txt")}, 2, "loc: --keep needs --sources"},
-      {"--sources-exclude without --sources",
-       {"--sources-exclude", "*.h"},
-       2,
-       "loc: --sources-exclude needs --sources"},
-      {"a --keep file that does not exist",
-       {"--sources", src, "--keep", Path("nowhere.txt")},
-       2,
-       "loc: --keep "},
-      {"a namespace that is none",
-       {"--sources", src, "--sources-namespace", "a::9b"},
-       2,
-       "loc: --sources-namespace \"a::9b\": no C++ namespace name"},
-      {"an empty namespace", {"--sources", src, "--sources-namespace", ""}, 2, "loc: --sources-"},
+       1},
+      {"an error", {"--sources", src}, 1},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     const tooltest::Result result = Check(row.args);
     EXPECT_EQ(result.status, row.status) << result.out << result.err;
-    if (row.status == 2) {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err.rfind(row.error, 0), 0u) << result.err;
-    }
   }
 }
 
