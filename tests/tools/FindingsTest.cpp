@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,6 +44,7 @@ const std::string kSrc = "src/main.cpp";
 const std::optional<std::string> kNoKey;
 
 // A finding's severity: its check's row's, or the other one, where the row's summary says when.
+// Choice: the other kind is the opposite of the row's, so a change of the row shows in both.
 enum Kind { kRows, kOther };
 
 // A finding that a row's files must give.
@@ -67,6 +69,7 @@ struct Row {
   CheckOptions options = CheckOptions();
 };
 
+// Choice: the checks of --sources and of links to no file run in rows with the options they need.
 // loc check --sources over `files`, with --db and --keep.
 CheckOptions Sources(FileSet files, std::vector<std::string> databases = {},
                      std::vector<loc_tool::KeepRule> keep = {}) {
@@ -98,15 +101,14 @@ std::string Nested(int levels) {
   return "{0,number," + std::string(levels - 1, '{') + std::string(levels - 1, '}') + "}";
 }
 
-// Choice: a check whose findings need what a row of files cannot give is covered by the tests
-// named here, and the table has no row of it.
+// The checks whose findings need what a row of files and options cannot give, with the tests that
+// give their positive and silent cases; the table has no row of them.
+// Choice: --history needs a git repository per case, so HistoryTest's histories stand for its rows.
 struct Elsewhere {
   CheckId check;
   const char* tests;
 };
 const Elsewhere kElsewhere[] = {
-    // A history needs a git repository built by git: its positive and silent cases are the
-    // rows of that test, each a small history.
     {CheckId::kOutdatedTranslation,
      "HistoryTest.OutdatedTranslationsOfSmallHistories, "
      "HistoryTest.FindingsAndCoverageSayWhatChanged"},
@@ -1201,20 +1203,37 @@ TEST_P(FindingsRowTest, FindingsHaveTheirChecksSeverity) {
   }
 }
 
+// Whether this program holds the test SUITE.NAME.
+bool IsATest(const std::string& name) {
+  const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& suite = *tests.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      if (std::string(suite.name()) + "." + suite.GetTestInfo(j)->name() == name) return true;
+    }
+  }
+  return false;
+}
+
 // Every check of the check table has a positive row and a silent one in the table, or is
 // covered by the tests that kElsewhere names; the rows stand in the order of the check table.
 TEST(FindingsTableTest, EveryCheckHasAPositiveAndASilentRow) {
   for (const loc_tool::CheckInfo& info : loc_tool::AllChecks()) {
     SCOPED_TRACE(info.name);
-    const bool elsewhere = std::any_of(std::begin(kElsewhere), std::end(kElsewhere),
-                                       [&info](const Elsewhere& e) { return e.check == info.id; });
+    const auto elsewhere = std::find_if(std::begin(kElsewhere), std::end(kElsewhere),
+                                        [&info](const Elsewhere& e) { return e.check == info.id; });
     size_t positive = 0;
     size_t silent = 0;
     for (const Row& row : Table()) {
       if (row.check == info.id) ++(IsPositive(row) ? positive : silent);
     }
-    if (elsewhere) {
+    if (elsewhere != std::end(kElsewhere)) {
       EXPECT_EQ(positive + silent, 0u) << "a check of kElsewhere has rows: remove it there";
+      // The tests named stand in this program.
+      std::istringstream names(elsewhere->tests);
+      for (std::string name; std::getline(names >> std::ws, name, ',');) {
+        EXPECT_TRUE(IsATest(name)) << name;
+      }
     } else {
       EXPECT_GE(positive, 1u);
       EXPECT_GE(silent, 1u);

@@ -34,6 +34,7 @@ std::vector<Case> Cases(const std::string& dir) {
       {{"--locale", "en_US"}, "loc: no command given (see loc --help)"},
       {{"--bogus", "dump"}, "loc: unknown option --bogus (see loc --help)"},
       {{"dump", "--bogus"}, "loc: unknown option --bogus (see loc --help)"},
+      // Choice: the list of commands is left to HardeningTest, which takes it from loc --help.
       {{"frobnicate"}, "loc: unknown command \"frobnicate\"; the commands are ..."},
       {{"tranzlate", "x"}, "loc: unknown command \"tranzlate\"; the commands are ..."},
       {{"--dir", db, "tranzlate"}, "loc: unknown command \"tranzlate\"; the commands are ..."},
