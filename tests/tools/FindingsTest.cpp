@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -115,9 +116,9 @@ const Elsewhere kElsewhere[] = {
      "HistoryTest.FindingsAndCoverageSayWhatChanged"},
 };
 
-// The rows, in the order of the check table; each check's positive rows before its silent ones.
-const std::vector<Row>& Table() {
-  static const std::vector<Row> sRows = {
+// The rows of the checks of the bytes and lines of a file.
+std::vector<Row> FileRows() {
+  return {
       // high-byte
       {CheckId::kHighByte,
        "UTF-8 cuts a value",
@@ -423,6 +424,12 @@ const std::vector<Row>& Table() {
        {{kBase, "# loc-check: ignore bom, key-backslash\na=1\n"},
         {kDe, "# loc-check: same-as-base\na=1\n# loc-check: reviewed\n"}},
        {}},
+  };
+}
+
+// The rows of the checks of texts as ICU reads them.
+std::vector<Row> TextRows() {
+  return {
       // pattern-syntax
       {CheckId::kPatternSyntax,
        "unbalanced braces",
@@ -720,6 +727,12 @@ const std::vector<Row>& Table() {
        {{kBase, "a=x\n"},
         {kDe, "a=S\\u00e3o \\u00e9t\\u00e9 \\u00c3 la \\u00c2ge \\u00e2\\u20ac\n"}},
        {}},
+  };
+}
+
+// The rows of the checks of a translation against its base text.
+std::vector<Row> TranslationRows() {
+  return {
       // placeholder-mismatch
       {CheckId::kPlaceholderMismatch,
        "an argument missing, extra, or of another type",
@@ -911,6 +924,12 @@ const std::vector<Row>& Table() {
        {{kBase, "store.welcome=W\n"}, {kDe, "store.welcome=W\nstore.welcom=x\n"}},
        {{kDe, 2, 1, CheckId::kStaleKey, "store.welcom",
          "\"store.welcom\" is not in the base file x.properties"}}},
+  };
+}
+
+// The rows of the checks of the files of a database.
+std::vector<Row> DatabaseRows() {
+  return {
       // unread-file
       {CheckId::kUnreadFile,
        "files that en_US does not read",
@@ -1015,6 +1034,12 @@ const std::vector<Row>& Table() {
        {{kBase, "a=1\n"}},
        {},
        BrokenLinks({"zz_de.properties"}, {"x"})},
+  };
+}
+
+// The rows of the checks of keys against the C++ sources (--sources).
+std::vector<Row> SourceRows() {
+  return {
       // undefined-key
       {CheckId::kUndefinedKey,
        "a use of no key, and a key of no use",
@@ -1130,8 +1155,22 @@ const std::vector<Row>& Table() {
        {{kApp, 3, 1, CheckId::kDuplicateKey, "a",
          "\"a\" is given a text again (before at line 2)"}},
        Sources({{kSrc, ""}})},
-      // outdated-translation
   };
+}
+
+// The rows, in the order of the check table; each check's positive rows before its silent ones.
+// (The outdated translations of --history are kElsewhere's.)
+const std::vector<Row>& Table() {
+  static const std::vector<Row> sRows = [] {
+    std::vector<Row> rows;
+    for (std::vector<Row> (*part)() :
+         {FileRows, TextRows, TranslationRows, DatabaseRows, SourceRows}) {
+      std::vector<Row> more = part();
+      rows.insert(rows.end(), std::make_move_iterator(more.begin()),
+                  std::make_move_iterator(more.end()));
+    }
+    return rows;
+  }();
   return sRows;
 }
 
