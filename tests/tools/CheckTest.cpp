@@ -22,9 +22,9 @@ using loc_tool::FileSet;
 
 // Columns count bytes from 1; a finding about a byte stands at it, one about an entry at its key.
 TEST(CheckTest, ColumnsAndKeysOfFindings) {
-  const CheckReport report =
-      CheckFiles({{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n}\n"}},
-                 CheckOptions());
+  const CheckReport report = CheckFiles(
+      {{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n,number}\n"}},
+      CheckOptions());
   std::vector<std::tuple<int32_t, int32_t, CheckId, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
     found.emplace_back(d.line, d.column, d.check.Id(), d.key ? d.key->CharData() : "(none)");

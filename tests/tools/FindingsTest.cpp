@@ -518,7 +518,7 @@ std::vector<Row> TextRows() {
       // named-argument
       {CheckId::kNamedArgument,
        "named arguments, one finding per text",
-       {{kBase, "a={count} of {total}\n"}},
+       {{kBase, "a={count,number} of {total}\n"}},
        {{kBase, 1, 3, CheckId::kNamedArgument, "a", "named arguments {count}, {total}", kOther}}},
       {CheckId::kNamedArgument,
        "placeholders translated into names",
@@ -552,8 +552,8 @@ std::vector<Row> TextRows() {
       // unknown-type
       {CheckId::kUnknownType,
        "unknown types, in the base and in a translation; one copied from the base is the base's",
-       {{kBase, "a={0,numbr}\nb={0,number}\nc=Use {name}\n"},
-        {kFr, "b={0,nombre}\na={0,numbr} fichiers\nc=Utilisez {name}\n"}},
+       {{kBase, "a={0,numbr}\nb={0,number}\nc=Use {name,number}\n"},
+        {kFr, "b={0,nombre}\na={0,numbr} fichiers\nc=Utilisez {name,number}\n"}},
        {{kBase, 1, 6, CheckId::kUnknownType, "a",
          "ICU knows no argument type \"numbr\" (it knows date, duration"},
         {kBase, 3, 7, CheckId::kNamedArgument, "c", "named argument {name}", kOther},
