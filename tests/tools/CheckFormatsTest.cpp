@@ -327,12 +327,10 @@ TEST_F(CheckFormatsToolTest, ABaselineThatIsNoneIsAUsageError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     WriteFile(baseline, c.content);
-    const Result r = Loc({"check", "--dir", mDir / "db", "--baseline", baseline});
-    EXPECT_EQ(r.status, 2);
     std::string want = c.error;
     want.replace(want.find("BASELINE"), 8, baseline);
-    EXPECT_EQ(r.err, want);
-    EXPECT_EQ(r.out, "");
+    Refused({"check", "--dir", mDir / "db", "--baseline", baseline},
+            want.substr(0, want.size() - 1));
   }
   const Result r = Loc({"check", "--dir", mDir / "db", "--baseline", mDir / "none.json"});
   EXPECT_EQ(r.status, 2);
@@ -371,9 +369,6 @@ TEST_F(CheckFormatsToolTest, EveryNumberOfJobsGivesTheBytesOfOne) {
       EXPECT_EQ(cores.out, oneListing.out);
     }
   }
-  const Result zero = Loc({"check", "--dir", mDir / "db", "--jobs", "0"});
-  EXPECT_EQ(zero.status, 2);
-  EXPECT_NE(zero.err.find("--jobs"), std::string::npos) << zero.err;
 }
 
 TEST_F(CheckFormatsToolTest, OutputGoesToTheFileOfO) {

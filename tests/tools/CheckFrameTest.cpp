@@ -1,6 +1,6 @@
-// loc check's frame and its checks of files and lines: the table of checks, the places of the
-// units of a text, suppression, and the findings of blanks, continuations, misnamed files, high
-// bytes and unchanged texts, each a row (file, line, column, check, severity).
+// loc check's frame and its checks of files and lines, beyond each check's findings
+// (FindingsTest's table): the table of checks, the places of the units of a text, the rule of
+// misnamed files, the messages of the file checks, suppression, and unchanged texts.
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
@@ -26,7 +26,6 @@ using loc_tool::CheckId;
 using loc_tool::CheckOptions;
 using loc_tool::CheckReport;
 using loc_tool::FileSet;
-using loc_tool::Severity;
 
 using checktest::Describe;
 using checktest::Finding;
@@ -130,141 +129,6 @@ TEST(CheckPositionTest, EveryUnitMapsToItsByte) {
   }
 }
 
-TEST(CheckFrameTest, FindingsOfBlanksAndLines) {
-  RunCases({
-      // key-whitespace
-      {"a TAB splits a key of the base file, in a translation",
-       {{kBase, "settings.language=Language\n"}, {kDe, "settings.lan\tguage=Sprache\n"}},
-       {{kDe, 1, 13, "key-whitespace", 'W'}}},
-      {"a blank splits a key at its dot, in a translation",
-       {{kBase, "a.b=1\n"}, {kDe, "a. b=eins\n"}},
-       {{kDe, 1, 3, "key-whitespace", 'W'}}},
-      {"a TAB inside a dotted key of the base file, before its '='",
-       {{kBase, "settings.lan\tguage = Language\n"}},
-       {{kBase, 1, 13, "key-whitespace", 'W'}}},
-      {"a TAB splits a key of the base file: its translation is no stale key",
-       {{kBase, "settings.lan\tguage = Language\n"}, {kDe, "settings.language = Sprache\n"}},
-       {{kBase, 1, 13, "key-whitespace", 'W'}}},
-      {"a split at a dot before a ':'",
-       {{kBase, "menu. file: File\n"}},
-       {{kBase, 1, 6, "key-whitespace", 'W'}}},
-      {"a form feed inside a key", {{kBase, "a\fb=1\n"}}, {{kBase, 1, 2, "key-whitespace", 'W'}}},
-      // continuation
-      {"blanks after the backslash at a line end",
-       {{kBase, "a=one \\  \n  two\n"}},
-       {{kBase, 1, 7, "continuation", 'W'}}},
-      {"one blank after the backslash, before an indented line",
-       {{kBase, "a=one \\ \n  two\n"}},
-       {{kBase, 1, 7, "continuation", 'W'}}},
-      {"the same in a translation says only the cause",
-       {{kBase, "a=one two\n"}, {kDe, "a=eins \\  \n  zwei\n"}},
-       {{kDe, 1, 8, "continuation", 'W'}}},
-      {"a continued line that starts with '#'",
-       {{kBase, "a=one \\\n  # two\n"}},
-       {{kBase, 2, 3, "continuation", 'W'}}},
-      {"a continued line that starts with '!', after CR LF",
-       {{kBase, "a=one \\\r\n!two\r\n"}},
-       {{kBase, 2, 1, "continuation", 'W'}}},
-      // trailing-blank
-      {"a translation ends in a blank",
-       {{kBase, "a=Hello\n"}, {kDe, "a=Hallo \n"}},
-       {{kDe, 1, 8, "trailing-blank", 'W'}}},
-      {"a translation ends in an escaped blank",
-       {{kBase, "a=Hello\n"}, {kDe, "a=Hallo\\u0020\n"}},
-       {{kDe, 1, 8, "trailing-blank", 'W'}}},
-      {"a translation ends in a blank on a continued line",
-       {{kBase, "a=Hello\n"}, {kDe, "a=Hal\\\n  lo \n"}},
-       {{kDe, 2, 5, "trailing-blank", 'W'}}},
-      {"a translation drops the base text's blank",
-       {{kBase, "a=Name: \n"}, {kDe, "a=Name:\n"}},
-       {{kDe, 1, 8, "trailing-blank", 'W'}}},
-  });
-}
-
-TEST(CheckFrameTest, FindingsOfFilesAndBytes) {
-  RunCases({
-      // misnamed-file: a warning, and no locale of its own
-      {"pt_br",
-       {{kBase, "a=1\n"}, {"x_pt_br.properties", "a=um\n"}},
-       {{"x_pt_br.properties", 1, 1, "misnamed-file", 'W'}}},
-      {"de-CH and fr-FR, BCP 47 tags",
-       {{kBase, "a=1\n"}, {"x_de-CH.properties", "a=1\n"}, {"x_fr-FR.properties", "a=1\n"}},
-       {{"x_de-CH.properties", 1, 1, "misnamed-file", 'W'},
-        {"x_fr-FR.properties", 1, 1, "misnamed-file", 'W'}}},
-      {"zh_Hant_tw, de_at, zh_hant, DE",
-       {{kBase, "a=1\n"},
-        {"x_zh_Hant_tw.properties", "a=1\n"},
-        {"x_de_at.properties", "a=1\n"},
-        {"x_zh_hant.properties", "a=1\n"},
-        {"x_DE.properties", "a=1\n"}},
-       {{"x_zh_Hant_tw.properties", 1, 1, "misnamed-file", 'W'},
-        {"x_de_at.properties", 1, 1, "misnamed-file", 'W'},
-        {"x_zh_hant.properties", 1, 1, "misnamed-file", 'W'},
-        {"x_DE.properties", 1, 1, "misnamed-file", 'W'}}},
-      {"a misnamed file is checked as a file",
-       {{kBase, "a=1\n"}, {"x_pt_br.properties", "a=\\q\n"}},
-       {{"x_pt_br.properties", 1, 1, "misnamed-file", 'W'},
-        {"x_pt_br.properties", 1, 3, "unknown-escape", 'W'}}},
-      // high-byte
-      {"a Windows-1252 quote", {{kBase, "a=\x93quoted\x94\n"}}, {{kBase, 1, 3, "high-byte", 'E'}}},
-      {"a UTF-8 file with three cut entries gets a note",
-       {{kBase, "a=\xC3\xA9\nb=\xC3\xA9\nc=\xC3\xA9\n"}},
-       {{kBase, 1, 1, "high-byte", 'W'},
-        {kBase, 1, 3, "high-byte", 'E'},
-        {kBase, 2, 3, "high-byte", 'E'},
-        {kBase, 3, 3, "high-byte", 'E'}}},
-      {"two cut entries are stray characters",
-       {{kBase, "a=\xC3\xA9\nb=\xC3\xA9\n"}},
-       {{kBase, 1, 3, "high-byte", 'E'}, {kBase, 2, 3, "high-byte", 'E'}}},
-      {"a Latin-1 file with three cut entries gets one verdict in place of their errors",
-       {{kBase, "a=\xE9\nb=\xE9\nc=\xE9\n"}},
-       {{kBase, 1, 1, "encoding", 'E'}}},
-  });
-}
-
-// Correct texts that look a little like mistakes give no finding.
-TEST(CheckFrameTest, CorrectTextsGiveNoFinding) {
-  RunCases({
-      {"a blank as the separator",
-       {{kBase, "greeting Hello world\nsettings.title Settings\n"}},
-       {}},
-      {"a blank as the separator, in a translation",
-       {{kBase, "greeting=Hello\n"}, {kDe, "greeting Hallo\n"}},
-       {}},
-      {"a TAB as the separator before a text with a colon",
-       {{kBase, "label.time\tTime: {0}\n"}},
-       {}},
-      {"a key without parts before a text with '='", {{kBase, "formula a = b\n"}}, {}},
-      {"a continuation written right", {{kBase, "a=one \\\n    two\nb=x\\\r\n\ty\n"}}, {}},
-      {"a text that ends in an escaped blank, before an unindented line",
-       {{kBase, "a=Name:\\ \nb=2\n"}},
-       {}},
-      {"a backslash that marks the start of a text or a continued line",
-       {{kBase, "a=\\Options:\\n\\\n  \\These\\n\\  -x\\n\\Usage: x\\n \\Options\n"}},
-       {}},
-      {"a comment after an entry, not in a continuation", {{kBase, "a=x\n# note\nb=y\n"}}, {}},
-      {"a translation identical to its base text",
-       {{kBase, "ok=OK\nn={0}\n"}, {kDe, "ok=OK\nn={0}\n"}},
-       {}},
-      {"both end in a blank", {{kBase, "a=Name: \n"}, {kDe, "a=Name : \n"}}, {}},
-      {"Japanese drops the blank after its own colon",
-       {{kBase, "a=Name: \n"}, {"x_ja.properties", "a=\\u540d\\u524d\\uff1a\n"}},
-       {}},
-      {"locale suffixes that loading builds",
-       {{kBase, "a=1\n"},
-        {"x_pt_BR.properties", "a=1\n"},
-        {"x_zh_Hant_TW.properties", "a=1\n"},
-        {"x_sr_Latn.properties", "a=1\n"},
-        {"x_es_419.properties", "a=1\n"},
-        {"x_de_CH_1996.properties", "a=1\n"}},
-       {}},
-      {"an upper-case suffix that is no language is a database of its own",
-       {{kBase, "a=1\n"}, {"x_UI.properties", "b=1\n"}},
-       {}},
-      {"a UTF-8 byte in a comment", {{kBase, "# caf\xC3\xA9\na=1\n"}}, {}},
-  });
-}
-
 // A suffix is taken for a file name of its own locale exactly when loading reads it for that
 // locale: the rule of LoadingBuilds against OwnFileNames, the rule of loading.
 TEST(CheckFrameTest, MisnamedFilesAreThoseLoadingNeverReads) {
@@ -359,38 +223,39 @@ TEST(CheckFrameTest, SuppressionComments) {
        {}},
       {"a backslash that starts a text before a digit or mid-word is still reported",
        {{kBase, "# loc-check: ignore nothing-else\na=\\1\nb=x\\\n  \\x41\nc=\\t\\Tab\n"}},
-       {{kBase, 1, 1, "bad-suppression", 'W'},
-        {kBase, 2, 3, "unknown-escape", 'W'},
-        {kBase, 4, 3, "unknown-escape", 'W'},
-        {kBase, 5, 5, "unknown-escape", 'W'}}},
+       {{kBase, 1, 1, CheckId::kBadSuppression, 'W'},
+        {kBase, 2, 3, CheckId::kUnknownEscape, 'W'},
+        {kBase, 4, 3, CheckId::kUnknownEscape, 'W'},
+        {kBase, 5, 5, CheckId::kUnknownEscape, 'W'}}},
       {"a finding on a continued line of the entry",
        {{kBase, "! loc-check: ignore unknown-escape\na=x\\\n  \\q\n"}},
        {}},
       {"only the checks named",
        {{kBase, "# loc-check: ignore unknown-escape\na\\b=\\q\n"}},
-       {{kBase, 2, 2, "key-backslash", 'W'}}},
+       {{kBase, 2, 2, CheckId::kKeyBackslash, 'W'}}},
       {"only the entry below",
        {{kBase, "# loc-check: ignore unknown-escape\na=\\q\nb=\\q\n"}},
-       {{kBase, 3, 3, "unknown-escape", 'W'}}},
+       {{kBase, 3, 3, CheckId::kUnknownEscape, 'W'}}},
       {"a blank line ends the block",
        {{kBase, "# loc-check: ignore unknown-escape\n\na=\\q\n"}},
-       {{kBase, 3, 3, "unknown-escape", 'W'}}},
+       {{kBase, 3, 3, CheckId::kUnknownEscape, 'W'}}},
       {"a check of the translation against its base",
        {{kBase, "a=1\n"}, {kDe, "# loc-check: ignore stale-key\nold=alt\n"}},
        {}},
       {"a name that no check has",
        {{kBase, "# loc-check: ignore unknown-escapes\na=\\q\n"}},
-       {{kBase, 1, 1, "bad-suppression", 'W'}, {kBase, 2, 3, "unknown-escape", 'W'}}},
+       {{kBase, 1, 1, CheckId::kBadSuppression, 'W'}, {kBase, 2, 3, CheckId::kUnknownEscape, 'W'}}},
       {"a loc-check comment without names",
        {{kBase, "  # loc-check: ignore\na=1\n#loc-check:skip high-byte\nb=1\n"}},
-       {{kBase, 1, 3, "bad-suppression", 'W'}, {kBase, 3, 1, "bad-suppression", 'W'}}},
+       {{kBase, 1, 3, CheckId::kBadSuppression, 'W'},
+        {kBase, 3, 1, CheckId::kBadSuppression, 'W'}}},
   });
   // --disable leaves a check out everywhere.
   CheckOptions disabled;
   disabled.disabled = {CheckId::kUnknownEscape, CheckId::kStaleKey};
   RunCases({{"disabled checks",
              {{kBase, "a=\\q\nb\\c=1\n"}, {kDe, "old=\\q\n"}},
-             {{kBase, 2, 2, "key-backslash", 'W'}}}},
+             {{kBase, 2, 2, CheckId::kKeyBackslash, 'W'}}}},
            disabled);
 }
 
@@ -451,11 +316,6 @@ TEST_F(CheckFrameToolTest, ListChecksAndDisable) {
   EXPECT_EQ(disabled.status, 0);
   EXPECT_EQ(disabled.out.find("[unknown-escape]"), std::string::npos) << disabled.out;
   EXPECT_NE(Check({"--dir", Dir()}).out.find("[unknown-escape]"), std::string::npos);
-
-  const tooltest::Result unknown = Check({"--dir", Dir(), "--disable", "unknown-escapes"});
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.out, "");
-  EXPECT_EQ(unknown.err, "loc: --disable: no check named \"unknown-escapes\" (see loc --help)\n");
 
   const tooltest::Result help = Check({"--help"});
   EXPECT_NE(help.out.find("# loc-check: ignore C[,C...]"), std::string::npos) << help.out;

@@ -1,191 +1,39 @@
-// loc check: a table of databases given as bytes and the (file, line, check) findings each must
-// give, the coverage figures of one fixture, and the exit statuses and the JSON form through loc.
+// loc check: the columns, keys and messages of findings, the coverage figures of one fixture, and
+// the exit statuses and the JSON form through loc. Each check's findings are FindingsTest's table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "CheckSupport.h"
 #include "ToolSupport.h"
 #include "check/Checks.h"
 
 namespace {
 
 using loc_tool::CheckFiles;
+using loc_tool::CheckId;
 using loc_tool::CheckOptions;
 using loc_tool::CheckReport;
 using loc_tool::FileSet;
-using loc_tool::Severity;
-
-// A finding as the table gives it: file, line, check, and 'E' for an error or 'W' for a warning.
-using Finding = std::tuple<std::string, int32_t, std::string, char>;
-
-std::multiset<Finding> FindingsOf(const CheckReport& report) {
-  std::multiset<Finding> findings;
-  for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    findings.emplace(d.file, d.line, d.check.Name(), d.severity == Severity::kError ? 'E' : 'W');
-  }
-  return findings;
-}
-
-// Braces nested `levels` deep: a number argument whose style holds nested braces.
-std::string Nested(int levels) {
-  return "{0,number," + std::string(levels - 1, '{') + std::string(levels - 1, '}') + "}";
-}
-
-TEST(CheckTest, FindingsOfEachCheck) {
-  struct Case {
-    const char* what;
-    FileSet files;
-    std::multiset<Finding> expected;
-  };
-  const std::string kBase = "x.properties";
-  const std::string kFr = "x_fr.properties";
-  const Case cases[] = {
-      // Mistakes of the bytes of a file.
-      {"UTF-8 cuts a value", {{kBase, "a=1\nb=premi\xC3\xA8re\n"}}, {{kBase, 2, "high-byte", 'E'}}},
-      {"UTF-8 cuts a key; one finding per entry",
-       {{kBase, "cl\xC3\xA9=caf\xC3\xA9\n"}},
-       {{kBase, 1, "high-byte", 'E'}}},
-      {"Latin-1 cuts a value in a CR LF file",
-       {{kBase, "a=1\r\nb=caf\xE9\r\n"}},
-       {{kBase, 2, "high-byte", 'E'}}},
-      {"high bytes between entries",
-       {{kBase,
-         "a=1\r\xC2\xA0\xC2\xA0"
-         "b=2\r"}},
-       {{kBase, 2, "high-byte", 'W'}}},
-      {"byte-order mark",
-       {{kBase,
-         "\xEF\xBB\xBF"
-         "a=1\n"}},
-       {{kBase, 1, "bom", 'W'}}},
-      {"\\u with three digits before a line end swallows the next entry",
-       {{kBase, "a=x\\u00e\nb=2\n"}},
-       {{kBase, 1, "bad-escape", 'E'}}},
-      {"\\u with a non-hex digit", {{kBase, "a=\n\nb=\\u12G4\n"}}, {{kBase, 3, "bad-escape", 'E'}}},
-      {"\\u cut by the end of the text", {{kBase, "a=\\u00"}}, {{kBase, 1, "bad-escape", 'E'}}},
-      {"unknown escapes before letters and digits",
-       {{kBase, "path=C:\\data\\file\nn=\\1\n"}},
-       {{kBase, 1, "unknown-escape", 'W'},
-        {kBase, 1, "unknown-escape", 'W'},
-        {kBase, 2, "unknown-escape", 'W'}}},
-      {"a backslash in a key, once per key",
-       {{kBase, "a=1\na\\b\\c=d\n"}},
-       {{kBase, 2, "key-backslash", 'W'}}},
-      {"the last key without a text or line end",
-       {{kBase, "a=1\nb ="}},
-       {{kBase, 2, "lost-entry", 'E'}}},
-      {"a key given a text again",
-       {{kBase, "a=1\nb=2\na=3\n"}},
-       {{kBase, 3, "duplicate-key", 'W'}}},
-      // Mistakes of the texts as ICU reads them.
-      {"unbalanced braces",
-       {{kBase, "a={0\nb=x {1,plural,one{#}\n"}},
-       {{kBase, 1, "pattern-syntax", 'E'}, {kBase, 2, "pattern-syntax", 'E'}}},
-      {"an apostrophe that quotes a brace",
-       {{kBase, "a=l'{0}\n"}},
-       {{kBase, 1, "quoted-placeholder", 'E'}}},
-      {"three apostrophes quote too",
-       {{kBase, "a=l'''{0}'\n"}},
-       {{kBase, 1, "quoted-placeholder", 'W'}}},
-      {"named arguments, one finding per text",
-       {{kBase, "a={count,number} of {total}\n"}},
-       {{kBase, 1, "named-argument", 'W'}}},
-      {"braces nested deeper than the library formats",
-       {{kBase, "a=" + Nested(101) + "\n"}},
-       {{kBase, 1, "too-deep", 'E'}}},
-      {"a keyword that the base locale's plural rules do not use",
-       {{kBase,
-         "a={0,plural,one{#} few{#} other{#}}\nb={0,selectordinal,one{#st} many{#} "
-         "other{#th}}\n"}},
-       {{kBase, 1, "plural-keyword", 'W'},
-        {kBase, 2, "plural-keyword", 'W'},
-        {kBase, 2, "plural-missing-category", 'W'}}},
-      {"a keyword that the translation's plural rules do not use",
-       {{kBase, "a={0,plural,one{# file} other{# files}}\n"},
-        {kFr, "a={0,plural,un{# fichier} other{# fichiers}}\n"}},
-       {{kFr, 1, "plural-keyword", 'W'}, {kFr, 1, "plural-missing-category", 'W'}}},
-      // A translation against its base file.
-      {"an argument missing, extra, or of another type",
-       {{kBase,
-         "a={0} of {1}\nb={0}\nc={0,number}\nd={0,date,short}\n"
-         "e={0,plural,one{#} other{#}}\n"},
-        {kFr, "a={0}\nb={0} {1}\nc={0,date}\nd={0,time,short}\ne={0,select,other{#}}\n"}},
-       {{kFr, 1, "placeholder-mismatch", 'E'},
-        {kFr, 2, "placeholder-mismatch", 'E'},
-        {kFr, 3, "placeholder-mismatch", 'E'},
-        {kFr, 4, "placeholder-mismatch", 'W'},
-        {kFr, 5, "placeholder-mismatch", 'W'}}},
-      {"an empty translation of a text",
-       {{kBase, "a=Hello\nb=\n"}, {kFr, "b=\na=\n"}},
-       {{kFr, 2, "empty-translation", 'W'}}},
-      {"a key the base file does not have",
-       {{kBase, "a=1\n"}, {kFr, "a=un\nold=vieux\n"}},
-       {{kFr, 2, "stale-key", 'W'}}},
-      {"files that en_US does not read",
-       {{kBase, "a=1\n"}, {"x_en.properties", "a=1\n"}, {"x_en_US.properties", "a=1\n"}},
-       {{"x_en.properties", 1, "unread-file", 'W'}, {"x_en_US.properties", 1, "unread-file", 'W'}}},
-      {"a translation without its base file",
-       {{kBase, "a=1\n"}, {"y_de.properties", "a=1\n"}},
-       {{"y_de.properties", 1, "orphan-file", 'W'}}},
-      {"a cut text reports the cut alone",
-       {{kBase, "a=Caf\\u00e9 {0}\n"}, {kFr, "a=Caf\xC3\xA9 {0}\n"}},
-       {{kFr, 1, "high-byte", 'E'}}},
-      // Nothing to report.
-      {"apostrophes written twice, and one that quotes no brace",
-       {{kBase, "a=l''{0}\nb=it's {0}\nc=it's\n"}, {kFr, "a=l''{0}\nb=c''est {0}\nc=c'est\n"}},
-       {}},
-      {"explicit values in plurals, and the locale's own keywords",
-       {{kBase,
-         "a={0,plural,=0{none} one{# file} other{# files}}\n"
-         "b={0,selectordinal,one{#st} two{#nd} few{#rd} other{#th}}\n"},
-        {kFr,
-         "a={0,plural,=0{aucun} one{# fichier} many{# de fichiers} other{# fichiers}}\n"
-         "b={0,selectordinal,one{#er} other{#e}}\n"}},
-       {}},
-      {"a translation that orders its arguments differently",
-       {{kBase, "a={0} of {1,number}\nb=On {0,date,long} at {0,time,short}\n"},
-        {kFr, "a={1,number} sur {0}\nb={0,time,short}, le {0,date,long}\n"}},
-       {}},
-      {"CR LF and CR line ends, continuations, comments",
-       {{kBase, "# c\r\na = one \\\r\n    two\r\nb = {0}\rc = 3"},
-        {kFr, "! c\r\na = un \\\r\n  deux\r\n\r\nb = {0}\r\nc = 3\r\n"}},
-       {}},
-      {"escapes that are fine",
-       {{kBase, "a=\\t\\n\\r\\u00e9\\uuuu00E9\\\\ \\= \\: \\# \\! \\ x\\\n  y\n"}},
-       {}},
-      {"UTF-8 in comments changes nothing", {{kBase, "# caf\xC3\xA9\n! \xE9t\xE9\na=1\n"}}, {}},
-      {"braces nested as deep as the library formats", {{kBase, "a=" + Nested(100) + "\n"}}, {}},
-      {"a translation beside a base of its own name",
-       {{"app.properties", "a=1\n"},
-        {"app_fr.properties", "a=un\n"},
-        {"app_fr_CA.properties", "a=un\n"}},
-       {}},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.what);
-    EXPECT_EQ(FindingsOf(CheckFiles(row.files, CheckOptions())), row.expected);
-  }
-}
 
 // Columns count bytes from 1; a finding about a byte stands at it, one about an entry at its key.
 TEST(CheckTest, ColumnsAndKeysOfFindings) {
   const CheckReport report = CheckFiles(
       {{"x.properties", "\xEF\xBB\xBF  k = caf\xC3\xA9\n  p = C:\\data\n  = {n,number}\n"}},
       CheckOptions());
-  std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> found;
+  std::vector<std::tuple<int32_t, int32_t, CheckId, std::string>> found;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    found.emplace_back(d.line, d.column, d.check.Name(), d.key ? d.key->CharData() : "(none)");
+    found.emplace_back(d.line, d.column, d.check.Id(), d.key ? d.key->CharData() : "(none)");
   }
-  const std::vector<std::tuple<int32_t, int32_t, std::string, std::string>> expected = {
-      {1, 1, "bom", "(none)"},
-      {1, 13, "high-byte", "k"},
-      {2, 9, "unknown-escape", "p"},
-      {3, 5, "named-argument", ""},
+  const std::vector<std::tuple<int32_t, int32_t, CheckId, std::string>> expected = {
+      {1, 1, CheckId::kBom, "(none)"},
+      {1, 13, CheckId::kHighByte, "k"},
+      {2, 9, CheckId::kUnknownEscape, "p"},
+      {3, 5, CheckId::kNamedArgument, ""},
   };
   EXPECT_EQ(found, expected);
 }
@@ -297,7 +145,6 @@ class CheckToolTest : public tooltest::ToolFixture {
     mDir.Write("warned/x.properties", "a=1\nb={0}\n");
     mDir.Write("warned/x_fr.properties", "a=un\nold=vieux\n");
     mDir.Write("root/dat/locale/x.properties", "a=1\nb=caf\xC3\xA9\n");
-    fs::create_directories(mDir.Path() / "empty");
   }
 
   tooltest::Result Check(std::vector<std::string> args) const {
@@ -319,28 +166,14 @@ TEST_F(CheckToolTest, ExitStatuses) {
       {"warnings with --werror", {"--dir", Dir("warned"), "--werror"}, 1},
       {"no finding with --werror", {"--dir", Dir("clean"), "--werror"}, 0},
       {"an error, in the root's dat/locale", {"--root", Dir("root")}, 1},
-      {"a directory that does not exist, also beside a root",
-       {"--dir", Dir("missing"), "--root", Dir("root")},
-       2},
       {"the directory rather than the root", {"--dir", Dir("clean"), "--root", Dir("root")}, 0},
-      {"a root without dat/locale", {"--root", Dir("clean")}, 2},
       {"the samples", {"--dir", LOC_EXAMPLES, "--werror"}, 0},
       {"the database of mistakes", {"--dir", LOC_MISTAKES}, 1},
-      {"an unknown option", {"--dir", Dir("clean"), "--strange"}, 2},
-      {"a directory that does not exist", {"--dir", Dir("missing")}, 2},
-      {"no directory", {}, 2},
-      {"no database in the directory", {"--dir", Dir("empty")}, 2},
-      {"a database that is not there", {"--dir", Dir("clean"), "--db", "y"}, 2},
-      {"a format that does not exist", {"--dir", Dir("clean"), "--format", "xml"}, 2},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     const tooltest::Result result = Check(row.args);
     EXPECT_EQ(result.status, row.status) << result.out << result.err;
-    if (row.status == 2) {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err.rfind("loc: ", 0), 0u) << result.err;
-    }
   }
 }
 

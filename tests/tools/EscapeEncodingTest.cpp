@@ -115,18 +115,6 @@ TEST_F(EscapeEncodingTest, BytesTheEncodingDoesNotMapAreNamed) {
   }
 }
 
-TEST_F(EscapeEncodingTest, AnUnknownEncodingIsAUsageError) {
-  const std::string file = File("a = x\n");
-  for (const char* name : {"no-such-encoding", ""}) {
-    SCOPED_TRACE(name);
-    Result r = Loc({"escape", "--from-encoding", name, file, "--in-place"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("loc: --from-encoding: no encoding \"") + name +
-                         "\" is known to ICU (see loc --help)\n");
-  }
-}
-
 TEST_F(EscapeEncodingTest, InvalidUtf8NamesTheEncodingItLooksLike) {
   const std::string windows =
       "; the file looks like windows-1252 text: read it with --from-encoding windows-1252";
@@ -232,9 +220,6 @@ TEST_F(EscapeEncodingTest, NewEscapesTakeTheCaseOfTheFilesEscapes) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.escaped);
   }
-  Result bad = Loc({"escape", File("a = x\n"), "--hex-case", "mixed"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "loc: --hex-case: mixed not in {upper,lower} (see loc --help)\n");
 }
 
 // The lines of `text`, each with its line end.

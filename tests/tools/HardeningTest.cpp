@@ -1,6 +1,6 @@
 // End-to-end tests of what keeps loc's answers honest: --strict, a standard output that holds
-// only the result, one line per entry, refused directories, usage errors that say what was
-// wrong, warnings for arguments and texts that do not do what they seem to, and files that
+// only the result, one line per entry, refused directories, the unknown command's list of
+// commands, warnings for arguments and texts that do not do what they seem to, and files that
 // escape and unescape read and replace without harm to devices, owners or interrupted rewrites.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -209,41 +209,15 @@ TEST_F(HardeningTest, DirectoriesThatNameNothingAreRefusedBeforeAnythingLoads) {
       args.insert(args.end(), c.options.begin(), c.options.end());
       args.insert(args.end(), command.begin(), command.end());
       SCOPED_TRACE(Joined(args));
-      Result r = Loc(args);
-      EXPECT_EQ(r.status, 2);
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, c.err);
+      Refused(args, c.err.substr(0, c.err.size() - 1));
     }
   }
   EXPECT_FALSE(fs::exists(Db() + "/h_en_XA.properties"));
 }
 
-TEST_F(HardeningTest, UsageErrorsSayWhatWasWrong) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string err;  // before " (see loc --help)"
-  };
-  const Case cases[] = {
-      {{"tranzlate", "x"}, "loc: unknown command \"tranzlate\"; the commands are "},
-      {{"--dir", Db(), "tranzlate"}, "loc: unknown command \"tranzlate\"; the commands are "},
-      {{"--bogus", "dump"}, "loc: unknown option --bogus"},
-      {{"dump", "--bogus"}, "loc: unknown option --bogus"},
-      {{"dump", "extra"}, "loc: unexpected argument \"extra\""},
-      {{"--debug", "-1", "dump"}, "loc: --debug: a negative level is refused"},
-      {{}, "loc: no command given"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Joined(c.args));
-    Result r = Loc(c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
-    const std::string pointer = " (see loc --help)\n";
-    ASSERT_GE(r.err.size(), pointer.size());
-    EXPECT_EQ(r.err.substr(r.err.size() - pointer.size()), pointer) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  }
-  // The unknown command's line names every command there is.
+// The unknown command's line names every command there is, as the help lists them (the refused
+// command lines themselves are UsageTest's table); a level of 0 is no negative one.
+TEST_F(HardeningTest, TheUnknownCommandsLineNamesEveryCommand) {
   Result r = Loc({"tranzlate", "x"});
   const std::vector<std::string> commands = tooltest::HelpCommands(Loc({"--help"}).out);
   ASSERT_FALSE(commands.empty());

@@ -85,16 +85,4 @@ TEST_F(HeaderCommandTest, DatabaseNameWithLineEndsStaysInTheComment) {
   EXPECT_NE(result.out.find("namespace loc_texts::a_b_int_x__ {"), std::string::npos);
 }
 
-// A namespace that is a macro or of the implementation's form is refused, as a keyword is.
-TEST_F(HeaderCommandTest, RefusesNamespacesThatAreNoPlainNames) {
-  for (const char* space : {"linux", "errno", "ns::NULL", "__x", "_Ab", "class"}) {
-    SCOPED_TRACE(space);
-    const Result result =
-        Loc({"--dir", mDir / "base", "--db", "app", "header", "--namespace", space});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, std::string("loc: --namespace ") + space +
-                              ": not a C++ namespace name (see loc --help)\n");
-  }
-}
-
 }  // namespace

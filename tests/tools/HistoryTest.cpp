@@ -425,10 +425,9 @@ commit 'Reword the greeting')");
       Loc({"--dir", db, "check", "--history", "--disable", "outdated-translation", "--werror"})
           .status,
       0);
-  // Without --history: no column, no finding; --since needs --history.
+  // Without --history: no column, no finding (--since without --history is UsageTest's).
   const tooltest::Result plain = Loc({"--dir", db, "check"});
   EXPECT_EQ(plain.out.find("outdated"), std::string::npos) << plain.out;
-  EXPECT_EQ(Loc({"--dir", db, "check", "--since", "HEAD"}).status, 2);
   const tooltest::Result unknown = Loc({"--dir", db, "check", "--history", "--since", "nowhere"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("--since nowhere: no such revision"), std::string::npos)
@@ -459,11 +458,10 @@ git clone -q --depth 1 "file://$PWD" ../shallow)");
   if (Run("/usr/bin/git", {"-C", outside, "rev-parse", "--git-dir"}).status == 0) {
     GTEST_SKIP() << "the temporary directory lies in a git repository";
   }
-  const tooltest::Result none = Loc({"--dir", outside, "check", "--history"});
-  EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.err, "loc: " + outside +
-                          ": not in a git repository; --history reads the history of the "
-                          "database's files from the repository that holds them\n");
+  Refused({"--dir", outside, "check", "--history"},
+          "loc: " + outside +
+              ": not in a git repository; --history reads the history of the database's files "
+              "from the repository that holds them");
 }
 
 }  // namespace

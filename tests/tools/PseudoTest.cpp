@@ -1,7 +1,8 @@
 // End-to-end tests of loc pseudo (the texts themselves are tested in-process, in PseudoTextTest):
 // the pseudo file of a fixture, exactly; the sample databases,
 // whose pseudo texts must keep the message syntax of their base texts (checked with ICU's own
-// MessagePattern) and format with the same arguments; existing files; and usage errors.
+// MessagePattern) and format with the same arguments; existing files; and a missing
+// database.
 #include <gtest/gtest.h>
 #include <unicode/messagepattern.h>
 #include <unicode/unistr.h>
@@ -198,44 +199,13 @@ TEST_F(PseudoTest, TheBaseFileUnderTheRootIsFound) {
             std::string::npos);
 }
 
+// A database that is not there fails the run and writes nothing (the command lines that pseudo
+// refuses are UsageTest's table).
 TEST_F(PseudoTest, Errors) {
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;  // the whole line, or its start when it ends in "..."
-  };
-  const Case cases[] = {
-      {{"--dir", Db(), "--db", "p", "--locale", "fr_FR", "pseudo"},
-       2,
-       "loc: pseudo writes en_XA or ar_XB, not fr_FR (see loc --help)\n"},
-      {{"--dir", Db(), "--db", "p", "--locale", "ar_XB", "pseudo", "--expand", "10"},
-       2,
-       "loc: --expand applies to en_XA only (see loc --help)\n"},
-      {{"--dir", Db(), "--db", "p", "pseudo", "--expand", "-5"}, 2, "loc: --expand: ..."},
-      {{"--dir", Db(), "--db", "p", "pseudo", "--expand", "1001"}, 2, "loc: --expand: ..."},
-      {{"--dir", Db(), "pseudo"}, 2, "loc: pseudo takes one --db NAME (see loc --help)\n"},
-      {{"--dir", Db(), "--db", "p", "--db", "q", "pseudo"},
-       2,
-       "loc: pseudo takes one --db NAME (see loc --help)\n"},
-      {{"--dir", Db(), "--db", "../p", "pseudo"},
-       2,
-       "loc: --db ../p: not a database name (see loc --help)\n"},
-      {{"--db", "p", "pseudo"}, 2, "loc: pseudo needs --dir or --root (see loc --help)\n"},
-      {{"--dir", Db(), "--db", "none", "pseudo"},
-       1,
-       "loc: cannot open " + Db() + "/none.properties: no such file\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.err);
-    Result r = Loc(c.args);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, "");
-    if (c.err.size() > 3 && c.err.substr(c.err.size() - 3) == "...") {
-      EXPECT_EQ(r.err.rfind(c.err.substr(0, c.err.size() - 3), 0), 0u) << r.err;
-    } else {
-      EXPECT_EQ(r.err, c.err);
-    }
-  }
+  Result r = Loc({"--dir", Db(), "--db", "none", "pseudo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "loc: cannot open " + Db() + "/none.properties: no such file\n");
   for (const auto& entry : fs::directory_iterator(Db())) {
     EXPECT_EQ(entry.path().filename(), "p.properties");  // nothing was written
   }

@@ -148,25 +148,4 @@ TEST_F(RoundTripTest, OutputFileAndStandardOutput) {
       << missing.err;
 }
 
-TEST_F(RoundTripTest, UsageErrors) {
-  const std::string a = mDir / "a.properties";
-  WriteFile(a, "a = 1\n");
-  const std::vector<std::string> cases[] = {
-      {"escape"},
-      {"unescape"},
-      {"escape", a, a, "-o", mDir / "out.properties"},
-      {"escape", a, "-o", mDir / "out.properties", "--in-place"},
-      {"unescape", a, "--bogus"},
-  };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args.size());
-    Result r = Loc(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("loc: ", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  }
-  EXPECT_FALSE(fs::exists(mDir / "out.properties"));
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
-// loc check against C++ sources: a table of databases and sources given as bytes with the
-// undefined-key and unused-key findings each must give, their messages, and runs of loc check
-// --sources over files.
+// loc check against C++ sources, beyond the findings of undefined-key and unused-key
+// (FindingsTest's table): the source files of directories, the checks only with --sources, their
+// messages, and runs of loc check --sources over files.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CheckSupport.h"
 #include "TempDir.h"
 #include "ToolSupport.h"
 #include "check/Checks.h"
@@ -20,154 +21,22 @@ using loc_tool::CheckOptions;
 using loc_tool::CheckReport;
 using loc_tool::FileSet;
 
-// A finding of the two checks as the table gives it: file, line, column, check.
-using Finding = std::tuple<std::string, int32_t, int32_t, std::string>;
+using loc_tool::CheckId;
+
+// A finding of the checks of sources (and of their comments) as the tests give it: file, line,
+// column, check.
+using Finding = std::tuple<std::string, int32_t, int32_t, CheckId>;
 
 std::multiset<Finding> SourceFindingsOf(const CheckReport& report) {
   std::multiset<Finding> findings;
   for (const loc_tool::Diagnostic& d : report.diagnostics) {
-    const std::string check = d.check.Name();
-    if (check == "undefined-key" || check == "unused-key" || check == "bad-suppression") {
+    const CheckId check = d.check.Id();
+    if (check == CheckId::kUndefinedKey || check == CheckId::kUnusedKey ||
+        check == CheckId::kBadSuppression) {
       findings.emplace(d.file, d.line, d.column, check);
     }
   }
   return findings;
-}
-
-TEST(SourceCheckTest, FindingsOfSources) {
-  struct Case {
-    const char* what;
-    FileSet databases;
-    FileSet sources;
-    std::vector<std::string> db;           // --db
-    std::vector<loc_tool::KeepRule> keep;  // --keep
-    std::multiset<Finding> expected;
-  };
-  const std::string kApp = "app.properties";
-  const std::string kLib = "lib.properties";
-  const std::string kSrc = "src/main.cpp";
-  const Case cases[] = {
-      {"every key used, every use defined",
-       {{kApp, "hello=Hello\nbye=Bye\n"}},
-       {{kSrc, "Translate(\"hello\");\nloc.Translate(\"bye\", args);\n"}},
-       {},
-       {},
-       {}},
-      {"a use of no key, and a key of no use",
-       {{kApp, "hello=Hello\nbye=Bye\n"}},
-       {{kSrc, "Translate(\"hello\");\n  x = Translate(\"helo\");\n"}},
-       {},
-       {},
-       {{kSrc, 2, 17, "undefined-key"}, {kApp, 2, 1, "unused-key"}}},
-      {"a comment on the line of the call, or alone on the line above, silences it",
-       {{kApp, "hello=Hello\n"}},
-       {{kSrc,
-         "Translate(\"hello\");\nTranslate(\"x\");  // loc-check: ignore undefined-key\n"
-         "  // loc-check: ignore undefined-key\nTranslate(\"y\");\n"
-         "f();  // loc-check: ignore undefined-key\nTranslate(\"z\");\n"
-         "Translate(\"w\");  /* loc-check: ignore undefined-keys */\n"}},
-       {},
-       {},
-       {{kSrc, 6, 11, "undefined-key"},
-        {kSrc, 7, 11, "undefined-key"},
-        {kSrc, 7, 11, "bad-suppression"}}},
-      {"uses in several files, a key used by either database",
-       {{kApp, "a=1\n"}, {kLib, "b=2\n"}},
-       {{"src/a.cpp", "Translate(\"b\");"}, {"src/b.h", "Translate(\"a\");"}},
-       {},
-       {},
-       {}},
-      {"the --db databases are the ones looked in",
-       {{kApp, "a=1\n"}, {kLib, "b=2\n"}},
-       {{kSrc, "Translate(\"a\"); Translate(\"b\");"}},
-       {"app"},
-       {},
-       {{kSrc, 1, 27, "undefined-key"}}},
-      {"a key of a translation only is not defined",
-       {{kApp, "a=1\n"}, {"app_fr.properties", "a=un\nb=deux\n"}},
-       {{kSrc, "Translate(\"a\"); Translate(\"b\");"}},
-       {},
-       {},
-       {{kSrc, 1, 27, "undefined-key"}}},
-      {"a database without a base file defines nothing",
-       {{kApp, "a=1\n"}, {"lib_fr.properties", "b=deux\n"}},
-       {{kSrc, "Translate(\"a\"); Translate(\"b\");"}},
-       {},
-       {},
-       {{kSrc, 1, 27, "undefined-key"}}},
-      {"a key given twice is reported at its last entry",
-       {{kApp, "a=1\nb=2\na=3\n"}},
-       {{kSrc, "Translate(\"b\");"}},
-       {},
-       {},
-       {{kApp, 3, 1, "unused-key"}}},
-      {"used-at-runtime comments, also among other comments of the block",
-       {{kApp,
-         "# loc-check: used-at-runtime\nerror.1=One\n# Shown for code 2.\n"
-         "#loc-check:used-at-runtime built from the code\n! more\nerror.2=Two\n"
-         "# loc-check: used-at-runtime\n\nerror.3=Three\n"}},
-       {{kSrc, ""}},
-       {},
-       {},
-       {{kApp, 9, 1, "unused-key"}}},
-      {"used-at-runtime on any entry of a key given twice",
-       {{kApp, "# loc-check: used-at-runtime\na=1\na=2\n"}},
-       {{kSrc, ""}},
-       {},
-       {},
-       {}},
-      {"a malformed used-at-runtime comment is a bad suppression",
-       {{kApp, "# loc-check: used-at-run-time\na=1\n"}},
-       {{kSrc, ""}},
-       {},
-       {},
-       {{kApp, 1, 1, "bad-suppression"}, {kApp, 2, 1, "unused-key"}}},
-      {"an ignore comment silences unused-key",
-       {{kApp, "# loc-check: ignore unused-key\na=1\nb=2\n"}},
-       {{kSrc, ""}},
-       {},
-       {},
-       {{kApp, 3, 1, "unused-key"}}},
-      {"--keep: keys and prefixes",
-       {{kApp, "error.1=1\nerror2=2\nplain=3\nplainer=4\n"}},
-       {{kSrc, ""}},
-       {},
-       {{KQ_TString("error."), true}, {KQ_TString("plain"), false}},
-       {{kApp, 2, 1, "unused-key"}, {kApp, 4, 1, "unused-key"}}},
-      {"accessors and constants of the database's own namespace",
-       {{kApp, "menu.file=File\nclass=Class\n9lives=Nine\nx=X\n"},
-        {kLib, "menu.file=File\n"},
-        {"my-app.properties", "x=X\n"}},
-       {{kSrc,
-         "loc_texts::app::menu_file(); f(loc_texts::app::keys::class_, app::keys::_9lives);\n"
-         "loc_texts::my_app::x();\n"}},
-       {},
-       {},
-       {{kApp, 4, 1, "unused-key"}, {kLib, 1, 1, "unused-key"}}},
-      {"an identifier of two keys uses both",
-       {{kApp, "a.b=1\na-b=2\nab=3\n"}},
-       {{kSrc, "loc_texts::app::a_b();"}},
-       {},
-       {},
-       {{kApp, 3, 1, "unused-key"}}},
-      // Keys take no escapes in a properties file, and a byte outside ASCII ends them.
-      {"keys as the library reads them, literals as the compiler does",
-       {{kApp, "caf\\u00e9=1\nplain=2\n"}},
-       {{kSrc,
-         "Translate(\"caf\\\\u00e9\"); Translate(\"pl\" \"ain\"); Translate(\"caf\xC3\xA9\");"}},
-       {},
-       {},
-       {{kSrc, 1, 59, "undefined-key"}}},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.what);
-    CheckOptions options;
-    options.databases = row.db;
-    options.sources.given = true;
-    options.sources.files = row.sources;
-    options.sources.keep = row.keep;
-    EXPECT_EQ(SourceFindingsOf(CheckFiles(row.databases, options)), row.expected);
-  }
 }
 
 TEST(SourceCheckTest, SourceFilesOfDirectories) {
@@ -223,10 +92,10 @@ TEST(SourceCheckTest, OnlyWithSources) {
   CheckOptions options;
   options.sources.given = true;
   EXPECT_EQ(SourceFindingsOf(CheckFiles(databases, options)),
-            (std::multiset<Finding>{{"app.properties", 1, 1, "unused-key"}}));
+            (std::multiset<Finding>{{"app.properties", 1, 1, CheckId::kUnusedKey}}));
   // --disable applies to both checks.
   options.sources.files = {{"a.cpp", "Translate(\"z\");"}};
-  options.disabled = {loc_tool::CheckId::kUndefinedKey, loc_tool::CheckId::kUnusedKey};
+  options.disabled = {CheckId::kUndefinedKey, CheckId::kUnusedKey};
   EXPECT_TRUE(CheckFiles(databases, options).diagnostics.empty());
 }
 
@@ -320,50 +189,27 @@ TEST_F(SourceToolTest, JsonFormAndExclusions) {
   EXPECT_NE(result.out.find("\"errors\": 1,\n  \"warnings\": 2\n"), std::string::npos);
 }
 
+// The exit statuses of runs with sources (the command lines refused are UsageTest's table).
 TEST_F(SourceToolTest, ExitStatuses) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
     int status;
-    const char* error;  // the start of the error line for status 2
   };
   const std::string src = Path("src");
   const Case cases[] = {
-      {"warnings alone", {"--sources", Path("src/old")}, 0, ""},
-      {"warnings with --werror", {"--sources", Path("src/old"), "--werror"}, 1, ""},
+      {"warnings alone", {"--sources", Path("src/old")}, 0},
+      {"warnings with --werror", {"--sources", Path("src/old"), "--werror"}, 1},
       {"a file named directly is read whatever its name",
        {"--sources", Path("src/old/old.cc"), "--sources", Path("src/notes.txt"), "--keep",
         Path("keep.txt"), "--werror", "--disable", "unused-key"},
-       1,
-       ""},
-      {"an error", {"--sources", src}, 1, ""},
-      {"a --sources directory that does not exist",
-       {"--sources", Path("nowhere")},
-       2,
-       "loc: --sources "},
-      {"--keep without --sources", {"--keep", Path("keep.txt")}, 2, "loc: --keep needs --sources"},
-      {"--sources-exclude without --sources",
-       {"--sources-exclude", "*.h"},
-       2,
-       "loc: --sources-exclude needs --sources"},
-      {"a --keep file that does not exist",
-       {"--sources", src, "--keep", Path("nowhere.txt")},
-       2,
-       "loc: --keep "},
-      {"a namespace that is none",
-       {"--sources", src, "--sources-namespace", "a::9b"},
-       2,
-       "loc: --sources-namespace \"a::9b\": no C++ namespace name"},
-      {"an empty namespace", {"--sources", src, "--sources-namespace", ""}, 2, "loc: --sources-"},
+       1},
+      {"an error", {"--sources", src}, 1},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     const tooltest::Result result = Check(row.args);
     EXPECT_EQ(result.status, row.status) << result.out << result.err;
-    if (row.status == 2) {
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err.rfind(row.error, 0), 0u) << result.err;
-    }
   }
 }
 

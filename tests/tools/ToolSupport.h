@@ -1,6 +1,7 @@
 // Helpers of the loc tool's end-to-end tests: running a program with its output captured, files
 // read and written whole, the tool's JSON decoded, paths in a temporary directory, the one
-// fixture of the suites that run the tool, and the commands that its help lists.
+// fixture of the suites that run the tool, the one check of a refused command line, and the
+// commands that its help lists.
 #pragma once
 
 #include <fcntl.h>
@@ -146,6 +147,26 @@ inline Result RunLoc(const std::vector<std::string>& args, const fs::path& scrat
   return RunProgram(LOC_TOOL, args, scratch, env);
 }
 
+// Runs the loc tool with `args`, which it must refuse as a wrong command line: exit status 2,
+// nothing on the standard output, and on the standard error one line, `line` (given without its
+// line end), or one that starts with `line` but for its last three characters where they are
+// "...". The captured streams are kept in `scratch`; the result is given back for more checks.
+inline Result ExpectRefused(const std::vector<std::string>& args, const std::string& line,
+                            const fs::path& scratch, std::vector<std::string> env = {}) {
+  const Result result = RunLoc(args, scratch, std::move(env));
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  const std::string ellipsis = "...";
+  if (line.size() >= ellipsis.size() &&
+      line.compare(line.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
+    EXPECT_EQ(result.err.rfind(line.substr(0, line.size() - ellipsis.size()), 0), 0u) << result.err;
+  } else {
+    EXPECT_EQ(result.err, line + "\n");
+  }
+  return result;
+}
+
 // The fixture of the tool's end-to-end tests: a fresh temporary directory for each test, which a
 // suite fills with its files (in SetUp or in the test), and the runs of loc and of other
 // programs with their streams captured in it (in the files "stdout" and "stderr").
@@ -153,6 +174,10 @@ class ToolFixture : public ::testing::Test {
  protected:
   Result Loc(const std::vector<std::string>& args, std::vector<std::string> env = {}) const {
     return RunLoc(args, mDir.Path(), std::move(env));
+  }
+  // Runs loc with `args`, which it must refuse with the message `line` (see ExpectRefused).
+  Result Refused(const std::vector<std::string>& args, const std::string& line) const {
+    return ExpectRefused(args, line, mDir.Path());
   }
   Result Run(const std::string& program, const std::vector<std::string>& args) const {
     return RunProgram(program, args, mDir.Path());

@@ -489,44 +489,13 @@ TEST_F(ToolTest, MalformedTypedArgumentsAreRefusedBeforeAnythingIsLoaded) {
   for (const char* argument : cases) {
     SCOPED_TRACE(argument);
     // At level 10 a load would list the files on the standard output.
-    Result r = Fixture("en_US", {"--debug", "10", "translate", "plain", "str:ok", argument});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    const std::string named = "loc: malformed argument \"" + std::string(argument) + "\": ";
-    EXPECT_EQ(r.err.rfind(named, 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    Refused({"--dir", Db(), "--locale", "en_US", "--db", "fixture", "--debug", "10", "translate",
+             "plain", "str:ok", argument},
+            "loc: malformed argument \"" + std::string(argument) + "\": ...");
   }
 }
 
 // --- options, diagnostics and exit statuses ----------------------------------------------------
-
-TEST_F(ToolTest, UsageErrorsExitWithTwo) {
-  const std::vector<std::string> cases[] = {
-      {},
-      {"--locale", "en_US"},
-      {"--bogus", "dump"},
-      {"frobnicate"},
-      {"translate"},
-      {"dump", "--format", "xml"},
-      {"dump", "extra"},
-      {"parse"},
-      {"parse", "file.properties", "--format", "yaml"},
-      {"--debug", "high", "dump"},
-      {"--debug", "99999999999", "dump"},
-      {"--dir"},
-      {"--db", "fixture", "parse", "file.properties"},
-  };
-  for (const auto& args : cases) {
-    std::string joined;
-    for (const std::string& arg : args) joined += arg + " ";
-    SCOPED_TRACE(joined);
-    Result r = Loc(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("loc: ", 0), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  }
-}
 
 TEST_F(ToolTest, VersionAndHelp) {
   Result version = Loc({"--version"});
