@@ -185,7 +185,7 @@ std::map<std::string, Database> SortIntoDatabases(const std::vector<std::string>
 class FileObserver final : public localization::detail::PropertiesObserver {
  public:
   FileObserver(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out)
-      : mBytes(bytes), mFile(file), mOut(out) {}
+      : mBytes(bytes), mFile(file), mSink(out) {}
 
   void OnTextPiece(int32_t unit, localization::detail::TextPiece kind,
                    const TextPosition& at) override {
@@ -199,7 +199,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       mCut.reset();
     }
     if (mKeyBackslash) {
-      Add(*mKeyBackslash, "key-backslash", key,
+      Add(*mKeyBackslash, CheckId::kKeyBackslash, key,
           "the key \"" + Shown(key) + "\" keeps this backslash: keys take no escapes and end at " +
               "the first '=', ':' or blank, so the text of this entry is " + Quoted(text) +
               "; write the key without a backslash");
@@ -208,7 +208,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     auto [it, inserted] = mFile.lastEntry.emplace(key, mFile.entries.size());
     if (!inserted) {
       const Entry& earlier = mFile.entries[it->second];
-      Add(at, "duplicate-key", key,
+      Add(at, CheckId::kDuplicateKey, key,
           "\"" + Shown(key) + "\" is given a text again (before at line " +
               std::to_string(earlier.at.line) +
               "): the library keeps only this later text; remove one of them");
@@ -235,18 +235,19 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   // High bytes in comments are not reported: the parser passes over them with the comment.
   void OnHighByte(HighBytePlace place, const TextPosition& at) override {
     if (place == HighBytePlace::kBetweenEntries) {
-      AddAs(Severity::kWarning, at, CheckId::kHighByte, std::nullopt,
-            "byte " + ByteAt(mBytes, at.offset) +
-                " stands between entries and the library skips it; " +
-                DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
-                " inside a text, or remove it");
+      Add(at, CheckId::kHighByte, std::nullopt,
+          "byte " + ByteAt(mBytes, at.offset) +
+              " stands between entries and the library skips it; " +
+              DescribeHighBytes(mBytes, static_cast<size_t>(at.offset)) +
+              " inside a text, or remove it",
+          FindingGrade::kOther);
     } else {
       mCut = Cut{place, at};
     }
   }
 
   void OnByteOrderMark() override {
-    Add(TextPosition{}, "bom", std::nullopt,
+    Add(TextPosition{}, CheckId::kBom, std::nullopt,
         "the file starts with a UTF-8 byte-order mark: the library skips it, but reads the file "
         "as 8-bit text all the same; remove it, and write every character outside ASCII as its "
         "\\uXXXX escape");
@@ -314,7 +315,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   void OnLostEntry(const KQ_TString& key, const TextPosition& at) override {
     mKeyBackslash.reset();
     mPieces.clear();
-    Add(at, "lost-entry", key,
+    Add(at, CheckId::kLostEntry, key,
         "the file ends in the key \"" + Shown(key) +
             "\" with no text and no line end: the library does not store it; end the line (the "
             "key then gets the empty text) or give it a text");
@@ -370,7 +371,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
   };
   struct Pending {
     TextPosition at;
-    CheckRef check;
+    CheckId check;
     std::string message;
   };
 
@@ -453,7 +454,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       if (piece.kind != localization::detail::TextPiece::kContinuation) continue;
       const auto at = static_cast<size_t>(piece.at.offset);
       if (at >= mBytes.size() || (mBytes[at] != '#' && mBytes[at] != '!')) continue;
-      Add(piece.at, "continuation", key,
+      Add(piece.at, CheckId::kContinuation, key,
           "the line before ends in a backslash, so this line continues the text of \"" +
               Shown(key) + "\": the library reads \"" + RestOfLine(at) +
               "\" as text, not as a comment; remove the backslash at the end of the line before "
@@ -470,7 +471,7 @@ class FileObserver final : public localization::detail::PropertiesObserver {
       TextPosition place = at;
       place.offset += i;
       place.column += i;
-      Add(place, "key-whitespace", key,
+      Add(place, CheckId::kKeyWhitespace, key,
           "the key \"" + Shown(key) + "\" holds " + CodePointName(unit) +
               ", which does not end a key as a blank or TAB does: the library keeps it in the "
               "key; remove it");
@@ -482,35 +483,27 @@ class FileObserver final : public localization::detail::PropertiesObserver {
     ++mCuts;
     const std::string describe = DescribeHighBytes(mBytes, static_cast<size_t>(cut.at.offset));
     if (cut.place == HighBytePlace::kKey) {
-      Add(cut.at, "high-byte", key,
+      Add(cut.at, CheckId::kHighByte, key,
           "byte " + ByteAt(mBytes, cut.at.offset) + " ends the key \"" + Shown(key) +
               "\" here: the library stores that key with the empty text and skips the rest of "
               "the entry; keys take ASCII only (" +
               describe + " in a text)");
     } else {
-      Add(cut.at, "high-byte", key,
+      Add(cut.at, CheckId::kHighByte, key,
           "byte " + ByteAt(mBytes, cut.at.offset) + " cuts the text of \"" + Shown(key) +
               "\" here: the library keeps " + Quoted(text, 20) +
               " and skips the rest of the entry; " + describe);
     }
   }
 
-  // A finding with its check's severity.
-  void Add(const TextPosition& at, CheckRef check, std::optional<KQ_TString> key,
-           std::string message) {
-    AddAs(check.Info().severity, at, check, std::move(key), std::move(message));
-  }
-
-  // A finding of the other severity than its check's, where its row says so.
-  void AddAs(Severity severity, const TextPosition& at, CheckRef check,
-             std::optional<KQ_TString> key, std::string message) {
-    mOut.push_back(Diagnostic{mFile.name, at.line, at.column, severity, check, std::move(key),
-                              std::move(message)});
+  void Add(const TextPosition& at, CheckId check, std::optional<KQ_TString> key,
+           std::string message, FindingGrade grade = FindingGrade::kUsual) {
+    mSink.Report(check, mFile.name, at.line, at.column, std::move(key), std::move(message), grade);
   }
 
   const std::string& mBytes;
   ParsedFile& mFile;
-  std::vector<Diagnostic>& mOut;
+  FindingSink mSink;
   std::optional<Cut> mCut;
   std::optional<TextPosition> mKeyBackslash;
   std::vector<Pending> mPendingEscapes;
@@ -603,9 +596,9 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
       if (!ReadIgnoreComment(text, names)) continue;
       std::string unknown;
       for (const std::string& name : names) {
-        const CheckInfo* info = FindCheck(name);
-        if (info != nullptr) {
-          entry.ignored.push_back(info->id);
+        const std::optional<CheckId> check = CheckNamed(name);
+        if (check) {
+          entry.ignored.push_back(*check);
         } else {
           unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
         }
@@ -613,11 +606,12 @@ void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Di
       if (!names.empty() && unknown.empty()) continue;
       const std::string what = names.empty() ? "this loc-check comment names no check to ignore"
                                              : "no check is named " + unknown;
-      out.push_back(Diagnostic{
-          file.name, line, static_cast<int32_t>(comment.mark - comment.lineBegin) + 1,
-          InfoOf(CheckId::kBadSuppression).severity, CheckId::kBadSuppression, entry.key,
-          what + ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
-                 "--list-checks gives"});
+      FindingSink(out).Report(
+          CheckId::kBadSuppression, file.name, line,
+          static_cast<int32_t>(comment.mark - comment.lineBegin) + 1, entry.key,
+          what +
+              ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
+              "--list-checks gives");
     }
   }
 }
@@ -633,15 +627,15 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   const std::string utf16 = Utf16Form(bytes);
   if (!utf16.empty()) {
     const std::string from = utf16 == "UTF-16" ? std::string() : " --from-encoding " + utf16;
-    out.push_back(Diagnostic{
-        name, 1, 1, InfoOf(CheckId::kEncoding).severity, CheckId::kEncoding, std::nullopt,
+    FindingSink(out).ReportFile(
+        CheckId::kEncoding, name,
         "this file is in " +
             (utf16 == "UTF-16" ? std::string("UTF-16 (it starts with its "
                                              "byte-order mark)")
                                : utf16) +
             ": the library reads properties files as 8-bit text, and finds in it keys and texts "
             "cut by NUL bytes; convert the file with loc escape" +
-            from + " --in-place " + name});
+            from + " --in-place " + name);
     return file;
   }
   FileObserver observer(bytes, *file, out);
@@ -652,27 +646,29 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
   // errors describe well enough.
   constexpr int32_t kFewCuts = 3;
   if (observer.Cuts() >= kFewCuts && IsUtf8Text(bytes)) {
-    out.push_back(Diagnostic{
-        name, 1, 1, Severity::kWarning, CheckId::kHighByte, std::nullopt,  // a note: not an error
+    // A note, of the other kind: no error.
+    FindingSink(out).ReportFile(
+        CheckId::kHighByte, name,
         "this file is UTF-8, and its characters outside ASCII cut " +
             std::to_string(observer.Cuts()) +
             " entries: the library reads properties files as 8-bit text in which such a character "
             "is written as its \\uXXXX escape; convert the file with loc escape --in-place " +
-            name});
+            name,
+        FindingGrade::kOther);
   }
   if (observer.Cuts() >= kFewCuts && LooksLikeWindows1252(bytes)) {
     // One verdict for the file in place of one error per entry: the cause and its mend are one
     // (CheckFiles leaves the entries' errors out while the verdict is reported).
     file->encodingVerdict = true;
-    out.push_back(Diagnostic{
-        name, 1, 1, InfoOf(CheckId::kEncoding).severity, CheckId::kEncoding, std::nullopt,
+    FindingSink(out).ReportFile(
+        CheckId::kEncoding, name,
         "this file seems to be in Windows-1252 (or Latin-1), and its characters outside ASCII "
         "cut " +
             std::to_string(observer.Cuts()) +
             " entries: the library reads properties files as 8-bit text in which such a character "
             "is written as its \\uXXXX escape; convert the file with loc escape --from-encoding "
             "windows-1252 --in-place " +
-            name});
+            name);
   }
   ReadSuppressions(bytes, *file, out);
   return file;
@@ -810,13 +806,13 @@ class UnitChecker {
     const ParsedFile* file = &mInput.Parsed(name);
     if (!database.hasBase && !database.meant.empty()) {
       const std::string meant = database.meant + name.substr(database.name.size());
-      AddFileDiagnostic(name, "orphan-file",
+      AddFileDiagnostic(name, CheckId::kOrphanFile,
                         "there is no base file " + baseName + " beside it, but there is " +
                             database.meant + kSuffix +
                             ", whose name differs in case alone: loading reads " + meant +
                             " for this locale, never this file; rename the file " + meant);
     } else if (!database.hasBase) {
-      AddFileDiagnostic(name, "orphan-file",
+      AddFileDiagnostic(name, CheckId::kOrphanFile,
                         "there is no base file " + baseName +
                             " beside it: the database has no base texts, so a locale without "
                             "this file shows every key itself; add the base file");
@@ -825,7 +821,7 @@ class UnitChecker {
     if (database.misnamed.count(suffix) > 0 && !renamed.empty()) {
       const std::string meant = database.name + "_" + renamed + kSuffix;
       AddFileDiagnostic(
-          name, "misnamed-file",
+          name, CheckId::kMisnamedFile,
           "loading never reads this file: \"" + suffix.substr(0, 2) +
               "\" is Java's old code for the language that ICU and loading name \"" +
               renamed.substr(0, 2) + "\", so users of " + renamed +
@@ -836,14 +832,14 @@ class UnitChecker {
     } else if (database.misnamed.count(suffix) > 0) {
       const std::string meant =
           database.name + "_" + icu::Locale(suffix.c_str()).getName() + kSuffix;
-      AddFileDiagnostic(name, "misnamed-file",
+      AddFileDiagnostic(name, CheckId::kMisnamedFile,
                         "loading never reads this file: it builds the locale part of a file "
                         "name from ICU's name of the locale, and for the locale that \"" +
                             suffix + "\" names it reads " + meant + "; rename the file " + meant);
     }
     // Choice: a file without entries (empty, or comments alone) loses no text by being unread.
     if ((suffix == "en" || suffix == "en_US") && !file->entries.empty()) {
-      AddFileDiagnostic(name, "unread-file",
+      AddFileDiagnostic(name, CheckId::kUnreadFile,
                         "for the locale en_US the library reads only the base file " + baseName +
                             ", never this one (" +
                             (suffix == "en" ? std::string("en_GB and en_US_POSIX do read it")
@@ -870,7 +866,7 @@ class UnitChecker {
           continue;
         }
         if (const KQ_TString* meant = NearMiss(*file, key, *base)) {
-          Add(*file, entry, "near-miss-key",
+          Add(*file, entry, CheckId::kNearMissKey,
               "\"" + Shown(key) + "\" is not in the base file " + baseName + ", but \"" +
                   Shown(*meant) +
                   "\" is, and this file does not translate it: the user sees the base text of \"" +
@@ -878,7 +874,7 @@ class UnitChecker {
           continue;
         }
         if (IsLocaleData(plan, key) || plan.swallowedKeys.count(key) > 0) continue;
-        Add(*file, entry, "stale-key",
+        Add(*file, entry, CheckId::kStaleKey,
             "\"" + Shown(key) + "\" is not in the base file " + baseName +
                 ": no base text leads to it; remove it, or add it to the base file");
         continue;
@@ -892,7 +888,7 @@ class UnitChecker {
       const bool emptySeparator = IsSeparator(baseText.text) && WritesWithoutBlanks(fileLocale);
       if (entry.text.Length() == 0 && baseText.text.Length() != 0 && !entry.cut &&
           !emptySeparator) {
-        Add(*file, entry, "empty-translation",
+        Add(*file, entry, CheckId::kEmptyTranslation,
             "the translation of \"" + Shown(key) +
                 "\" is empty: the user sees an empty text, not the base text " +
                 Quoted(baseText.text) +
@@ -1018,12 +1014,12 @@ class UnitChecker {
             inBase ? proof ? "the translations give \"" + Shown(key) + "\" a text of its own"
                            : "it reads like an entry of its own"
                    : "the base file has the key \"" + Shown(key) + "\", which this file then lacks";
-        mFound.push_back(Diagnostic{
-            file.name, continued.at.line, continued.at.column,
-            proof ? Severity::kError : Severity::kWarning, CheckId::kSwallowedEntry, entry.key,
-            "the line before ends in a backslash, so this line continues the text of \"" +
-                Shown(entry.key) + "\", and the user sees " + Quoted(entry.text, 60) + "; " +
-                where + "; remove the backslash at the end of the line before"});
+        mSink.Report(CheckId::kSwallowedEntry, file.name, continued.at.line, continued.at.column,
+                     entry.key,
+                     "the line before ends in a backslash, so this line continues the text of \"" +
+                         Shown(entry.key) + "\", and the user sees " + Quoted(entry.text, 60) +
+                         "; " + where + "; remove the backslash at the end of the line before",
+                     proof ? FindingGrade::kUsual : FindingGrade::kOther);
       }
     }
   }
@@ -1078,14 +1074,13 @@ class UnitChecker {
       }
       if (proof != nullptr) {
         plan.splitTexts.insert(above.key);
-        mFound.push_back(Diagnostic{
-            base.name, below.at.line, below.at.column, InfoOf(CheckId::kSplitText).severity,
-            CheckId::kSplitText, below.key,
-            "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
-                Quoted(below.text) + ", which no translation has, while the translation of \"" +
-                Shown(above.key) + "\" in " + proof->name +
-                " holds its arguments: the text of the line above lost the backslash that "
-                "continued it here; end the line above in a backslash"});
+        mSink.Report(CheckId::kSplitText, base.name, below.at.line, below.at.column, below.key,
+                     "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
+                         Quoted(below.text) +
+                         ", which no translation has, while the translation of \"" +
+                         Shown(above.key) + "\" in " + proof->name +
+                         " holds its arguments: the text of the line above lost the backslash that "
+                         "continued it here; end the line above in a backslash");
         continue;
       }
       // Choice: without arguments to prove it, a warning where the line reads as prose: a
@@ -1097,13 +1092,13 @@ class UnitChecker {
         carried = carried || translation->lastEntry.count(above.key) > 0;
       }
       if (!carried) continue;
-      mFound.push_back(Diagnostic{
-          base.name, below.at.line, below.at.column, Severity::kWarning, CheckId::kSplitText,
-          below.key,
+      mSink.Report(
+          CheckId::kSplitText, base.name, below.at.line, below.at.column, below.key,
           "this line reads as the key \"" + Shown(below.key) + "\" with the text " +
               Quoted(below.text) +
               ", which no translation has: it reads like the rest of the text above, which lost "
-              "the backslash that continued it here; end the line above in a backslash"});
+              "the backslash that continued it here; end the line above in a backslash",
+          FindingGrade::kOther);
     }
   }
 
@@ -1197,7 +1192,7 @@ class UnitChecker {
       mSplitKeys.insert(&entry);
       KQ_TString joined = key;
       joined.Append(split->word);
-      AddAt(file, entry, split->at, "key-whitespace",
+      AddAt(file, entry, split->at, CheckId::kKeyWhitespace,
             "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
                 ", while the base file has the key \"" + Shown(joined) + "\"; remove the " + blank);
       return;
@@ -1217,7 +1212,7 @@ class UnitChecker {
       joined.Append(split->word);
       mBaseSplitKeys.insert(joined);
     }
-    AddAt(file, entry, split->at, "key-whitespace",
+    AddAt(file, entry, split->at, CheckId::kKeyWhitespace,
           "the " + blank + " after \"" + Shown(key) + "\" ends the key: " + read +
               ", which looks like the rest of the key and its separator; remove the " + blank +
               " (a key ends at the first blank, '=' or ':')");
@@ -1242,7 +1237,7 @@ class UnitChecker {
     };
     if (allBlank(text) || allBlank(base.text)) return;  // trailing-blank's case, or a separator
     if (!ours && text.UnitAt(0) >= 0x2E80) return;
-    AddAt(file, entry, PositionOf(entry, 0), "leading-blank",
+    AddAt(file, entry, PositionOf(entry, 0), CheckId::kLeadingBlank,
           ours ? "the translation starts with a blank where the base text " + Quoted(base.text) +
                      " does not: the user sees a gap before it; remove it"
                : "the base text " + Quoted(base.text) +
@@ -1268,14 +1263,14 @@ class UnitChecker {
     const int32_t theirs = blanksAtEnd(base.text);
     if (own == text.Length() || theirs == base.text.Length()) return;  // blanks only
     if (own > 0 && theirs == 0) {
-      AddAt(file, entry, PositionOf(entry, text.Length() - own), "trailing-blank",
+      AddAt(file, entry, PositionOf(entry, text.Length() - own), CheckId::kTrailingBlank,
             "the translation ends in " + std::string(own == 1 ? "a blank" : "blanks") +
                 " where the base text " + Quoted(base.text) + " does not: the user sees " +
                 (own == 1 ? "it; remove it" : "them; remove them"));
     } else if (own == 0 && theirs > 0) {
       const char16_t last = text.UnitAt(text.Length() - 1);
       if (last >= 0x2E80) return;  // ideographs, kana, fullwidth forms, and what follows them
-      AddAt(file, entry, PositionOf(entry, text.Length()), "trailing-blank",
+      AddAt(file, entry, PositionOf(entry, text.Length()), CheckId::kTrailingBlank,
             "the base text " + Quoted(base.text) + " ends in " +
                 std::string(theirs == 1 ? "a blank" : "blanks") +
                 " but the translation does not: a text that follows it runs on without a gap; "
@@ -1283,18 +1278,16 @@ class UnitChecker {
     }
   }
 
-  void AddAt(const ParsedFile& file, const Entry& entry, const TextPosition& at, CheckRef check,
+  void AddAt(const ParsedFile& file, const Entry& entry, const TextPosition& at, CheckId check,
              std::string message) {
-    mFound.push_back(Diagnostic{file.name, at.line, at.column, check.Info().severity, check,
-                                entry.key, std::move(message)});
+    mSink.Report(check, file.name, at.line, at.column, entry.key, std::move(message));
   }
 
-  void AddFileDiagnostic(const std::string& file, CheckRef check, std::string message) {
-    mFound.push_back(
-        Diagnostic{file, 1, 1, check.Info().severity, check, std::nullopt, std::move(message)});
+  void AddFileDiagnostic(const std::string& file, CheckId check, std::string message) {
+    mSink.ReportFile(check, file, std::move(message));
   }
 
-  void Add(const ParsedFile& file, const Entry& entry, CheckRef check, std::string message) {
+  void Add(const ParsedFile& file, const Entry& entry, CheckId check, std::string message) {
     AddAt(file, entry, entry.at, check, std::move(message));
   }
 
@@ -1302,6 +1295,7 @@ class UnitChecker {
   const CheckOptions& mOptions;
   const CheckInput& mInput;
   std::vector<Diagnostic> mFound;
+  FindingSink mSink{mFound};
   TextChecker mTexts;                   // writes to mFound
   std::set<const Entry*> mSplitKeys;    // entries whose key key-whitespace reports as split
   std::set<KQ_TString> mBaseSplitKeys;  // the keys meant by the split keys of the base file
@@ -1337,12 +1331,6 @@ TextPosition PositionOf(const Entry& entry, int32_t unit) {
   at.offset += into;
   at.column += into;
   return at;
-}
-
-CheckRef::CheckRef(const char* name) {
-  const CheckInfo* info = FindCheck(name);
-  if (info == nullptr) throw std::logic_error(std::string("no check named ") + name);
-  mId = info->id;
 }
 
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale) {
@@ -1519,11 +1507,13 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
                                   name.compare(0, d->name.size() + 1, d->name + "_") == 0;
                          });
     if (!checked) continue;
-    linkFound[0].push_back(Diagnostic{
-        name, 1, 1, InfoOf(CheckId::kBrokenLink).severity, CheckId::kBrokenLink, std::nullopt,
-        "this name is a symbolic link that leads to no file (its target is missing, or the links "
-        "loop): loading finds no file by this name and goes on as if it were absent; point the "
-        "link at the file, or remove it"});
+    FindingSink(linkFound[0])
+        .ReportFile(
+            CheckId::kBrokenLink, name,
+            "this name is a symbolic link that leads to no file (its target is missing, or the "
+            "links "
+            "loop): loading finds no file by this name and goes on as if it were absent; point the "
+            "link at the file, or remove it");
   }
 
   for (auto* found : {&parseFound, &baseFound, &fileFound, &sourceFound, &linkFound}) {

@@ -237,6 +237,7 @@ bool IsUsedAtRuntimeComment(const std::string& comment) {
 
 void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions& sources,
                      std::vector<Diagnostic>& out) {
+  const FindingSink sink(out);
   std::set<KQ_TString> defined;
   std::string lookedIn;
   for (const CheckedBase& base : bases) {
@@ -260,27 +261,26 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
         if (!ReadIgnoreComment(comment, checks)) continue;
         std::string unknown;
         for (const std::string& check : checks) {
-          if (FindCheck(check) == nullptr)
-            unknown += (unknown.empty() ? "\"" : ", \"") + check + "\"";
-          ignored = ignored || check == InfoOf(CheckId::kUndefinedKey).name;
+          const std::optional<CheckId> id = CheckNamed(check);
+          if (!id) unknown += (unknown.empty() ? "\"" : ", \"") + check + "\"";
+          ignored = ignored || id == CheckId::kUndefinedKey;
         }
         if (checks.empty() || !unknown.empty()) {
-          out.push_back(Diagnostic{
-              name, use.line, use.column, InfoOf(CheckId::kBadSuppression).severity,
-              CheckId::kBadSuppression, use.key,
+          sink.Report(
+              CheckId::kBadSuppression, name, use.line, use.column, use.key,
               (checks.empty() ? std::string("this loc-check comment names no check to ignore")
                               : "no check is named " + unknown) +
                   ": write \"// loc-check: ignore CHECK[,CHECK...]\" with the names that loc "
-                  "check --list-checks gives"});
+                  "check --list-checks gives");
         }
       }
       if (defined.count(use.key) == 0 && !ignored) {
-        out.push_back(Diagnostic{
-            name, use.line, use.column, Severity::kError, CheckId::kUndefinedKey, use.key,
+        sink.Report(
+            CheckId::kUndefinedKey, name, use.line, use.column, use.key,
             "\"" + DisplayText(use.key) +
                 "\" is a key of no base file of the databases looked in (" + lookedIn +
                 "): Translate finds no text for it and shows the key itself; add it to the base "
-                "file, or correct the key"});
+                "file, or correct the key");
       }
       literals.insert(std::move(use.key));
     }
@@ -305,14 +305,13 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
         continue;
       }
       const Entry& entry = base.file->entries[index];
-      out.push_back(Diagnostic{
-          base.file->name, entry.at.line, entry.at.column, Severity::kWarning, CheckId::kUnusedKey,
-          key,
+      sink.Report(
+          CheckId::kUnusedKey, base.file->name, entry.at.line, entry.at.column, key,
           "\"" + DisplayText(key) + "\" is used by no source scanned (" + files +
               "): neither by Translate with it as a literal nor by its accessor or keys:: "
               "constant of loc header; remove it, or declare a key built at run time by a "
               "comment line \"# loc-check: used-at-runtime\" above it or a line of a --keep "
-              "file"});
+              "file");
     }
   }
 }

@@ -307,7 +307,7 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 class TextChecker::Impl {
  public:
-  explicit Impl(std::vector<Diagnostic>& out) : mOut(out) {}
+  explicit Impl(std::vector<Diagnostic>& out) : mSink(out) {}
 
   TextFindings Check(const ParsedFile& file, const Entry& entry, const std::string& locale,
                      const TextFindings* base = nullptr) {
@@ -335,7 +335,7 @@ class TextChecker::Impl {
     // as written, as its base is: braces in it ({name}) are text, as the translator meant.
     mLiteral = !mFormatted && base != nullptr;
     if (localization::detail::NestsDeeperThan(text, localization::detail::kMaxBraceDepth)) {
-      Add(-1, IfFormatted(), CheckId::kTooDeep,
+      Add(-1, CheckId::kTooDeep, IfFormatted(),
           "braces nest more than " + std::to_string(localization::detail::kMaxBraceDepth) +
               " levels deep, deeper than the library formats: with arguments it shows the text "
               "unformatted; nest less" +
@@ -367,7 +367,7 @@ class TextChecker::Impl {
     TextFindings findings = Check(file, entry, locale);
     mFindings = nullptr;
     if (findings.valid && findings.arguments.empty() && findings.doubledApostrophe >= 0) {
-      Add(findings.doubledApostrophe, Severity::kWarning, CheckId::kDoubledApostrophe,
+      Add(findings.doubledApostrophe, CheckId::kDoubledApostrophe,
           "this text has no argument, so the host asks for it without arguments and the library "
           "shows it as it stands: the user sees both apostrophes of ''; write one");
     }
@@ -385,13 +385,13 @@ class TextChecker::Impl {
     if (base.arguments.empty() && findings.arguments.empty() && findings.doubledApostrophe >= 0) {
       // The host calls a text whose base has no argument without arguments, and the library
       // gives such a text back as it stands.
-      Add(findings.doubledApostrophe, Severity::kWarning, CheckId::kDoubledApostrophe,
+      Add(findings.doubledApostrophe, CheckId::kDoubledApostrophe,
           "the base text in " + baseName +
               " has no argument, so the host asks for this text without arguments and the "
               "library shows it as it stands: the user sees both apostrophes of ''; write one");
     }
     if (!base.arguments.empty() && findings.fullwidth >= 0) {
-      Add(findings.fullwidth, Severity::kWarning, CheckId::kFullwidthSyntax,
+      Add(findings.fullwidth, CheckId::kFullwidthSyntax,
           "a fullwidth brace or digit (U+FF5B \xEF\xBD\x9B, U+FF5D \xEF\xBD\x9D, U+FF10-U+FF19) "
           "where the base text has " +
               Describe(base.arguments) +
@@ -439,7 +439,7 @@ class TextChecker::Impl {
         std::snprintf(escapes, sizeof escapes, "\\u%04x", static_cast<unsigned>(units[u]));
         escape += escapes;
       }
-      Add(i, Severity::kError, CheckId::kMojibake,
+      Add(i, CheckId::kMojibake,
           "\"" + Shown(text.tempSubString(i, more + 1)) + "\" is the UTF-8 form of \"" +
               Shown(shownMeant) +
               "\" read as Latin-1 or Windows-1252 on its way into the file, and the user sees "
@@ -524,7 +524,7 @@ class TextChecker::Impl {
                    const std::string& baseName) {
     if (base.tags.empty() || base.brokenTag >= 0) return;
     if (findings.brokenTag >= 0) {
-      Add(findings.brokenTag, Severity::kWarning, CheckId::kMarkup,
+      Add(findings.brokenTag, CheckId::kMarkup,
           "this tag has an attribute quote that is not closed, or no '>', where the base text in " +
               baseName +
               " has well-formed tags: the user sees the markup as text, or loses "
@@ -542,7 +542,7 @@ class TextChecker::Impl {
       if (count < 0) extra += (extra.empty() ? "" : ", ") + written;
     }
     if (lacks.empty() && extra.empty()) return;
-    Add(-1, Severity::kWarning, CheckId::kMarkup,
+    Add(-1, CheckId::kMarkup,
         "the tags of the translation are not those of the base text in " + baseName + " (" +
             TagList(base.tags) + "): " + (lacks.empty() ? "" : "it lacks " + lacks) +
             (!lacks.empty() && !extra.empty() ? ", and " : "") +
@@ -556,7 +556,7 @@ class TextChecker::Impl {
     if (status == U_DEFAULT_KEYWORD_MISSING) {
       // ICU gives no place for this one: the argument is the first plural or select without
       // "other", found by reading the text up to it.
-      Add(FirstChoosingArgument(text), IfFormatted(), CheckId::kPatternSyntax,
+      Add(FirstChoosingArgument(text), CheckId::kPatternSyntax, IfFormatted(),
           "a plural, selectordinal or select with no other{...} branch, which ICU requires "
           "(U_DEFAULT_KEYWORD_MISSING): ICU refuses the text, and with arguments the library "
           "shows it unformatted; add other{...}" +
@@ -568,7 +568,7 @@ class TextChecker::Impl {
     if (quote >= 0) {
       // The apostrophe is the cause: the brace that ICU misses stands inside its quote.
       const std::string next = Shown(text.tempSubString(quote + 1, 1));
-      Add(quote, IfFormatted(), CheckId::kPatternSyntax,
+      Add(quote, CheckId::kPatternSyntax, IfFormatted(),
           "ICU cannot parse this text as a message pattern (" + std::string(u_errorName(status)) +
               "): this apostrophe before '" + next +
               "' starts a quote that no apostrophe closes, so the rest of the text is quoted and "
@@ -602,7 +602,7 @@ class TextChecker::Impl {
         break;
       }
     }
-    Add(where.offset, IfFormatted(), CheckId::kPatternSyntax,
+    Add(where.offset, CheckId::kPatternSyntax, IfFormatted(),
         std::string("ICU cannot parse this text as a message pattern (") + u_errorName(status) +
             "): with arguments the library shows it unformatted; " + advice + Unformatted());
   }
@@ -665,9 +665,11 @@ class TextChecker::Impl {
     return false;
   }
 
-  // The severity of what keeps ICU from formatting the text: an error where the host passes
-  // arguments, a warning where it may show the text as written.
-  Severity IfFormatted() const { return mFormatted ? Severity::kError : Severity::kWarning; }
+  // The grade of what keeps ICU from formatting the text: the row's own where the host passes
+  // arguments, the other (a warning) where it may show the text as written.
+  FindingGrade IfFormatted() const {
+    return mFormatted ? FindingGrade::kUsual : FindingGrade::kOther;
+  }
 
   // What a message of such a finding adds where the text holds no numbered placeholder.
   std::string Unformatted() const {
@@ -741,18 +743,18 @@ class TextChecker::Impl {
       const bool argument = HoldsArgument(quoted);
       mHidesPlaceholder = mHidesPlaceholder || argument;
       if (close < 0 && argument) {
-        Add(i, Severity::kError, CheckId::kQuotedPlaceholder,
+        Add(i, CheckId::kQuotedPlaceholder, FindingGrade::kOther,
             "this apostrophe quotes the rest of the text, \"" + Shown(quoted) +
                 "\", placeholders and all: with arguments the user sees the braces instead of "
                 "the values (l'{0} shows l{0}); write two apostrophes for one (l''{0})");
       } else if (close < 0) {
-        Add(i, Severity::kWarning, CheckId::kQuotedPlaceholder,
+        Add(i, CheckId::kQuotedPlaceholder,
             "this apostrophe quotes the rest of the text, \"" + Shown(quoted) +
                 "\", for no apostrophe closes it: with arguments the apostrophe does not show; "
                 "close the quote after what is meant literally ('{' shows {), or write two "
                 "apostrophes for one");
       } else if (argument) {
-        Add(i, Severity::kWarning, CheckId::kQuotedPlaceholder,
+        Add(i, CheckId::kQuotedPlaceholder,
             "the apostrophes quote \"" + Shown(quoted) +
                 "\": with arguments the user sees it as written, braces and all, and no "
                 "apostrophes; to show the value between apostrophes write ''{N}''");
@@ -877,7 +879,7 @@ class TextChecker::Impl {
           mBase != nullptr && !mBase->arguments.empty()
               ? " where the base text has " + Describe(mBase->arguments) + ", which the host passes"
               : "";
-      Add(namesAt, IfFormatted(), CheckId::kNamedArgument,
+      Add(namesAt, CheckId::kNamedArgument, IfFormatted(),
           (names.size() == 1 ? "named argument " : "named arguments ") + list + baseArguments +
               ": the library passes arguments by position, and ICU then gives every named "
               "argument the first one ({count} of {total} shows the first argument twice); "
@@ -911,7 +913,7 @@ class TextChecker::Impl {
   bool CheckType(const std::string& type, const icu::MessagePattern::Part& part) {
     const std::vector<std::string>& known = KnownTypes();
     if (std::find(known.begin(), known.end(), type) != known.end()) return true;
-    Add(part.getIndex(), Severity::kError, CheckId::kUnknownType,
+    Add(part.getIndex(), CheckId::kUnknownType,
         "ICU knows no argument type \"" + Shown(mPattern->getSubstring(part)) + "\" (it knows " +
             Join(std::set<std::string>(known.begin(), known.end())) +
             "): it refuses the text, and with arguments the library shows it unformatted; did "
@@ -924,7 +926,7 @@ class TextChecker::Impl {
     const icu::UnicodeString style = mPattern->getSubstring(part);
     const std::string verdict = mStyles.Judge(type, style);
     if (verdict.empty()) return true;
-    Add(part.getIndex(), Severity::kError, CheckId::kUnknownStyle,
+    Add(part.getIndex(), CheckId::kUnknownStyle,
         "\"" + Shown(style) + "\" is no " + type + " style of ICU: " + verdict);
     return false;
   }
@@ -934,7 +936,7 @@ class TextChecker::Impl {
     if (!word.empty() && word[0] == '=') return;  // an explicit value always fits
     PluralInfo& rules = Rules(type);
     if (!rules.Known() || rules.Keywords().count(word) > 0) return;
-    Add(part.getIndex(), Severity::kWarning, CheckId::kPluralKeyword,
+    Add(part.getIndex(), CheckId::kPluralKeyword,
         "\"" + word + "\" is no " + (type == UPLURAL_TYPE_CARDINAL ? "plural" : "ordinal") +
             " keyword of " + LocaleName() + " (its rules use " + Join(rules.Keywords()) +
             "): ICU accepts it but never shows its branch; use one of those, "
@@ -999,7 +1001,7 @@ class TextChecker::Impl {
       names += (names.empty() ? "" : " ") + category + "{...}";
     }
     if (missing.empty()) return;
-    Add(pattern.getPart(start).getIndex(), Severity::kWarning, CheckId::kPluralMissingCategory,
+    Add(pattern.getPart(start).getIndex(), CheckId::kPluralMissingCategory,
         std::string("this ") + (type == UPLURAL_TYPE_CARDINAL ? "plural" : "selectordinal") +
             " has no branch for categories that the rules of " + LocaleName() +
             " choose: " + missing + "; ICU shows the other branch for them; add " + names);
@@ -1036,7 +1038,7 @@ class TextChecker::Impl {
       for (size_t k = 0; k < numbers.size() && k < 3; ++k) {
         list += (k == 0 ? "" : ", ") + std::to_string(numbers[k]);
       }
-      Add(pattern.getPart(message).getIndex(), Severity::kWarning, CheckId::kPluralNoNumber,
+      Add(pattern.getPart(message).getIndex(), CheckId::kPluralNoNumber,
           "the " + keyword + " branch shows no number, but the " +
               (type == UPLURAL_TYPE_CARDINAL ? "plural" : "ordinal") + " rules of " + LocaleName() +
               " choose it for " + list +
@@ -1114,7 +1116,7 @@ class TextChecker::Impl {
     for (const auto& [number, use] : here) {
       auto it = base.find(number);
       if (it == base.end()) {
-        Add(use.at, Severity::kError, CheckId::kPlaceholderMismatch,
+        Add(use.at, CheckId::kPlaceholderMismatch,
             "{" + std::to_string(number) + "} is not an argument of the base text in " + baseName +
                 " (" + Describe(base) +
                 "): the host passes no value for it, and the user sees "
@@ -1129,7 +1131,7 @@ class TextChecker::Impl {
       const bool numberForDate = ours.count(ValueClass::kNumber) > 0 && passes(ValueClass::kDate) &&
                                  !passes(ValueClass::kNumber);
       if (dateForNumber || numberForDate) {
-        Add(use.at, Severity::kError, CheckId::kPlaceholderMismatch,
+        Add(use.at, CheckId::kPlaceholderMismatch,
             "here " + Describe(number, use) + ", in " + baseName + " " +
                 Describe(number, it->second) + ": the host passes " +
                 (dateForNumber ? "a number, which cannot show as a date"
@@ -1145,7 +1147,7 @@ class TextChecker::Impl {
       const bool selectChanged = (oursString && !passes(ValueClass::kString) && theirsValue) ||
                                  (passes(ValueClass::kString) && !oursString && oursValue);
       if (selectChanged) {
-        Add(use.at, Severity::kWarning, CheckId::kPlaceholderMismatch,
+        Add(use.at, CheckId::kPlaceholderMismatch, FindingGrade::kOther,
             "here " + Describe(number, use) + ", in " + baseName + " " +
                 Describe(number, it->second) +
                 ": a select chooses by a string, the other types take a number or a date, so "
@@ -1160,7 +1162,7 @@ class TextChecker::Impl {
                                it->second.types.count("time") > 0 &&
                                it->second.types.count("date") == 0;
       if (timeForDate || dateForTime) {
-        Add(use.at, Severity::kWarning, CheckId::kPlaceholderMismatch,
+        Add(use.at, CheckId::kPlaceholderMismatch, FindingGrade::kOther,
             "here " + Describe(number, use) + ", in " + baseName + " " +
                 Describe(number, it->second) + ": the user sees the " +
                 (timeForDate ? "time of day where the base text shows the date"
@@ -1173,12 +1175,12 @@ class TextChecker::Impl {
     for (const auto& [number, use] : base) {
       if (here.count(number) > 0) continue;
       if (use.shown) {
-        Add(-1, Severity::kError, CheckId::kPlaceholderMismatch,
+        Add(-1, CheckId::kPlaceholderMismatch,
             "the translation drops " + Describe(number, use) + ", which the base text in " +
                 baseName + " shows: the user does not see its value; put {" +
                 std::to_string(number) + "} in the translation");
       } else {
-        Add(-1, Severity::kWarning, CheckId::kPlaceholderMismatch,
+        Add(-1, CheckId::kPlaceholderMismatch, FindingGrade::kOther,
             "the translation drops " + Describe(number, use) + ", which the base text in " +
                 baseName +
                 " uses only to choose a form: right where the language needs no such choice, "
@@ -1200,7 +1202,7 @@ class TextChecker::Impl {
       if (ours == theirs) continue;
       const bool percent = std::string(style) == "percent";
       auto describe = [](const ArgumentUse& use) { return Join(use.numberStyles, "/"); };
-      Add(here.at, percent ? Severity::kError : Severity::kWarning, CheckId::kNumberStyle,
+      Add(here.at, CheckId::kNumberStyle, percent ? FindingGrade::kUsual : FindingGrade::kOther,
           "here {" + std::to_string(number) + "} shows as a " + describe(here) + " number, in " +
               baseName + " as a " + describe(base) + " one: " +
               (percent ? std::string(theirs ? "the host passes 0.45 for 45 %, which shows as 0.45"
@@ -1228,7 +1230,7 @@ class TextChecker::Impl {
       return here.selectKeywords.count(w) == 0;
     });
     if (extra == nullptr || !missing) return;
-    Add(extra->second, Severity::kWarning, CheckId::kSelectKeyword,
+    Add(extra->second, CheckId::kSelectKeyword,
         "\"" + extra->first + "\" is no keyword of the select of {" + std::to_string(number) +
             "} in " + baseName + ", whose keywords are " + Join(baseWords) +
             ": the host passes one of those, so this branch never shows and they fall to "
@@ -1249,7 +1251,11 @@ class TextChecker::Impl {
   std::string LocaleName() const { return mLocale->empty() ? "the root locale" : *mLocale; }
 
   // A finding about the current entry at unit `offset` of its text, or at its key for -1.
-  void Add(int32_t offset, Severity severity, CheckId check, std::string message) {
+  void Add(int32_t offset, CheckId check, std::string message) {
+    Add(offset, check, FindingGrade::kUsual, std::move(message));
+  }
+
+  void Add(int32_t offset, CheckId check, FindingGrade grade, std::string message) {
     static const std::set<CheckId> kCopied = {CheckId::kPatternSyntax, CheckId::kNamedArgument,
                                               CheckId::kTooDeep, CheckId::kUnknownType,
                                               CheckId::kUnknownStyle};
@@ -1257,11 +1263,10 @@ class TextChecker::Impl {
     if (mLiteral && (check == CheckId::kNamedArgument || check == CheckId::kPatternSyntax)) return;
     if (mFindings != nullptr) mFindings->found.insert(check);
     const TextPosition at = offset < 0 ? mEntry->at : PositionOf(*mEntry, offset);
-    mOut.push_back(Diagnostic{mFile->name, at.line, at.column, severity, check, mEntry->key,
-                              std::move(message)});
+    mSink.Report(check, mFile->name, at.line, at.column, mEntry->key, std::move(message), grade);
   }
 
-  std::vector<Diagnostic>& mOut;
+  FindingSink mSink;
   std::map<std::pair<std::string, UPluralType>, std::unique_ptr<PluralInfo>> mRules;
   StyleJudge mStyles;
   // The text under check.

@@ -131,9 +131,9 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   }
   CheckOptions checkOptions;
   for (const std::string& name : options.disabled) {
-    const CheckInfo* info = FindCheck(name);
-    if (info == nullptr) throw UsageError("--disable: no check named \"" + name + "\"");
-    checkOptions.disabled.push_back(info->id);
+    const std::optional<CheckId> check = CheckNamed(name);
+    if (!check) throw UsageError("--disable: no check named \"" + name + "\"");
+    checkOptions.disabled.push_back(*check);
   }
   checkOptions.databases = setup.databases;
   checkOptions.locales = setup.locales;
