@@ -31,6 +31,7 @@
 #include "MessageFormatting.h"
 #include "PropertiesParser.h"
 #include "TextMap.h"
+#include "check/Directives.h"
 #include "check/ParsedFile.h"
 #include "check/SourceCheck.h"
 #include "check/TextChecks.h"
@@ -527,91 +528,38 @@ bool IsUtf8Text(const std::string& bytes) {
   return high;
 }
 
-// True when `comment` (after its '#') is "loc-check: same-as-base", blanks allowed around.
-bool IsSameAsBaseComment(const std::string& comment) {
-  std::istringstream words(comment);
-  std::string mark;
-  std::string verb;
-  std::string rest;
-  return static_cast<bool>(words >> mark >> verb) && !(words >> rest) && mark == "loc-check:" &&
-         verb == "same-as-base";
-}
-
-}  // namespace
-
-bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names) {
-  static const std::string kMark = "loc-check:";
-  static const std::string kVerb = "ignore";
-  const size_t at = comment.find_first_not_of(" \t");
-  if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
-  const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
-  // "loc-check: reviewed" marks a translation for --history, and silences nothing.
-  static const std::string kReviewed = "reviewed";
-  if (verb != std::string::npos && comment.compare(verb, kReviewed.size(), kReviewed) == 0 &&
-      comment.find_first_not_of(" \t\r", verb + kReviewed.size()) == std::string::npos) {
-    return false;
-  }
-  if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return true;
-  const size_t list = verb + kVerb.size();
-  if (list < comment.size() && comment[list] != ' ' && comment[list] != '\t') return true;
-  std::string name;
-  for (size_t i = list; i <= comment.size(); ++i) {
-    const char c = i < comment.size() ? comment[i] : ',';
-    if (c == ',') {
-      if (!name.empty()) names.push_back(name);
-      name.clear();
-    } else if (c != ' ' && c != '\t') {
-      name += c;
-    }
-  }
-  return true;
-}
-
-namespace {
-
 // Reads the "# loc-check: ignore CHECK[,CHECK...]" comments right above each entry into its
 // `ignored`. Choice: every comment line of the block of comment lines that touches the entry
 // counts, so that several may stand above it; a blank line or an entry ends the block. A
 // loc-check comment that names no check, or names one that the table does not have, is reported
 // at the comment.
 void ReadSuppressions(const std::string& bytes, ParsedFile& file, std::vector<Diagnostic>& out) {
+  const FindingSink sink(out);
   for (Entry& entry : file.entries) {
     const size_t lineStart = static_cast<size_t>(entry.at.lineStart);
     int64_t line = entry.at.line;
     for (const CommentLine& comment : CommentsAbove(bytes, lineStart)) {
       --line;
-      std::vector<std::string> names;
-      const std::string text = bytes.substr(comment.mark + 1, comment.end - comment.mark - 1);
-      // "# loc-check: used-at-runtime" in the block marks a key built at run time (see
-      // SourceCheck.h).
-      if (IsUsedAtRuntimeComment(text)) {
-        entry.usedAtRuntime = true;
-        continue;
+      const Directive directive = ReadDirective(CommentText(bytes, comment));
+      switch (directive.verb) {
+        case DirectiveVerb::kNone:
+        case DirectiveVerb::kReviewed:  // a mark for --history, which silences nothing
+          continue;
+        case DirectiveVerb::kUsedAtRuntime:  // a key built at run time (see SourceCheck.h)
+          entry.usedAtRuntime = true;
+          continue;
+        case DirectiveVerb::kSameAsBase:
+          entry.sameAsBase = true;
+          continue;
+        case DirectiveVerb::kIgnore:
+        case DirectiveVerb::kOther:
+          break;
       }
-      // "# loc-check: same-as-base" marks a translation that is rightly its base text.
-      if (IsSameAsBaseComment(text)) {
-        entry.sameAsBase = true;
-        continue;
-      }
-      if (!ReadIgnoreComment(text, names)) continue;
-      std::string unknown;
-      for (const std::string& name : names) {
-        const std::optional<CheckId> check = CheckNamed(name);
-        if (check) {
-          entry.ignored.push_back(*check);
-        } else {
-          unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
-        }
-      }
-      if (!names.empty() && unknown.empty()) continue;
-      const std::string what = names.empty() ? "this loc-check comment names no check to ignore"
-                                             : "no check is named " + unknown;
-      FindingSink(out).Report(
-          CheckId::kBadSuppression, file.name, line,
-          static_cast<int32_t>(comment.mark - comment.lineBegin) + 1, entry.key,
-          what +
-              ": write \"# loc-check: ignore CHECK[,CHECK...]\" with the names that loc check "
-              "--list-checks gives");
+      entry.ignored.insert(entry.ignored.end(), directive.checks.begin(), directive.checks.end());
+      const std::string problem = SuppressionProblem(directive, "#");
+      if (problem.empty()) continue;
+      sink.Report(CheckId::kBadSuppression, file.name, line,
+                  static_cast<int32_t>(comment.mark - comment.lineBegin) + 1, entry.key, problem);
     }
   }
 }
@@ -1600,23 +1548,6 @@ FileSet ReadDatabaseFiles(const std::string& directory, std::vector<std::string>
     files.emplace_back(name, bytes.str());
   }
   return files;
-}
-
-std::vector<CommentLine> CommentsAbove(std::string_view bytes, size_t lineStart) {
-  std::vector<CommentLine> lines;
-  size_t start = lineStart;
-  while (start > 0) {
-    size_t end = start - 1;  // the line end before `start`: LF, CR or CR LF
-    if (bytes[end] == '\n' && end > 0 && bytes[end - 1] == '\r') --end;
-    size_t begin = end;
-    while (begin > 0 && bytes[begin - 1] != '\n' && bytes[begin - 1] != '\r') --begin;
-    size_t mark = begin;
-    while (mark < end && (bytes[mark] == ' ' || bytes[mark] == '\t')) ++mark;
-    if (mark == end || (bytes[mark] != '#' && bytes[mark] != '!')) break;
-    lines.push_back(CommentLine{begin, mark, end});
-    start = begin;
-  }
-  return lines;
 }
 
 }  // namespace loc_tool

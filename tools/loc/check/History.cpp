@@ -26,6 +26,7 @@
 
 #include "PropertiesParser.h"
 #include "TextMap.h"
+#include "check/Directives.h"
 #include "check/ParsedFile.h"
 #include "check/ThreadPool.h"
 #include "common/CommandSupport.h"
@@ -171,34 +172,11 @@ class KeySlots {
   std::vector<KQ_TString> mKeys;
 };
 
-// True when the comment after a '#' or '!' is "loc-check: reviewed", blanks aside.
-bool IsReviewedComment(std::string_view comment) {
-  auto skipBlanks = [&comment]() {
-    while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\t')) {
-      comment.remove_prefix(1);
-    }
-  };
-  auto take = [&comment](std::string_view word) {
-    if (comment.substr(0, word.size()) != word) return false;
-    comment.remove_prefix(word.size());
-    return true;
-  };
-  skipBlanks();
-  if (!take("loc-check:")) return false;
-  skipBlanks();
-  if (!take("reviewed")) return false;
-  skipBlanks();
-  while (!comment.empty() && (comment.back() == '\r' || comment.back() == '\n')) {
-    comment.remove_suffix(1);
-  }
-  return comment.empty();
-}
-
 // True when a reviewed comment stands in the block of comment lines right above the line that
 // starts at `lineStart`. Choice: any line of that block counts, as for the ignore comments.
 bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
   for (const CommentLine& line : CommentsAbove(bytes, lineStart)) {
-    if (IsReviewedComment(bytes.substr(line.mark + 1, line.end - line.mark - 1))) return true;
+    if (ReadDirective(CommentText(bytes, line)).verb == DirectiveVerb::kReviewed) return true;
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "check/Checks.h"
+#include "check/Directives.h"
 #include "check/ParsedFile.h"
 #include "check/SourceKeys.h"
 #include "common/TableOutput.h"
@@ -224,17 +225,6 @@ std::vector<KeepRule> ReadKeepFile(const std::string& path) {
   }
 }
 
-bool IsUsedAtRuntimeComment(const std::string& comment) {
-  static const std::string kMark = "loc-check:";
-  static const std::string kVerb = "used-at-runtime";
-  const size_t at = comment.find_first_not_of(" \t");
-  if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
-  const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
-  if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return false;
-  const size_t after = verb + kVerb.size();
-  return after == comment.size() || comment[after] == ' ' || comment[after] == '\t';
-}
-
 void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions& sources,
                      std::vector<Diagnostic>& out) {
   const FindingSink sink(out);
@@ -257,21 +247,14 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
       // "// loc-check: ignore undefined-key" on the line of the call or the line above.
       bool ignored = false;
       for (const std::string& comment : use.comments) {
-        std::vector<std::string> checks;
-        if (!ReadIgnoreComment(comment, checks)) continue;
-        std::string unknown;
-        for (const std::string& check : checks) {
-          const std::optional<CheckId> id = CheckNamed(check);
-          if (!id) unknown += (unknown.empty() ? "\"" : ", \"") + check + "\"";
-          ignored = ignored || id == CheckId::kUndefinedKey;
-        }
-        if (checks.empty() || !unknown.empty()) {
-          sink.Report(
-              CheckId::kBadSuppression, name, use.line, use.column, use.key,
-              (checks.empty() ? std::string("this loc-check comment names no check to ignore")
-                              : "no check is named " + unknown) +
-                  ": write \"// loc-check: ignore CHECK[,CHECK...]\" with the names that loc "
-                  "check --list-checks gives");
+        const Directive directive = ReadDirective(comment);
+        // "reviewed" marks a translation for --history, and silences nothing.
+        if (!directive.marked || directive.verb == DirectiveVerb::kReviewed) continue;
+        ignored = ignored || std::find(directive.checks.begin(), directive.checks.end(),
+                                       CheckId::kUndefinedKey) != directive.checks.end();
+        const std::string problem = SuppressionProblem(directive, "//");
+        if (!problem.empty()) {
+          sink.Report(CheckId::kBadSuppression, name, use.line, use.column, use.key, problem);
         }
       }
       if (defined.count(use.key) == 0 && !ignored) {

@@ -66,10 +66,6 @@ std::vector<KeepRule> ParseKeepList(const std::string& bytes);
 // ParseKeepList of the file at `path`. Throws UsageError when it cannot be read.
 std::vector<KeepRule> ReadKeepFile(const std::string& path);
 
-// True for the text of a comment line (after its '#' or '!') that says that the entry below it
-// is used at run time: "loc-check: used-at-runtime", then nothing or blanks and free text.
-bool IsUsedAtRuntimeComment(const std::string& comment);
-
 // Adds the findings of the sources against the base files of the checked databases to `out`:
 // undefined-key at each literal use of a key that none of them has, unused-key at each base key
 // (its last entry) that no source uses, that --keep does not keep and that no entry of it marks
