@@ -640,10 +640,10 @@ bool HoldsLetter(const KQ_TString& text) {
   return false;
 }
 
-// The locale name that ICU makes of `name`; throws UsageError for one that it refuses.
+// The locale name that ICU makes of `name`; throws CheckInputError for one that it refuses.
 std::string CanonicalLocale(const std::string& name) {
   const icu::Locale locale(name.c_str());
-  if (locale.isBogus()) throw UsageError("unknown locale \"" + name + "\"");
+  if (locale.isBogus()) throw CheckInputError("unknown locale \"" + name + "\"");
   return locale.getName();
 }
 
@@ -1319,11 +1319,11 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   std::vector<const Database*> chosen;
   if (options.databases.empty()) {
     for (const auto& [name, database] : databases) chosen.push_back(&database);
-    if (chosen.empty()) throw UsageError("no database found: no NAME.properties file", false);
+    if (chosen.empty()) throw CheckInputError("no database found: no NAME.properties file", false);
   } else {
     for (const std::string& name : options.databases) {
       auto it = databases.find(name);
-      if (it == databases.end()) throw UsageError("no database \"" + name + "\" found", false);
+      if (it == databases.end()) throw CheckInputError("no database \"" + name + "\" found", false);
       if (std::find(chosen.begin(), chosen.end(), &it->second) == chosen.end()) {
         chosen.push_back(&it->second);
       }
@@ -1515,7 +1515,7 @@ FileSet ReadDatabaseFiles(const std::string& directory, std::vector<std::string>
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
-    throw UsageError(directory + ": no such directory", false);
+    throw CheckInputError(directory + ": no such directory", false);
   }
   std::vector<std::string> names;
   fs::directory_iterator listing(directory, error);

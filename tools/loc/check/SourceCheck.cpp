@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "check/CheckInputError.h"
 #include "check/Checks.h"
 #include "check/Directives.h"
 #include "check/ParsedFile.h"
@@ -163,7 +164,7 @@ std::vector<std::pair<std::string, std::string>> ListSourceFiles(
       continue;
     }
     if (!fs::is_directory(root, error)) {
-      throw UsageError("--sources " + root + ": no such directory", false);
+      throw CheckInputError("--sources " + root + ": no such directory", false);
     }
     // Symbolic links to directories are not followed, so that a link cannot make a loop.
     std::vector<std::string> relatives;
@@ -217,11 +218,11 @@ std::vector<KeepRule> ParseKeepList(const std::string& bytes) {
 
 std::vector<KeepRule> ReadKeepFile(const std::string& path) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw UsageError("--keep " + path + ": no such file");
+  if (!fs::is_regular_file(path, error)) throw CheckInputError("--keep " + path + ": no such file");
   try {
     return ParseKeepList(ReadWhole(path));
   } catch (const std::runtime_error&) {
-    throw UsageError("--keep " + path + ": cannot be read", false);
+    throw CheckInputError("--keep " + path + ": cannot be read", false);
   }
 }
 

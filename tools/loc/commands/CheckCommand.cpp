@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "check/CheckBaseline.h"
+#include "check/CheckInputError.h"
 #include "commands/SourceCommand.h"
 #include "common/CommandSupport.h"
 #include "common/TableOutput.h"
@@ -124,7 +125,9 @@ void WriteCheckList(std::ostream& out) {
   }
 }
 
-int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
+namespace {
+
+int CheckAsAsked(const Setup& setup, const Options& options, std::ostream& out) {
   if (options.listChecks) {
     WriteCheckList(out);
     return kSuccess;
@@ -199,6 +202,17 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   if (!options.writeBaseline.empty()) return kSuccess;  // the findings are accepted
   const bool failed = report.Errors() > 0 || (options.werror && report.Warnings() > 0);
   return failed ? kFailure : kSuccess;
+}
+
+}  // namespace
+
+int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
+  // What the check engine cannot check as asked is a mistake of the command line: exit status 2.
+  try {
+    return CheckAsAsked(setup, options, out);
+  } catch (const CheckInputError& e) {
+    throw UsageError(e.what(), e.PointToHelp());
+  }
 }
 
 void WriteCheckText(std::ostream& out, const CheckReport& report, bool listMissing,
