@@ -14,10 +14,6 @@
 
 namespace loc_tool {
 
-// The optimal string alignment distance of `a` and `b`: edits of one byte, a swap of two
-// neighbours counting as one.
-size_t Distance(const std::string& a, const std::string& b);
-
 // How a pattern uses one numbered argument.
 struct ArgumentUse {
   std::set<std::string> types;  // as written, lowercase: "none", "number", "date", "plural", ...
