@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "check/Checks.h"
+#include "check/Finding.h"
 #include "check/ParsedFile.h"
 
 namespace loc_tool {
