@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "ToolSupport.h"
 #include "check/CheckTable.h"
 #include "check/Checks.h"
+#include "check/Finding.h"
 #include "check/ParsedFile.h"
 #include "commands/CheckCommand.h"
 
@@ -53,14 +56,34 @@ TEST(CheckTableTest, NamesAreUniqueAndFoundAgain) {
   for (const loc_tool::CheckInfo& info : loc_tool::AllChecks()) {
     SCOPED_TRACE(info.name);
     EXPECT_TRUE(names.insert(info.name).second);
-    ASSERT_NE(loc_tool::FindCheck(info.name), nullptr);
-    EXPECT_EQ(loc_tool::FindCheck(info.name)->id, info.id);
+    EXPECT_EQ(loc_tool::CheckNamed(info.name), info.id);
     EXPECT_EQ(&loc_tool::InfoOf(info.id), &info);
-    EXPECT_EQ(loc_tool::CheckRef(info.name).Id(), info.id);
     EXPECT_NE(std::string(info.summary), "");
   }
-  EXPECT_EQ(loc_tool::FindCheck("no-such-check"), nullptr);
-  EXPECT_THROW(loc_tool::CheckRef("no-such-check"), std::logic_error);
+  EXPECT_EQ(loc_tool::CheckNamed("no-such-check"), std::nullopt);
+}
+
+// A finding's severity is its row's, or its row's other kind's: never the reporting code's.
+TEST(CheckTableTest, AFindingTakesItsSeverityFromItsRow) {
+  for (const loc_tool::CheckInfo& info : loc_tool::AllChecks()) {
+    SCOPED_TRACE(info.name);
+    std::vector<loc_tool::Diagnostic> found;
+    const loc_tool::FindingSink sink(found);
+    sink.Report(info.id, "x.properties", 2, 3, std::nullopt, "usual");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].severity, info.severity);
+    EXPECT_EQ(found[0].check, info.id);
+    if (info.otherKind) {
+      EXPECT_NE(*info.otherKind, info.severity);
+      sink.ReportFile(info.id, "x.properties", "other", loc_tool::FindingGrade::kOther);
+      ASSERT_EQ(found.size(), 2U);
+      EXPECT_EQ(found[1].severity, *info.otherKind);
+    } else {
+      EXPECT_THROW(
+          sink.ReportFile(info.id, "x.properties", "other", loc_tool::FindingGrade::kOther),
+          std::logic_error);
+    }
+  }
 }
 
 // loc check --list-checks prints the table, one line a row in the table's order: name,

@@ -10,6 +10,7 @@
 
 #include "CheckSupport.h"
 #include "ToolSupport.h"
+#include "check/CheckInputError.h"
 #include "check/Checks.h"
 
 namespace {
@@ -128,9 +129,9 @@ TEST(CheckTest, RequestsThatCannotBeChecked) {
   const FileSet files = {{"x.properties", "a=1\n"}, {"notes.txt", "a=1\n"}};
   CheckOptions unknown;
   unknown.databases = {"y"};
-  EXPECT_THROW(CheckFiles(files, unknown), loc_tool::UsageError);
-  EXPECT_THROW(CheckFiles({{"notes.txt", "a=1\n"}}, CheckOptions()), loc_tool::UsageError);
-  EXPECT_THROW(loc_tool::ReadDatabaseFiles("/nonexistent/loc-check"), loc_tool::UsageError);
+  EXPECT_THROW(CheckFiles(files, unknown), loc_tool::CheckInputError);
+  EXPECT_THROW(CheckFiles({{"notes.txt", "a=1\n"}}, CheckOptions()), loc_tool::CheckInputError);
+  EXPECT_THROW(loc_tool::ReadDatabaseFiles("/nonexistent/loc-check"), loc_tool::CheckInputError);
 }
 
 // --- end to end through loc ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "CheckSupport.h"
 #include "TempDir.h"
 #include "ToolSupport.h"
+#include "check/CheckInputError.h"
 #include "check/Checks.h"
 
 namespace {
@@ -70,7 +71,8 @@ TEST(SourceCheckTest, SourceFilesOfDirectories) {
                                              "a/x.cxx", "a/x.h", "a/x.hh", "a/x.hpp", "a/x.inl",
                                              "a/x.ipp", "b.txt"}));
   EXPECT_EQ(contents, "11 4 2 1 3 5 7 6 10 9 named ");
-  EXPECT_THROW(loc_tool::ReadSourceFiles({(root / "none").string()}, {}), loc_tool::UsageError);
+  EXPECT_THROW(loc_tool::ReadSourceFiles({(root / "none").string()}, {}),
+               loc_tool::CheckInputError);
 
   // Listed unread, as a check reads them one at a time: the same names, each path giving the
   // same bytes.

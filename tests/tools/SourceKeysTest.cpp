@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/Directives.h"
 #include "check/SourceCheck.h"
 #include "check/SourceKeys.h"
 #include "common/TableOutput.h"
@@ -408,11 +409,14 @@ TEST(SourceKeysTest, KeepLists) {
 }
 
 TEST(SourceKeysTest, UsedAtRuntimeComments) {
-  EXPECT_TRUE(loc_tool::IsUsedAtRuntimeComment(" loc-check: used-at-runtime"));
-  EXPECT_TRUE(loc_tool::IsUsedAtRuntimeComment("loc-check:used-at-runtime  built from a code"));
-  EXPECT_FALSE(loc_tool::IsUsedAtRuntimeComment(" loc-check: used-at-runtimes"));
-  EXPECT_FALSE(loc_tool::IsUsedAtRuntimeComment(" loc-check: ignore unused-key"));
-  EXPECT_FALSE(loc_tool::IsUsedAtRuntimeComment(" used-at-runtime"));
+  auto usedAtRuntime = [](const char* comment) {
+    return loc_tool::ReadDirective(comment).verb == loc_tool::DirectiveVerb::kUsedAtRuntime;
+  };
+  EXPECT_TRUE(usedAtRuntime(" loc-check: used-at-runtime"));
+  EXPECT_TRUE(usedAtRuntime("loc-check:used-at-runtime  built from a code"));
+  EXPECT_FALSE(usedAtRuntime(" loc-check: used-at-runtimes"));
+  EXPECT_FALSE(usedAtRuntime(" loc-check: ignore unused-key"));
+  EXPECT_FALSE(usedAtRuntime(" used-at-runtime"));
 }
 
 }  // namespace

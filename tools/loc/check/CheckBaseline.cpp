@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "check/CheckFormats.h"
+#include "check/CheckInputError.h"
 #include "common/TableOutput.h"
 #include "text/Utf8.h"
 
@@ -21,8 +22,8 @@ constexpr char kFormatMember[] = "loc_check_baseline";
 constexpr int kFormatVersion = 1;
 
 [[noreturn]] void NotABaseline(const std::string& name, int32_t line, const std::string& what) {
-  throw UsageError(name + ":" + std::to_string(line) + ": not a loc check baseline: " + what,
-                   false);
+  throw CheckInputError(name + ":" + std::to_string(line) + ": not a loc check baseline: " + what,
+                        false);
 }
 
 std::string Json(const std::string& utf8) {
@@ -47,7 +48,7 @@ struct JsonValue {
 };
 
 // Reads JSON (RFC 8259) with strings decoded to UTF-16 and written again canonically; throws
-// UsageError naming the file and line of what it cannot read.
+// CheckInputError naming the file and line of what it cannot read.
 class JsonReader {
  public:
   JsonReader(const std::string& text, const std::string& name) : mText(text), mName(name) {}

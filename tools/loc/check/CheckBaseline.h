@@ -51,8 +51,8 @@ BaselineEntry BaselineEntryOf(const Diagnostic& d, const ReportPlace& place);
 // the file diffs well.
 std::string WriteBaseline(const std::vector<Diagnostic>& diagnostics, const ReportPlace& place);
 
-// Reads a baseline file's content. Throws UsageError naming `name` and the line for a file that
-// is no baseline.
+// Reads a baseline file's content. Throws CheckInputError naming `name` and the line for a file
+// that is no baseline.
 std::vector<BaselineEntry> ReadBaseline(const std::string& content, const std::string& name);
 
 // Leaves out of `report` the findings that `baseline` lists, each entry taking one finding (so

@@ -10,11 +10,14 @@ namespace {
 constexpr Severity E = Severity::kError;
 constexpr Severity W = Severity::kWarning;
 
+// A row: the id, the name, the severity, the summary, and for a check of two kinds of findings
+// the severity of the kind that the summary's parentheses name.
 std::vector<CheckInfo> MakeTable() {
   return {
       {CheckId::kHighByte, "high-byte", E,
        "a byte outside ASCII cuts a key or a text (a warning between entries, and once per file "
-       "for a UTF-8 file)"},
+       "for a UTF-8 file)",
+       W},
       {CheckId::kEncoding, "encoding", E,
        "a file in UTF-16, or one in Windows-1252 whose characters cut several entries: one "
        "finding for the file, with the command that converts it"},
@@ -30,28 +33,34 @@ std::vector<CheckInfo> MakeTable() {
        "comment"},
       {CheckId::kSwallowedEntry, "swallowed-entry", E,
        "a continued line that starts with the key of an entry of its own, which the text above "
-       "takes in (a warning where no other file has that key)"},
+       "takes in (a warning where no other file has that key)",
+       W},
       {CheckId::kSplitText, "split-text", E,
        "a base text that lost a line's backslash, whose next line became an entry that the "
-       "translations show as part of it (a warning where it only reads as part of it)"},
+       "translations show as part of it (a warning where it only reads as part of it)",
+       W},
       {CheckId::kLostEntry, "lost-entry", E, "the file ends in a key without a text or a line end"},
       {CheckId::kDuplicateKey, "duplicate-key", W, "a key given a text twice in one file"},
       {CheckId::kBadSuppression, "bad-suppression", W,
        "a loc-check: ignore comment that names no check"},
       {CheckId::kPatternSyntax, "pattern-syntax", E,
        "a text that ICU cannot parse as a pattern (a warning where it has no numbered "
-       "placeholder)"},
+       "placeholder)",
+       W},
       {CheckId::kQuotedPlaceholder, "quoted-placeholder", W,
        "an apostrophe quotes a placeholder, or the rest of the text (an error where it hides a "
-       "placeholder to the end)"},
+       "placeholder to the end)",
+       E},
       {CheckId::kDoubledApostrophe, "doubled-apostrophe", W,
        "'' in a text without arguments, which the library shows as written"},
       {CheckId::kNamedArgument, "named-argument", E,
        "a named argument, which the library never fills (a warning where the text has no numbered "
-       "placeholder, in which a bare {name} is text)"},
+       "placeholder, in which a bare {name} is text)",
+       W},
       {CheckId::kTooDeep, "too-deep", E,
        "braces nested deeper than the library formats (a warning where the text has no numbered "
-       "placeholder)"},
+       "placeholder)",
+       W},
       {CheckId::kUnknownType, "unknown-type", E, "an argument type that ICU does not know"},
       {CheckId::kUnknownStyle, "unknown-style", E,
        "a style that is no style, pattern or skeleton of its type, or a misspelt style word"},
@@ -72,7 +81,8 @@ std::vector<CheckInfo> MakeTable() {
        "\u00e9)"},
       {CheckId::kPlaceholderMismatch, "placeholder-mismatch", E,
        "a translation's argument that the base text lacks, drops or shows as another kind of value "
-       "(a warning where it may still show)"},
+       "(a warning where it may still show)",
+       W},
       {CheckId::kEmptyTranslation, "empty-translation", W,
        "an empty translation of a text that is not empty"},
       {CheckId::kTrailingBlank, "trailing-blank", W,
@@ -81,7 +91,8 @@ std::vector<CheckInfo> MakeTable() {
        "a translation starts with blanks where its base text does not, or the reverse"},
       {CheckId::kNumberStyle, "number-style", E,
        "a number shown as a percent on one side only (a warning for a currency on one side "
-       "only)"},
+       "only)",
+       W},
       {CheckId::kMarkup, "markup", W,
        "a translation whose tags are not those of its base text, or whose tag lost a quote or "
        "its '>'"},
@@ -121,11 +132,11 @@ const std::vector<CheckInfo>& AllChecks() {
 
 const CheckInfo& InfoOf(CheckId id) { return AllChecks().at(static_cast<size_t>(id)); }
 
-const CheckInfo* FindCheck(const std::string& name) {
+std::optional<CheckId> CheckNamed(const std::string& name) {
   for (const CheckInfo& info : AllChecks()) {
-    if (name == info.name) return &info;
+    if (name == info.name) return info.id;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 const char* SeverityName(Severity severity) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,12 @@ enum class CheckId : uint8_t {
 struct CheckInfo {
   CheckId id;
   const char* name;   // as findings, --disable and the ignore comments write it
-  Severity severity;  // the default: a finding may take the other one where its row says so
+  Severity severity;  // of its findings, but those of its other kind
   const char* summary;
+  // Set for a check some of whose findings are of another severity, those that the summary names
+  // in parentheses (a pattern-syntax error is a warning where the text has no numbered
+  // placeholder): the severity of those findings.
+  std::optional<Severity> otherKind = std::nullopt;
 };
 
 // Every row, in the order of the table.
@@ -77,8 +82,9 @@ const std::vector<CheckInfo>& AllChecks();
 // The row of `id`.
 const CheckInfo& InfoOf(CheckId id);
 
-// The row named `name`, or nullptr when no check has that name.
-const CheckInfo* FindCheck(const std::string& name);
+// The check named `name`, or none when no check has that name: how the names that people write
+// (--disable, the ignore comments) are read.
+std::optional<CheckId> CheckNamed(const std::string& name);
 
 // "error" or "warning".
 const char* SeverityName(Severity severity);

@@ -1,5 +1,6 @@
 // The checks of loc check: what in a database's properties files the library would read
-// otherwise than its author meant, and how much of the base file each locale translates.
+// otherwise than its author meant, and how much of the base file each locale translates. What a
+// command asks of the check engine: the files of a directory (DirectoryFiles.h), checked here.
 #pragma once
 
 #include <kqtypes/KQ_TString.h>
@@ -11,12 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "check/CheckInputError.h"
 #include "check/CheckTable.h"
+#include "check/DirectoryFiles.h"
 #include "check/FileSet.h"
 #include "check/Finding.h"
 #include "check/History.h"
 #include "check/SourceCheck.h"
-#include "common/CommandSupport.h"
 
 namespace loc_tool {
 
@@ -68,17 +70,9 @@ struct CheckReport {
 // the order of loading: none for en_US; otherwise language, language and country, full name.
 std::vector<std::string> OwnFileNames(const std::string& database, const std::string& locale);
 
-// Checks the databases that `files` hold. Throws UsageError when a database of
+// Checks the databases that `files` hold. Throws CheckInputError when a database of
 // options.databases has no file at all, when `files` hold no database, or for a locale that ICU
 // refuses; with options.history, what FindOutdatedTranslations throws.
 CheckReport CheckFiles(const FileSet& files, const CheckOptions& options);
-
-// The *.properties files of `directory` (not of its subdirectories), read whole, a symbolic
-// link read through. The names that are links to no file (dangling, or a loop) go to
-// `brokenLinks`, when given, in order; such a name is no file of the set. Throws UsageError when
-// the directory does not exist, and std::runtime_error when it cannot be listed or naming a file
-// that cannot be read.
-FileSet ReadDatabaseFiles(const std::string& directory,
-                          std::vector<std::string>* brokenLinks = nullptr);
 
 }  // namespace loc_tool

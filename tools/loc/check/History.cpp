@@ -26,9 +26,10 @@
 
 #include "PropertiesParser.h"
 #include "TextMap.h"
+#include "check/CheckInputError.h"
+#include "check/Directives.h"
 #include "check/ParsedFile.h"
 #include "check/ThreadPool.h"
-#include "common/CommandSupport.h"
 
 namespace loc_tool {
 
@@ -171,34 +172,11 @@ class KeySlots {
   std::vector<KQ_TString> mKeys;
 };
 
-// True when the comment after a '#' or '!' is "loc-check: reviewed", blanks aside.
-bool IsReviewedComment(std::string_view comment) {
-  auto skipBlanks = [&comment]() {
-    while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\t')) {
-      comment.remove_prefix(1);
-    }
-  };
-  auto take = [&comment](std::string_view word) {
-    if (comment.substr(0, word.size()) != word) return false;
-    comment.remove_prefix(word.size());
-    return true;
-  };
-  skipBlanks();
-  if (!take("loc-check:")) return false;
-  skipBlanks();
-  if (!take("reviewed")) return false;
-  skipBlanks();
-  while (!comment.empty() && (comment.back() == '\r' || comment.back() == '\n')) {
-    comment.remove_suffix(1);
-  }
-  return comment.empty();
-}
-
 // True when a reviewed comment stands in the block of comment lines right above the line that
 // starts at `lineStart`. Choice: any line of that block counts, as for the ignore comments.
 bool ReviewedAbove(std::string_view bytes, size_t lineStart) {
   for (const CommentLine& line : CommentsAbove(bytes, lineStart)) {
-    if (IsReviewedComment(bytes.substr(line.mark + 1, line.end - line.mark - 1))) return true;
+    if (ReadDirective(CommentText(bytes, line)).verb == DirectiveVerb::kReviewed) return true;
   }
   return false;
 }
@@ -615,12 +593,12 @@ std::vector<git_oid> WalkHistory(git_repository* repository, const HistoryReques
   if (!request.since.empty()) {
     git_object* rawSince = nullptr;
     if (git_revparse_single(&rawSince, repository, request.since.c_str()) < 0) {
-      throw UsageError("--since " + request.since + ": no such revision", false);
+      throw CheckInputError("--since " + request.since + ": no such revision", false);
     }
     const Object object(rawSince);
     git_object* peeled = nullptr;
     if (git_object_peel(&peeled, object.get(), GIT_OBJECT_COMMIT) < 0) {
-      throw UsageError("--since " + request.since + ": not a commit", false);
+      throw CheckInputError("--since " + request.since + ": not a commit", false);
     }
     since = *git_object_id(peeled);
     git_object_free(peeled);
@@ -650,7 +628,7 @@ std::vector<git_oid> WalkHistory(git_repository* repository, const HistoryReques
     bool missing = false;
     std::vector<git_oid> parents = ParentsOf(repository, id, missing);
     if (missing) {
-      if (shallow) throw UsageError(ShallowMessage(request.directory), false);
+      if (shallow) throw CheckInputError(ShallowMessage(request.directory), false);
       throw std::runtime_error(request.directory +
                                ": the repository lacks a commit of its history");
     }
@@ -685,16 +663,17 @@ OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& given, const
   git_repository* rawRepository = nullptr;
   const int opened = git_repository_open_ext(&rawRepository, request.directory.c_str(), 0, nullptr);
   if (opened == GIT_ENOTFOUND) {
-    throw UsageError(request.directory +
-                         ": not in a git repository; --history reads the history of the "
-                         "database's files from the repository that holds them",
-                     false);
+    throw CheckInputError(request.directory +
+                              ": not in a git repository; --history reads the history of the "
+                              "database's files from the repository that holds them",
+                          false);
   }
   Require(opened, request.directory + ": cannot open its git repository");
   const Repository repository(rawRepository);
   git_repository* repo = repository.get();
   const char* workdir = git_repository_workdir(repo);
-  if (workdir == nullptr) throw UsageError(request.directory + ": in a bare repository", false);
+  if (workdir == nullptr)
+    throw CheckInputError(request.directory + ": in a bare repository", false);
   std::error_code error;
   const fs::path relative =
       fs::canonical(request.directory, error).lexically_relative(fs::canonical(workdir, error));

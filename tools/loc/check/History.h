@@ -62,8 +62,8 @@ constexpr char kReviewedTrailer[] = "Loc-Reviewed";
 // hold that text, the first commit none of whose parents holds it. A commit that adds the
 // reviewed comment above an entry, or whose message has a Loc-Reviewed trailer naming the key,
 // counts as a change of the translation too.
-// Throws UsageError when the directory lies in no git repository, when the history lacks commits
-// it needs (a shallow clone: the message says how to fetch them), or when `since` names no
+// Throws CheckInputError when the directory lies in no git repository, when the history lacks
+// commits it needs (a shallow clone: the message says how to fetch them), or when `since` names no
 // commit; std::runtime_error for a repository that cannot be read.
 OutdatedTranslations FindOutdatedTranslations(const HistoryRequest& request, const FileSet& files,
                                               const std::vector<TranslationFile>& translations);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "PropertiesParser.h"
@@ -69,21 +68,5 @@ std::unique_ptr<ParsedFile> ParseFile(const std::string& name, const std::string
 // or past the end of the text gives the place after its last unit; a text without pieces gives
 // the place of the key.
 TextPosition PositionOf(const Entry& entry, int32_t unit);
-
-// The names of "loc-check: ignore NAME[,NAME...]" in `comment` (after its '#', or a source's //),
-// into `names`; false when the comment is no loc-check comment at all. A loc-check comment of
-// another form gives no name.
-bool ReadIgnoreComment(const std::string& comment, std::vector<std::string>& names);
-
-// A comment line: the place of its '#' or '!' (after blanks) and of its line end.
-struct CommentLine {
-  size_t lineBegin;
-  size_t mark;
-  size_t end;
-};
-
-// The comment lines that stand right above the line starting at `lineStart` in `bytes`, nearest
-// first: the block of comments that belongs to the entry on that line.
-std::vector<CommentLine> CommentsAbove(std::string_view bytes, size_t lineStart);
 
 }  // namespace loc_tool

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "check/CheckInputError.h"
 #include "check/Checks.h"
+#include "check/Directives.h"
 #include "check/ParsedFile.h"
 #include "check/SourceKeys.h"
 #include "common/TableOutput.h"
@@ -162,7 +164,7 @@ std::vector<std::pair<std::string, std::string>> ListSourceFiles(
       continue;
     }
     if (!fs::is_directory(root, error)) {
-      throw UsageError("--sources " + root + ": no such directory", false);
+      throw CheckInputError("--sources " + root + ": no such directory", false);
     }
     // Symbolic links to directories are not followed, so that a link cannot make a loop.
     std::vector<std::string> relatives;
@@ -216,27 +218,17 @@ std::vector<KeepRule> ParseKeepList(const std::string& bytes) {
 
 std::vector<KeepRule> ReadKeepFile(const std::string& path) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) throw UsageError("--keep " + path + ": no such file");
+  if (!fs::is_regular_file(path, error)) throw CheckInputError("--keep " + path + ": no such file");
   try {
     return ParseKeepList(ReadWhole(path));
   } catch (const std::runtime_error&) {
-    throw UsageError("--keep " + path + ": cannot be read", false);
+    throw CheckInputError("--keep " + path + ": cannot be read", false);
   }
-}
-
-bool IsUsedAtRuntimeComment(const std::string& comment) {
-  static const std::string kMark = "loc-check:";
-  static const std::string kVerb = "used-at-runtime";
-  const size_t at = comment.find_first_not_of(" \t");
-  if (at == std::string::npos || comment.compare(at, kMark.size(), kMark) != 0) return false;
-  const size_t verb = comment.find_first_not_of(" \t", at + kMark.size());
-  if (verb == std::string::npos || comment.compare(verb, kVerb.size(), kVerb) != 0) return false;
-  const size_t after = verb + kVerb.size();
-  return after == comment.size() || comment[after] == ' ' || comment[after] == '\t';
 }
 
 void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions& sources,
                      std::vector<Diagnostic>& out) {
+  const FindingSink sink(out);
   std::set<KQ_TString> defined;
   std::string lookedIn;
   for (const CheckedBase& base : bases) {
@@ -256,31 +248,23 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
       // "// loc-check: ignore undefined-key" on the line of the call or the line above.
       bool ignored = false;
       for (const std::string& comment : use.comments) {
-        std::vector<std::string> checks;
-        if (!ReadIgnoreComment(comment, checks)) continue;
-        std::string unknown;
-        for (const std::string& check : checks) {
-          if (FindCheck(check) == nullptr)
-            unknown += (unknown.empty() ? "\"" : ", \"") + check + "\"";
-          ignored = ignored || check == InfoOf(CheckId::kUndefinedKey).name;
-        }
-        if (checks.empty() || !unknown.empty()) {
-          out.push_back(Diagnostic{
-              name, use.line, use.column, InfoOf(CheckId::kBadSuppression).severity,
-              CheckId::kBadSuppression, use.key,
-              (checks.empty() ? std::string("this loc-check comment names no check to ignore")
-                              : "no check is named " + unknown) +
-                  ": write \"// loc-check: ignore CHECK[,CHECK...]\" with the names that loc "
-                  "check --list-checks gives"});
+        const Directive directive = ReadDirective(comment);
+        // "reviewed" marks a translation for --history, and silences nothing.
+        if (!directive.marked || directive.verb == DirectiveVerb::kReviewed) continue;
+        ignored = ignored || std::find(directive.checks.begin(), directive.checks.end(),
+                                       CheckId::kUndefinedKey) != directive.checks.end();
+        const std::string problem = SuppressionProblem(directive, "//");
+        if (!problem.empty()) {
+          sink.Report(CheckId::kBadSuppression, name, use.line, use.column, use.key, problem);
         }
       }
       if (defined.count(use.key) == 0 && !ignored) {
-        out.push_back(Diagnostic{
-            name, use.line, use.column, Severity::kError, CheckId::kUndefinedKey, use.key,
+        sink.Report(
+            CheckId::kUndefinedKey, name, use.line, use.column, use.key,
             "\"" + DisplayText(use.key) +
                 "\" is a key of no base file of the databases looked in (" + lookedIn +
                 "): Translate finds no text for it and shows the key itself; add it to the base "
-                "file, or correct the key"});
+                "file, or correct the key");
       }
       literals.insert(std::move(use.key));
     }
@@ -305,14 +289,13 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
         continue;
       }
       const Entry& entry = base.file->entries[index];
-      out.push_back(Diagnostic{
-          base.file->name, entry.at.line, entry.at.column, Severity::kWarning, CheckId::kUnusedKey,
-          key,
+      sink.Report(
+          CheckId::kUnusedKey, base.file->name, entry.at.line, entry.at.column, key,
           "\"" + DisplayText(key) + "\" is used by no source scanned (" + files +
               "): neither by Translate with it as a literal nor by its accessor or keys:: "
               "constant of loc header; remove it, or declare a key built at run time by a "
               "comment line \"# loc-check: used-at-runtime\" above it or a line of a --keep "
-              "file"});
+              "file");
     }
   }
 }

@@ -39,8 +39,8 @@ struct CheckedBase {
 // The C++ sources under `roots` (directories, searched recursively, or files named directly,
 // read whatever their extension), sorted by name within each root: the files ending in .cpp .cc
 // .cxx .c .h .hpp .hh .hxx .ipp .inl whose path relative to the root matches none of `excludes`
-// (see GlobMatches). A file is named as the root joined with that path. Throws UsageError for a
-// root that does not exist, std::runtime_error naming a file that cannot be read.
+// (see GlobMatches). A file is named as the root joined with that path. Throws CheckInputError for
+// a root that does not exist, std::runtime_error naming a file that cannot be read.
 std::vector<std::pair<std::string, std::string>> ReadSourceFiles(
     const std::vector<std::string>& roots, const std::vector<std::string>& excludes);
 
@@ -63,12 +63,8 @@ bool GlobMatches(const std::string& glob, const std::string& path);
 // lines and lines starting with '#' skipped. The lines are read as UTF-8.
 std::vector<KeepRule> ParseKeepList(const std::string& bytes);
 
-// ParseKeepList of the file at `path`. Throws UsageError when it cannot be read.
+// ParseKeepList of the file at `path`. Throws CheckInputError when it cannot be read.
 std::vector<KeepRule> ReadKeepFile(const std::string& path);
-
-// True for the text of a comment line (after its '#' or '!') that says that the entry below it
-// is used at run time: "loc-check: used-at-runtime", then nothing or blanks and free text.
-bool IsUsedAtRuntimeComment(const std::string& comment);
 
 // Adds the findings of the sources against the base files of the checked databases to `out`:
 // undefined-key at each literal use of a key that none of them has, unused-key at each base key

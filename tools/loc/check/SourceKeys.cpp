@@ -9,8 +9,6 @@
 
 #include "check/SourceLexer.h"
 
-#include "check/SourceLexer.h"
-
 namespace loc_tool {
 
 namespace {

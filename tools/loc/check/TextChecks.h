@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "check/Checks.h"
+#include "check/Finding.h"
 #include "check/ParsedFile.h"
 
 namespace loc_tool {
-
-// The optimal string alignment distance of `a` and `b`: edits of one byte, a swap of two
-// neighbours counting as one.
-size_t Distance(const std::string& a, const std::string& b);
 
 // How a pattern uses one numbered argument.
 struct ArgumentUse {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "check/CheckBaseline.h"
+#include "check/CheckInputError.h"
 #include "check/Reports.h"
 #include "commands/SourceCommand.h"
 #include "common/CommandSupport.h"
@@ -103,16 +104,18 @@ void WriteCheckList(std::ostream& out) {
   }
 }
 
-int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
+namespace {
+
+int CheckAsAsked(const Setup& setup, const Options& options, std::ostream& out) {
   if (options.listChecks) {
     WriteCheckList(out);
     return kSuccess;
   }
   CheckOptions checkOptions;
   for (const std::string& name : options.disabled) {
-    const CheckInfo* info = FindCheck(name);
-    if (info == nullptr) throw UsageError("--disable: no check named \"" + name + "\"");
-    checkOptions.disabled.push_back(info->id);
+    const std::optional<CheckId> check = CheckNamed(name);
+    if (!check) throw UsageError("--disable: no check named \"" + name + "\"");
+    checkOptions.disabled.push_back(*check);
   }
   checkOptions.databases = setup.databases;
   checkOptions.locales = setup.locales;
@@ -170,6 +173,17 @@ int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
   if (!options.writeBaseline.empty()) return kSuccess;  // the findings are accepted
   const bool failed = report.Errors() > 0 || (options.werror && report.Warnings() > 0);
   return failed ? kFailure : kSuccess;
+}
+
+}  // namespace
+
+int RunCheck(const Setup& setup, const Options& options, std::ostream& out) {
+  // What the check engine cannot check as asked is a mistake of the command line: exit status 2.
+  try {
+    return CheckAsAsked(setup, options, out);
+  } catch (const CheckInputError& e) {
+    throw UsageError(e.what(), e.PointToHelp());
+  }
 }
 
 }  // namespace loc_tool

@@ -14,9 +14,9 @@ namespace loc_tool {
 void AddSourceOptions(CLI::App& check, Options& options);
 
 // The sources, read whole, and the rules of the --keep files; nothing (`given` false) when
-// --sources is not given. Throws UsageError for --sources-exclude or --keep without --sources, a
-// --sources-namespace that is no namespace name, a --sources directory or --keep file that does
-// not exist; std::runtime_error naming a source that cannot be read.
+// --sources is not given. Throws UsageError for --sources-exclude or --keep without --sources or
+// a --sources-namespace that is no namespace name, CheckInputError for a --sources directory or
+// --keep file that does not exist; std::runtime_error naming a source that cannot be read.
 SourceOptions ResolveSources(const Options& options);
 
 }  // namespace loc_tool
