@@ -536,6 +536,16 @@ std::vector<Row> TextRows() {
          "ICU cannot parse this text as a message pattern (U_PATTERN_SYNTAX_ERROR)"},
         {kBase, 4, 3, CheckId::kNamedArgument, "d", "named argument {count}", kOther}}},
       {CheckId::kNamedArgument,
+       "a bare {name} in a text that a source calls with arguments is a named argument after all; "
+       "one called without arguments stays text, and a mixed one is reported once",
+       {{kApp, "invite={who} invited you\nhelp=Press {key} for help\nnote={0} of {name}\n"}},
+       {{kApp, 1, 8, CheckId::kNamedArgument, "invite",
+         "named argument {who} in a text that src/main.cpp:1 passes arguments to"},
+        {kApp, 3, 13, CheckId::kNamedArgument, "note", "named argument {name}"}},
+       Sources({{kSrc,
+                 "Translate(\"invite\", KQ_TArray{user});\nTranslate(\"help\");\n"
+                 "Translate(\"note\", KQ_TArray{n});\n"}})},
+      {CheckId::kNamedArgument,
        "a literal {name} in a translation whose base text has none",
        {{kBase, "a = Type the name of the file.\n"}, {kDe, "a = Gib den {Namen} ein.\n"}},
        {}},

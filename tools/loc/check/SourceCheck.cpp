@@ -1,6 +1,9 @@
 // loc check against C++ sources: the sources read, the --keep file, and the keys compared.
 #include "check/SourceCheck.h"
 
+#include <unicode/messagepattern.h>
+#include <unicode/parseerr.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +12,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "MessageFormatting.h"
 #include "check/CheckInputError.h"
 #include "check/Checks.h"
 #include "check/Directives.h"
 #include "check/ParsedFile.h"
+#include "check/PatternChecks.h"
 #include "check/SourceKeys.h"
 #include "common/TableOutput.h"
 #include "text/Identifiers.h"
@@ -142,6 +147,35 @@ bool Kept(const KQ_TString& key, const std::vector<KeepRule>& keep) {
   });
 }
 
+// The bare named arguments ({name}) of a text that has no numbered one, as "{name}", and the
+// unit of the first. None when the text has a numbered argument or a named one with a type (the
+// checks of the text report those), or is no pattern that ICU reads.
+std::pair<std::vector<std::string>, int32_t> BareNamedArguments(const KQ_TString& text) {
+  const icu::UnicodeString unicode = localization::detail::ToUnicodeString(text);
+  if (unicode.indexOf(u'{') < 0 || HasNumberedPlaceholder(unicode)) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError where{};
+  icu::MessagePattern pattern(UMSGPAT_APOS_DOUBLE_OPTIONAL, status);
+  if (U_SUCCESS(status)) pattern.parse(unicode, &where, status);
+  if (U_FAILURE(status)) return {};
+  std::vector<std::string> names;
+  int32_t at = -1;
+  for (int32_t i = 0; i + 1 < pattern.countParts(); ++i) {
+    const icu::MessagePattern::Part& part = pattern.getPart(i);
+    const icu::MessagePattern::Part& id = pattern.getPart(i + 1);
+    if (part.getType() != UMSGPAT_PART_TYPE_ARG_START ||
+        id.getType() != UMSGPAT_PART_TYPE_ARG_NAME) {
+      continue;
+    }
+    if (part.getArgType() != UMSGPAT_ARG_TYPE_NONE) return {};
+    std::string name;
+    pattern.getSubstring(id).toUTF8String(name);
+    names.push_back("{" + name + "}");
+    if (at < 0) at = part.getIndex();
+  }
+  return {names, at};
+}
+
 }  // namespace
 
 bool GlobMatches(const std::string& glob, const std::string& path) {
@@ -238,6 +272,7 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
   }
 
   std::set<KQ_TString> literals;
+  std::map<KQ_TString, std::string> formatted;  // key -> FILE:LINE of its first call with arguments
   std::set<std::pair<std::string, std::string>> names;  // (database identifier, key identifier)
   auto scan = [&](const std::string& name, const std::string& bytes) {
     for (KeyUse& use : FindKeyUses(bytes, sources.headerNamespace)) {
@@ -266,6 +301,7 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
                 "): Translate finds no text for it and shows the key itself; add it to the base "
                 "file, or correct the key");
       }
+      if (use.withArguments) formatted.emplace(use.key, name + ":" + std::to_string(use.line));
       literals.insert(std::move(use.key));
     }
   };
@@ -296,6 +332,28 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
               "constant of loc header; remove it, or declare a key built at run time by a "
               "comment line \"# loc-check: used-at-runtime\" above it or a line of a --keep "
               "file");
+    }
+  }
+  // A text that the sources format is formatted: a bare {name} in it, which the checks of the
+  // text take for text where nothing says so, is then a named argument that gets no value of
+  // its own.
+  for (const CheckedBase& base : bases) {
+    if (base.file == nullptr) continue;
+    for (const auto& [key, index] : base.file->lastEntry) {
+      const auto call = formatted.find(key);
+      const Entry& entry = base.file->entries[index];
+      if (call == formatted.end() || entry.cut) continue;
+      const auto [bare, at] = BareNamedArguments(entry.text);
+      if (bare.empty()) continue;
+      std::string list;
+      for (const std::string& one : bare) list += (list.empty() ? "" : ", ") + one;
+      const TextPosition place = PositionOf(entry, at);
+      sink.Report(CheckId::kNamedArgument, base.file->name, place.line, place.column, key,
+                  (bare.size() == 1 ? "named argument " : "named arguments ") + list +
+                      " in a text that " + call->second +
+                      " passes arguments to: the library passes them by position, and ICU then "
+                      "gives every named argument the first one ({count} of {total} shows the "
+                      "first argument twice); number them ({0}, {1}, ...)");
     }
   }
 }

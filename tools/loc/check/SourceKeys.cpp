@@ -304,6 +304,7 @@ class UseFinder {
     KeyUse use;
     use.kind = KeyUseKind::kLiteral;
     use.key = std::move(*key);
+    use.withArguments = IsPunctuator(i, ",");
     mPlaces.Set(mLexer.OriginOf(mTokens[first]), use);
     mUses.push_back(std::move(use));
   }

@@ -27,6 +27,7 @@ struct KeyUse {
   std::string name;    // kAccessor, kConstant: the identifier of the key
   int64_t line = 1;    // of the first byte of the literal (its prefix) or of the key's identifier
   int64_t column = 1;  // in bytes, from 1, in the file as it is (before lines are spliced)
+  bool withArguments = false;  // kLiteral: the call passes arguments after the key
   // The comments on its line and on the line above, without their // or /* */, in source order:
   // where "loc-check: ignore CHECK" silences a finding about the use.
   std::vector<std::string> comments;
