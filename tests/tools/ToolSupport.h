@@ -153,7 +153,7 @@ inline Result RunLoc(const std::vector<std::string>& args, const fs::path& scrat
 // "...". The captured streams are kept in `scratch`; the result is given back for more checks.
 inline Result ExpectRefused(const std::vector<std::string>& args, const std::string& line,
                             const fs::path& scratch, std::vector<std::string> env = {}) {
-  const Result result = RunLoc(args, scratch, std::move(env));
+  Result result = RunLoc(args, scratch, std::move(env));
   EXPECT_EQ(result.status, 2) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
