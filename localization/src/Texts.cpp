@@ -18,23 +18,6 @@ using detail::StoredText;
 using detail::TextMap;
 using detail::TextsSnapshot;
 
-// Whether every byte is below 0x80, tested a word at a time: keys are short, and a loop that stops
-// at the first high byte would cost as much as the hash of the key.
-bool IsAscii(std::string_view text) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  uint64_t bits = 0;
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) bits |= detail::Load64(p + i);
-    bits |= detail::Load64(p + n - 8);
-  } else if (n >= 4) {
-    bits = detail::Load32(p) | detail::Load32(p + n - 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
-  }
-  return (bits & 0x8080808080808080ULL) == 0;
-}
-
 StoredText StorageOf(const KQ_TString& text) {
   return {text.StorageBytes(), text.StorageSize(), text.IsWide()};
 }
@@ -54,7 +37,7 @@ bool FindPrepared(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap
   const KQ_TString& text = key.Key();
   // A map of another seed (a test's) hashes the key itself.
   const uint64_t hash =
-      snapshot.texts.Seed() == detail::ProcessHashSeed() ? key.Hash() : snapshot.texts.HashOf(text);
+      snapshot.texts.HashesWithProcessSeed() ? key.Hash() : snapshot.texts.HashOf(text);
   return FindEntry(snapshot, text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
 }
 
@@ -149,12 +132,12 @@ TextView Texts::Find(std::string_view key) const noexcept {
   if (mView == nullptr) return TextView();
   const TextsSnapshot& snapshot = mView->Snapshot();
   TextMap::Found found;
-  if (IsAscii(key)) {
-    // ASCII is its own storage form (every key that a properties file can hold is ASCII).
-    if (!FindEntry(snapshot, key.data(), key.size(), false,
-                   snapshot.texts.HashOfStored(key.data(), key.size()), found)) {
-      return TextView();
-    }
+  // One pass over the key hashes it and tells whether it is ASCII, which is its own storage form
+  // (every key that a properties file can hold is ASCII); other text is decoded, then hashed.
+  bool ascii = false;
+  const uint64_t hash = snapshot.texts.HashOfStored(key.data(), key.size(), ascii);
+  if (ascii) {
+    if (!FindEntry(snapshot, key.data(), key.size(), false, hash, found)) return TextView();
   } else {
     try {
       if (!FindKey(snapshot, KQ_TString(key), found)) return TextView();

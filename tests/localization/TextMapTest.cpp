@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -326,6 +327,30 @@ TEST(TextMapHashTest, IsSipHash) {
       EXPECT_EQ((SipHash<1, 3>(seed, bytes.data(), length)), ReferenceSipHash(1, 3, seed, bytes));
       EXPECT_EQ((SipHash<2, 4>(seed, bytes.data(), length)), ReferenceSipHash(2, 4, seed, bytes));
       bytes.push_back(static_cast<char>(random()));
+    }
+  }
+}
+
+// The hash that also tells ASCII from other bytes gives the hash of the plain form, and says
+// "not ASCII" exactly when a byte of 0x80 or more is there, wherever it falls among the word
+// loads (the tails of every length included).
+TEST(TextMapHashTest, TellsAsciiInTheSamePass) {
+  std::mt19937_64 random(12);
+  const HashSeed seed{random(), random()};
+  for (size_t length = 0; length <= 40; ++length) {
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>(random() % 0x80));
+    // kNone: every byte ASCII; otherwise the position of the one high byte.
+    constexpr size_t kNone = SIZE_MAX;
+    for (size_t high = 0; high <= length; ++high) {
+      const size_t at = high == length ? kNone : high;
+      std::string text = bytes;
+      if (at != kNone) text[at] = static_cast<char>(0x80 | (random() % 0x80));
+      SCOPED_TRACE(testing::Message() << "length " << length << ", high byte at " << at);
+      bool ascii = at != kNone;  // the opposite of the answer expected, so a write is seen
+      EXPECT_EQ(localization::detail::HashOfStorage(seed, text.data(), length, ascii),
+                localization::detail::HashOfStorage(seed, text.data(), length));
+      EXPECT_EQ(ascii, at == kNone);
     }
   }
 }
