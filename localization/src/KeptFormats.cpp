@@ -65,7 +65,7 @@ KeptFormats::~KeptFormats() {
   }
 }
 
-KeptFormats::Group& KeptFormats::GroupOf(size_t slot) const {
+KeptFormats::Group& KeptFormats::MakeGroup(size_t slot) const {
   std::atomic<Chunk*>& chunkAt = mChunks[slot / kChunkSlots];
   Chunk* chunk = chunkAt.load(std::memory_order_acquire);
   if (chunk == nullptr) {

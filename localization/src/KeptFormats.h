@@ -56,7 +56,17 @@ class KeptFormats {
  private:
   struct Formatter;
   struct Group;
-  Group& GroupOf(size_t slot) const;
+  // The group of `slot`'s formatters: found inline once made, as at every call but the first.
+  Group& GroupOf(size_t slot) const {
+    if (const Chunk* chunk = mChunks[slot / kChunkSlots].load(std::memory_order_acquire)) {
+      if (Group* group = (*chunk)[slot % kChunkSlots].load(std::memory_order_acquire)) {
+        return *group;
+      }
+    }
+    return MakeGroup(slot);
+  }
+  // The same, making the group and its chunk when another thread has not made them first.
+  Group& MakeGroup(size_t slot) const;
   // Builds a formatter of `text` into `format`; false when ICU cannot parse it.
   bool Build(const StoredText& text, std::unique_ptr<icu::MessageFormat>& format) const;
 

@@ -51,28 +51,20 @@ bool FindAny(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Fou
 const KQ_TString& KeyText(const KQ_TString& key) { return key; }
 const KQ_TString& KeyText(const PreparedKey& key) { return key.Key(); }
 
-// The converters of the arguments: the elements of a KQ_TArray, or typed arguments.
-auto FromArray(const KQ_TArray& args) {
-  return [&args](size_t i, icu::Formattable& entry) {
+// The entries of the elements of a KQ_TArray.
+void FillFromArray(const KQ_TArray& args, icu::Formattable* entries, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     try {
-      detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
+      detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entries[i]);
     } catch (const KQ_EException&) {
       // An element that cannot be read or converted counts as the integer 0.
     }
-  };
-}
-auto FromTyped(const FormatArgument* args) {
-  return
-      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); };
+  }
 }
 
-// `key`'s text, or the key, formatted with the `count` entries made by `convert(i, entry)`.
-template <class Convert>
+// `key`'s text, or the key, formatted with the `count` entries.
 KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* found,
-                       const KQ_TString& key, size_t count, Convert&& convert) {
-  detail::ArgumentEntries room(count);
-  icu::Formattable* entries = room.Get();
-  for (size_t i = 0; i < count; ++i) convert(i, entries[i]);
+                       const KQ_TString& key, const icu::Formattable* entries, size_t count) {
   const auto n = static_cast<int32_t>(count);
   if (view == nullptr) {
     // The empty Texts: the key formatted for the root locale.
@@ -87,12 +79,27 @@ KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* foun
 }
 
 // The same for a key of either kind, looked up in the view.
-template <class Key, class Convert>
-KQ_TString TranslateWith(const detail::TextsView* view, const Key& key, size_t count,
-                         Convert&& convert) {
+template <class Key>
+KQ_TString TranslateWith(const detail::TextsView* view, const Key& key,
+                         const icu::Formattable* entries, size_t count) {
   TextMap::Found found;
   const bool has = view != nullptr && FindAny(view->Snapshot(), key, found);
-  return FormatFound(view, has ? &found : nullptr, KeyText(key), count, convert);
+  return FormatFound(view, has ? &found : nullptr, KeyText(key), entries, count);
+}
+
+// The same with the elements of a KQ_TArray, or with typed arguments.
+template <class Key>
+KQ_TString TranslateArray(const detail::TextsView* view, const Key& key, const KQ_TArray& args,
+                          size_t count) {
+  detail::ArgumentEntries room(count);
+  FillFromArray(args, room.Get(), count);
+  return TranslateWith(view, key, room.Get(), count);
+}
+template <class Key>
+KQ_TString TranslateTyped(const detail::TextsView* view, const Key& key, const FormatArgument* args,
+                          size_t count) {
+  detail::ArgumentEntries room(args, count);
+  return TranslateWith(view, key, room.Get(), count);
 }
 
 }  // namespace
@@ -167,24 +174,24 @@ KQ_TString Texts::Translate(const PreparedKey& key) const {
 KQ_TString Texts::Translate(const KQ_TString& key, const KQ_TArray& args) const {
   const int32_t count = args.Count();
   if (count <= 0) return Translate(key);
-  return TranslateWith(mView.get(), key, static_cast<size_t>(count), FromArray(args));
+  return TranslateArray(mView.get(), key, args, static_cast<size_t>(count));
 }
 
 KQ_TString Texts::Translate(const PreparedKey& key, const KQ_TArray& args) const {
   const int32_t count = args.Count();
   if (count <= 0) return Translate(key);
-  return TranslateWith(mView.get(), key, static_cast<size_t>(count), FromArray(args));
+  return TranslateArray(mView.get(), key, args, static_cast<size_t>(count));
 }
 
 KQ_TString Texts::Translate(const KQ_TString& key, const FormatArgument* args, size_t count) const {
   if (count == 0) return Translate(key);
-  return TranslateWith(mView.get(), key, count, FromTyped(args));
+  return TranslateTyped(mView.get(), key, args, count);
 }
 
 KQ_TString Texts::Translate(const PreparedKey& key, const FormatArgument* args,
                             size_t count) const {
   if (count == 0) return Translate(key);
-  return TranslateWith(mView.get(), key, count, FromTyped(args));
+  return TranslateTyped(mView.get(), key, args, count);
 }
 
 Texts Texts::WithTimeZone(std::string_view zone) const {
