@@ -66,8 +66,12 @@ class RecordPool {
   char* At(uint32_t offset) noexcept {
     return mBases[offset >> kBlockBits] + (offset & kBlockMask);
   }
-  const char* At(uint32_t offset) const noexcept {
-    return mBases[offset >> kBlockBits] + (offset & kBlockMask);
+  const char* At(uint32_t offset) const noexcept { return At(mBases.data(), offset); }
+  // The address of every 1 MiB of offsets, for At: stable while no block is added.
+  const char* const* Bases() const noexcept { return mBases.data(); }
+  // The byte at `offset` of the pool whose Bases() are `bases`.
+  static const char* At(const char* const* bases, uint32_t offset) noexcept {
+    return bases[offset >> kBlockBits] + (offset & kBlockMask);
   }
   // Bytes held in blocks, whether handed out or not.
   size_t Capacity() const noexcept;
@@ -149,18 +153,56 @@ class TextMap {
     bool textWide;
     uint32_t slot;
   };
+  // The map's index and records as plain pointers, for lookups that pass through none of the
+  // map's own layers (a lookup is a chain of dependent loads, each a few cycles): valid while the
+  // map lives and does not change, as a snapshot's map never does.
+  class Reader {
+   public:
+    Reader() noexcept = default;
+    explicit Reader(const TextMap& map) noexcept
+        : mSlots(map.mSlots.empty() ? nullptr : map.mSlots.data()),
+          mMask(map.mSlots.empty() ? 0 : map.mSlots.size() - 1),
+          mBases(map.mPool.Bases()),
+          mSeed(map.mSeed),
+          mProcessSeed(map.mProcessSeed) {}
+
+    // TextMap::FindStored, on the map read.
+    bool FindStored(const char* key, size_t keyBytes, bool keyWide, uint64_t hash,
+                    Found& found) const noexcept {
+      if (mSlots == nullptr) return false;
+      const char* const* bases = mBases;
+      auto at = [bases](uint32_t offset) { return RecordPool::At(bases, offset); };
+      const size_t i = Probe(mSlots, mMask, Bytes{key, keyBytes, keyWide}, Tag(hash), at);
+      const uint64_t slot = mSlots[i];
+      if (slot == 0) return false;
+      const char* record = at(static_cast<uint32_t>(slot) - 1);
+      const Header h = HeaderOf(record);
+      found = {record + h.size + h.keyBytes, h.textBytes, h.textWide(), static_cast<uint32_t>(i)};
+      return true;
+    }
+    // TextMap::HashOfStored, with the seed of the map read.
+    uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
+      return HashOfStorage(mSeed, bytes, count);
+    }
+    uint64_t HashOfStored(const char* bytes, size_t count, bool& ascii) const noexcept {
+      return HashOfStorage(mSeed, bytes, count, ascii);
+    }
+    // TextMap::HashesWithProcessSeed of the map read.
+    bool HashesWithProcessSeed() const noexcept { return mProcessSeed; }
+
+   private:
+    const uint64_t* mSlots = nullptr;  // null for a map without an index
+    size_t mMask = 0;
+    const char* const* mBases = nullptr;
+    HashSeed mSeed{};
+    bool mProcessSeed = false;
+  };
+
   // Finds the key given in its storage form (as KQ_TString::StorageBytes gives it) whose hash
   // under this map's seed is `hash`: true with `found` set, false when absent. Reads only.
   bool FindStored(const char* key, size_t keyBytes, bool keyWide, uint64_t hash,
                   Found& found) const noexcept {
-    if (mSlots.empty()) return false;
-    const size_t i = FindSlot(Bytes{key, keyBytes, keyWide}, Tag(hash));
-    const uint64_t slot = mSlots[i];
-    if (slot == 0) return false;
-    const auto offset = static_cast<uint32_t>(slot) - 1;
-    const Header h = HeaderAt(offset);
-    found = {TextAt(offset, h), h.textBytes, h.textWide(), static_cast<uint32_t>(i)};
-    return true;
+    return Reader(*this).FindStored(key, keyBytes, keyWide, hash, found);
   }
   // The hash of bytes in storage form under this map's seed.
   uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
@@ -245,8 +287,10 @@ class TextMap {
     return HashOfStorage(mSeed, bytes, count);
   }
   static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
-  Header HeaderAt(uint32_t offset) const noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(mPool.At(offset));
+  Header HeaderAt(uint32_t offset) const noexcept { return HeaderOf(mPool.At(offset)); }
+  // The header of the record that starts at `record`.
+  static Header HeaderOf(const char* record) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(record);
     Header h;
     h.flags = p[0];
     if ((h.flags & kLong) == 0) {
@@ -275,21 +319,28 @@ class TextMap {
   static Bytes StorageOf(const KQ_TString& s) noexcept {
     return {s.StorageBytes(), s.StorageSize(), s.IsWide()};
   }
-  // The slot that holds the key's record, or the free slot where it belongs. Inline: it is the
-  // whole of a lookup but for the hash.
+  // The slot that holds the key's record, or the free slot where it belongs.
   size_t FindSlot(const Bytes& key, uint32_t tag) const noexcept {
-    const size_t mask = mSlots.size() - 1;
+    return Probe(mSlots.data(), mSlots.size() - 1, key, tag,
+                 [this](uint32_t offset) { return mPool.At(offset); });
+  }
+  // The probe of an index of mask + 1 slots for the key: the slot that holds its record, or the
+  // free slot where it belongs; at(offset) gives a record's bytes. Inline: it is the whole of a
+  // lookup but for the hash. The one probe loop of the map and of its readers.
+  template <class At>
+  static size_t Probe(const uint64_t* slots, size_t mask, const Bytes& key, uint32_t tag,
+                      At at) noexcept {
     const uint8_t keyFlags = key.wide ? kKeyWide : 0;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
-      const uint64_t slot = mSlots[i];
+      const uint64_t slot = slots[i];
       if (slot == 0) return i;
       if (static_cast<uint32_t>(slot >> 32) != tag) continue;
-      const auto offset = static_cast<uint32_t>(slot) - 1;
+      const char* record = at(static_cast<uint32_t>(slot) - 1);
       // A record usually spans two cache lines: the second comes in while the first is compared.
-      __builtin_prefetch(mPool.At(offset) + 64);
-      const Header h = HeaderAt(offset);
+      __builtin_prefetch(record + 64);
+      const Header h = HeaderOf(record);
       if (h.keyBytes == key.size && (h.flags & kKeyWide) == keyFlags &&
-          EqualBytes(KeyAt(offset, h), key.data, key.size)) {
+          EqualBytes(record + h.size, key.data, key.size)) {
         return i;
       }
     }

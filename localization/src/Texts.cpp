@@ -22,31 +22,27 @@ StoredText StorageOf(const KQ_TString& text) {
   return {text.StorageBytes(), text.StorageSize(), text.IsWide()};
 }
 
-// The key's entry in the snapshot's map, found with `hash` under the map's seed.
-bool FindEntry(const TextsSnapshot& snapshot, const char* key, size_t bytes, bool wide,
-               uint64_t hash, TextMap::Found& found) {
-  return snapshot.texts.FindStored(key, bytes, wide, hash, found);
+// The key's entry in the map that `index` reads.
+bool FindKey(const TextMap::Reader& index, const KQ_TString& key, TextMap::Found& found) {
+  return index.FindStored(key.StorageBytes(), key.StorageSize(), key.IsWide(),
+                          index.HashOfStored(key.StorageBytes(), key.StorageSize()), found);
 }
 
-bool FindKey(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Found& found) {
-  return FindEntry(snapshot, key.StorageBytes(), key.StorageSize(), key.IsWide(),
-                   snapshot.texts.HashOf(key), found);
-}
-
-bool FindPrepared(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
+bool FindPrepared(const TextMap::Reader& index, const PreparedKey& key, TextMap::Found& found) {
   const KQ_TString& text = key.Key();
   // A map of another seed (a test's) hashes the key itself.
-  const uint64_t hash =
-      snapshot.texts.HashesWithProcessSeed() ? key.Hash() : snapshot.texts.HashOf(text);
-  return FindEntry(snapshot, text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
+  const uint64_t hash = index.HashesWithProcessSeed()
+                            ? key.Hash()
+                            : index.HashOfStored(text.StorageBytes(), text.StorageSize());
+  return index.FindStored(text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
 }
 
 // The key's entry, for either kind of key, and the key as a text.
-bool FindAny(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Found& found) {
-  return FindKey(snapshot, key, found);
+bool FindAny(const TextMap::Reader& index, const KQ_TString& key, TextMap::Found& found) {
+  return FindKey(index, key, found);
 }
-bool FindAny(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
-  return FindPrepared(snapshot, key, found);
+bool FindAny(const TextMap::Reader& index, const PreparedKey& key, TextMap::Found& found) {
+  return FindPrepared(index, key, found);
 }
 const KQ_TString& KeyText(const KQ_TString& key) { return key; }
 const KQ_TString& KeyText(const PreparedKey& key) { return key.Key(); }
@@ -83,7 +79,7 @@ template <class Key>
 KQ_TString TranslateWith(const detail::TextsView* view, const Key& key,
                          const icu::Formattable* entries, size_t count) {
   TextMap::Found found;
-  const bool has = view != nullptr && FindAny(view->Snapshot(), key, found);
+  const bool has = view != nullptr && FindAny(view->Index(), key, found);
   return FormatFound(view, has ? &found : nullptr, KeyText(key), entries, count);
 }
 
@@ -131,23 +127,23 @@ const KQ_TString& Texts::TimeZone() const noexcept {
 
 TextView Texts::Find(const KQ_TString& key) const noexcept {
   TextMap::Found found;
-  if (mView == nullptr || !FindAny(mView->Snapshot(), key, found)) return TextView();
+  if (mView == nullptr || !FindAny(mView->Index(), key, found)) return TextView();
   return TextView(found.text, found.textBytes, found.textWide);
 }
 
 TextView Texts::Find(std::string_view key) const noexcept {
   if (mView == nullptr) return TextView();
-  const TextsSnapshot& snapshot = mView->Snapshot();
+  const TextMap::Reader& index = mView->Index();
   TextMap::Found found;
   // One pass over the key hashes it and tells whether it is ASCII, which is its own storage form
   // (every key that a properties file can hold is ASCII); other text is decoded, then hashed.
   bool ascii = false;
-  const uint64_t hash = snapshot.texts.HashOfStored(key.data(), key.size(), ascii);
+  const uint64_t hash = index.HashOfStored(key.data(), key.size(), ascii);
   if (ascii) {
-    if (!FindEntry(snapshot, key.data(), key.size(), false, hash, found)) return TextView();
+    if (!index.FindStored(key.data(), key.size(), false, hash, found)) return TextView();
   } else {
     try {
-      if (!FindKey(snapshot, KQ_TString(key), found)) return TextView();
+      if (!FindKey(index, KQ_TString(key), found)) return TextView();
     } catch (...) {
       return TextView();  // a key that cannot even be decoded has no text
     }
@@ -157,7 +153,7 @@ TextView Texts::Find(std::string_view key) const noexcept {
 
 TextView Texts::Find(const PreparedKey& key) const noexcept {
   TextMap::Found found;
-  if (mView == nullptr || !FindAny(mView->Snapshot(), key, found)) return TextView();
+  if (mView == nullptr || !FindAny(mView->Index(), key, found)) return TextView();
   return TextView(found.text, found.textBytes, found.textWide);
 }
 
