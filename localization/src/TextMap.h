@@ -389,8 +389,11 @@ inline void Round(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) noexce
 
 }  // namespace sip
 
+// Always inline: a lookup's hash is on its critical path, and the call would add its own latency
+// and pass the result through memory.
 template <int kCompressionRounds, int kFinalRounds>
-uint64_t SipHash(const HashSeed& seed, const char* p, size_t n, uint64_t& bits) noexcept {
+__attribute__((always_inline)) inline uint64_t SipHash(const HashSeed& seed, const char* p,
+                                                       size_t n, uint64_t& bits) noexcept {
   uint64_t v0 = seed.k0 ^ 0x736f6d6570736575ULL;
   uint64_t v1 = seed.k1 ^ 0x646f72616e646f6dULL;
   uint64_t v2 = seed.k0 ^ 0x6c7967656e657261ULL;
