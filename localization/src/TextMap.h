@@ -184,6 +184,8 @@ class TextMap {
     uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
       return HashOfStorage(mSeed, bytes, count);
     }
+    // The same for bytes that are the storage form when they are ASCII, and whether they are,
+    // found in the same pass.
     uint64_t HashOfStored(const char* bytes, size_t count, bool& ascii) const noexcept {
       return HashOfStorage(mSeed, bytes, count, ascii);
     }
@@ -207,11 +209,6 @@ class TextMap {
   // The hash of bytes in storage form under this map's seed.
   uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
     return Hash(bytes, count);
-  }
-  // The same for bytes that are the storage form when they are ASCII, and whether they are,
-  // found in the same pass.
-  uint64_t HashOfStored(const char* bytes, size_t count, bool& ascii) const noexcept {
-    return HashOfStorage(mSeed, bytes, count, ascii);
   }
   // The seed this map hashes with.
   const HashSeed& Seed() const noexcept { return mSeed; }
