@@ -274,18 +274,21 @@ void BM_TextsFind(benchmark::State& state, Keys which) {
     views.emplace_back(text);
     if constexpr (kForm == KeyForm::kPrepared) prepared.emplace_back(views.back());
   }
+  auto find = [&](uint32_t i) {
+    if constexpr (kForm == KeyForm::kPrepared) {
+      return texts.Find(prepared[i]);
+    } else {
+      return texts.Find(views[i]);
+    }
+  };
   size_t next = static_cast<size_t>(state.thread_index()) * 65537;
   const size_t mask = set.order.size() - 1;
   int64_t found = 0;
   const size_t allocationsBefore = tAllocations;
   for (auto _ : state) {
     const uint32_t i = set.order[next++ & mask];
-    localization::TextView text;
-    if constexpr (kForm == KeyForm::kPrepared) {
-      text = texts.Find(prepared[i]);
-    } else {
-      text = texts.Find(views[i]);
-    }
+    // Made in place by Find, as the peer's iterator is: no copy of the view is timed.
+    const localization::TextView text = find(i);
     benchmark::DoNotOptimize(text);
     found += text ? 1 : 0;
   }

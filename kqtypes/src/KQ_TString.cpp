@@ -84,8 +84,19 @@ void EncodeUtf8(uint32_t cp, std::string& out) {
   }
 }
 
+// Four units at a time, without an exit at the first unit beyond Latin-1: texts are short, and a
+// branch per unit costs more than reading them all. The mask takes the high byte of every 16-bit
+// lane, in either byte order.
 bool IsLatin1(const char16_t* units, size_t count) {
-  return std::all_of(units, units + count, [](char16_t u) { return u <= 0xFF; });
+  uint64_t bits = 0;
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, units + i, sizeof word);
+    bits |= word;
+  }
+  for (; i < count; ++i) bits |= units[i];
+  return (bits & 0xFF00FF00FF00FF00ULL) == 0;
 }
 
 // The same for units at any alignment, as AssignStorage may be given them.

@@ -1,6 +1,7 @@
 // KeptFormats: formatters built once per text and thread, taken and given back with atomic flags.
 #include "KeptFormats.h"
 
+#include <sched.h>
 #include <unicode/datefmt.h>
 #include <unicode/fieldpos.h>
 
@@ -16,6 +17,11 @@ size_t ThreadNumber() {
   static std::atomic<size_t> sNext{0};
   thread_local size_t tNumber = sNext.fetch_add(1, std::memory_order_relaxed);
   return tNumber;
+}
+
+size_t StripeNumber() {
+  const int cpu = sched_getcpu();  // glibc reads it from the thread's rseq area: no system call
+  return cpu >= 0 ? static_cast<size_t>(cpu) : ThreadNumber();
 }
 
 struct KeptFormats::Formatter {
@@ -65,7 +71,7 @@ KeptFormats::~KeptFormats() {
   }
 }
 
-KeptFormats::Group& KeptFormats::GroupOf(size_t slot) const {
+KeptFormats::Group& KeptFormats::MakeGroup(size_t slot) const {
   std::atomic<Chunk*>& chunkAt = mChunks[slot / kChunkSlots];
   Chunk* chunk = chunkAt.load(std::memory_order_acquire);
   if (chunk == nullptr) {
@@ -116,7 +122,7 @@ KQ_TString KeptFormats::Format(size_t slot, const StoredText& text, const icu::F
   if (group.rejected.load(std::memory_order_acquire)) {
     return KQ_TString::FromStorage(text.wide, text.bytes, text.size);
   }
-  const size_t first = ThreadNumber() % kFormatters;
+  const size_t first = StripeNumber() % kFormatters;
   for (size_t n = 0; n < kFormatters; ++n) {
     Formatter& formatter = group.formatters[(first + n) % kFormatters];
     if (formatter.taken.exchange(true, std::memory_order_acquire)) continue;

@@ -29,9 +29,10 @@ struct StoredText {
 // Choice: formatters per thread, not one shared. ICU documents MessageFormat as not synchronised
 // (a format call may change the formatter's caches), so two threads never use one at the same
 // time: each text has kFormatters formatters, each taken by one thread at a time with an atomic
-// flag; a thread starts at the one of its own number, so threads keep to their own. Only when all
-// are taken at once is a formatter built for the call alone. A formatter is built the first time
-// a thread needs it, so a text formatted by one thread holds one.
+// flag; a thread starts at the one of its StripeNumber, so threads that run at once keep to
+// their own. Only when all are taken at once is a formatter built for the call alone. A
+// formatter is built the first time a thread needs it, so a text formatted by one thread holds
+// one.
 class KeptFormats {
  public:
   static constexpr size_t kFormatters = 16;
@@ -56,7 +57,17 @@ class KeptFormats {
  private:
   struct Formatter;
   struct Group;
-  Group& GroupOf(size_t slot) const;
+  // The group of `slot`'s formatters: found inline once made, as at every call but the first.
+  Group& GroupOf(size_t slot) const {
+    if (const Chunk* chunk = mChunks[slot / kChunkSlots].load(std::memory_order_acquire)) {
+      if (Group* group = (*chunk)[slot % kChunkSlots].load(std::memory_order_acquire)) {
+        return *group;
+      }
+    }
+    return MakeGroup(slot);
+  }
+  // The same, making the group and its chunk when another thread has not made them first.
+  Group& MakeGroup(size_t slot) const;
   // Builds a formatter of `text` into `format`; false when ICU cannot parse it.
   bool Build(const StoredText& text, std::unique_ptr<icu::MessageFormat>& format) const;
 
@@ -77,6 +88,14 @@ class KeptFormats {
 // A small number of the calling thread's own, the same at every call on it: threads started one
 // after another get numbers one after another.
 size_t ThreadNumber();
+
+// A number that spreads the threads running at one moment over stripes (of counts, of formatters):
+// the CPU that the calling thread runs on, or its ThreadNumber where the system cannot tell. It
+// may change between two calls; the stripes serve speed alone. Choice: by CPU rather than by
+// thread, since two threads never run on one CPU at once, while the numbers of threads started at
+// different times (a pool made anew, a thread per connection) meet modulo the stripe count, and
+// two threads on one stripe pass its cache line between their cores at every call.
+size_t StripeNumber();
 
 // The formatted text of one call: `text` formatted by `format` with the entries, or the text
 // unchanged when ICU fails.

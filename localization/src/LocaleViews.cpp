@@ -125,7 +125,7 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
   const bool named =
       mAliases.size() < kMaxAliases && mAliases.emplace(std::string(name), place).second;
   Entry& entry = place->second;
-  const size_t stripe = ThreadNumber() % kStripes;
+  const size_t stripe = StripeNumber() % kStripes;
   if (Current(entry)) {
     if (named) Publish();
     return entry.stripes[stripe];
@@ -151,7 +151,7 @@ std::shared_ptr<const TextsView> LocaleViews::ViewFor(std::string_view name,
 }
 
 std::shared_ptr<const TextsView> LocaleViews::FindPublished(std::string_view name) const {
-  const size_t stripe = ThreadNumber() % kStripes;
+  const size_t stripe = StripeNumber() % kStripes;
   uint64_t generation = 0;
   for (;;) {
     generation = mGeneration.load(std::memory_order_seq_cst);

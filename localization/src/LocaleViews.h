@@ -49,8 +49,8 @@ class LocaleViews {
 
  private:
   // Choice: every view is handed out through one of kStripes owners of its own, each with its own
-  // count of references, chosen by the thread's number: threads that take and drop Texts of one
-  // locale at once then rarely count on one cache line.
+  // count of references, chosen by StripeNumber (the CPU that the thread runs on): threads that
+  // take and drop Texts of one locale at once then rarely count on one cache line.
   static constexpr size_t kStripes = 16;
   using Stripes = std::array<std::shared_ptr<const TextsView>, kStripes>;
   struct Entry {

@@ -206,9 +206,91 @@ ArgumentEntries::ArgumentEntries(size_t count) {
   mEntries = entries;
 }
 
+ArgumentEntries::ArgumentEntries(const FormatArgument* args, size_t count) {
+  if (count > kInline) {
+    mAllocated = std::make_unique<icu::Formattable[]>(count);
+    if (mAllocated == nullptr) throw std::bad_alloc();  // ICU's operator new[] returns null
+    mEntries = mAllocated.get();
+    for (size_t i = 0; i < count; ++i) ConvertTypedArgument(args[i], mEntries[i]);
+    return;
+  }
+  auto* entries = reinterpret_cast<icu::Formattable*>(mInline);
+  mEntries = entries;
+  try {
+    for (; mInlineMade < count; ++mInlineMade)
+      MakeTypedEntry(args[mInlineMade], entries + mInlineMade);
+  } catch (...) {
+    // A constructor that throws runs no destructor: the entries made so far are disposed here.
+    for (size_t i = mInlineMade; i-- > 0;) entries[i].~Formattable();
+    throw;
+  }
+}
+
 ArgumentEntries::~ArgumentEntries() {
   auto* entries = reinterpret_cast<icu::Formattable*>(mInline);
   for (size_t i = mInlineMade; i-- > 0;) entries[i].~Formattable();
+}
+
+namespace {
+
+// The units of a text argument (kUtf8 or kString), for its entry to adopt.
+std::unique_ptr<icu::UnicodeString> TypedText(const FormatArgument& value) {
+  auto units = std::make_unique<icu::UnicodeString>();
+  if (units == nullptr) throw std::bad_alloc();  // ICU's operator new returns null
+  if (value.kind == FormatArgument::Kind::kString) {
+    AssignUnicodeString(*value.string, *units);
+    return units;
+  }
+  size_t ascii = 0;
+  while (ascii < value.utf8Size && static_cast<unsigned char>(value.utf8[ascii]) < 0x80) ++ascii;
+  if (ascii == value.utf8Size && ascii <= static_cast<size_t>(INT32_MAX)) {
+    // ASCII, the usual case, is its own Latin-1 storage.
+    AssignStoredUnicode(value.utf8, value.utf8Size, false, *units);
+  } else {
+    // Decoded as KQ_TString decodes UTF-8, so that both forms give the same units.
+    AssignUnicodeString(KQ_TString(std::string_view(value.utf8, value.utf8Size)), *units);
+  }
+  return units;
+}
+
+}  // namespace
+
+void MakeTypedEntry(const FormatArgument& value, icu::Formattable* room) {
+  switch (value.kind) {
+    case FormatArgument::Kind::kInt32:
+      new (room) icu::Formattable(static_cast<int32_t>(value.signedValue));
+      return;
+    case FormatArgument::Kind::kInt64:
+      new (room) icu::Formattable(static_cast<int64_t>(value.signedValue));
+      return;
+    case FormatArgument::Kind::kUInt32:  // widened, as the KQ_TUInt32 of a KQ_TArray is
+      new (room) icu::Formattable(static_cast<int64_t>(static_cast<uint32_t>(value.unsignedValue)));
+      return;
+    case FormatArgument::Kind::kDouble:
+      new (room) icu::Formattable(value.doubleValue);
+      return;
+    case FormatArgument::Kind::kTime: {
+      const double milliseconds = ToMilliseconds(*value.time);
+      new (room) icu::Formattable(milliseconds);  // a double, as setDouble makes it
+      return;
+    }
+    case FormatArgument::Kind::kUtf8:
+    case FormatArgument::Kind::kString: {
+      std::unique_ptr<icu::UnicodeString> units = TypedText(value);
+      new (room) icu::Formattable(units.release());  // adopts the units
+      return;
+    }
+    case FormatArgument::Kind::kUInt64:
+      break;
+  }
+  // The exact decimal of a large value is allocated after the entry is made.
+  auto* entry = new (room) icu::Formattable();
+  try {
+    ConvertTypedArgument(value, *entry);
+  } catch (...) {
+    entry->~Formattable();
+    throw;
+  }
 }
 
 void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry) {
@@ -228,30 +310,10 @@ void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry) 
     case FormatArgument::Kind::kDouble:
       entry.setDouble(value.doubleValue);
       return;
-    case FormatArgument::Kind::kUtf8: {
-      auto units = std::make_unique<icu::UnicodeString>();
-      if (units == nullptr) throw std::bad_alloc();
-      size_t ascii = 0;
-      while (ascii < value.utf8Size && static_cast<unsigned char>(value.utf8[ascii]) < 0x80) {
-        ++ascii;
-      }
-      if (ascii == value.utf8Size && ascii <= static_cast<size_t>(INT32_MAX)) {
-        // ASCII, the usual case, is its own Latin-1 storage.
-        AssignStoredUnicode(value.utf8, value.utf8Size, false, *units);
-      } else {
-        // Decoded as KQ_TString decodes UTF-8, so that both forms give the same units.
-        AssignUnicodeString(KQ_TString(std::string_view(value.utf8, value.utf8Size)), *units);
-      }
-      entry.adoptString(units.release());
+    case FormatArgument::Kind::kUtf8:
+    case FormatArgument::Kind::kString:
+      entry.adoptString(TypedText(value).release());
       return;
-    }
-    case FormatArgument::Kind::kString: {
-      auto units = std::make_unique<icu::UnicodeString>();
-      if (units == nullptr) throw std::bad_alloc();
-      AssignUnicodeString(*value.string, *units);
-      entry.adoptString(units.release());
-      return;
-    }
     case FormatArgument::Kind::kTime:
       entry.setDouble(ToMilliseconds(*value.time));
       return;

@@ -38,12 +38,19 @@ bool ConvertArgument(const KQ_TAny& value, icu::Formattable& entry);
 // Sets `entry` to the ICU value of one typed argument, as ConvertArgument sets it for the KQ_TAny
 // of the same value. Raises std::bad_alloc as ConvertArgument does.
 void ConvertTypedArgument(const FormatArgument& value, icu::Formattable& entry);
+// The same made in `room`, raw memory for one entry, with the one ICU constructor of the value's
+// kind (not a default one and a setter). Raises std::bad_alloc as ConvertTypedArgument does, and
+// then leaves `room` raw.
+void MakeTypedEntry(const FormatArgument& value, icu::Formattable* room);
 
 // Room for the ICU entries of a call's arguments: on the stack for a few, allocated for more.
 // Raises std::bad_alloc when they cannot be allocated.
 class ArgumentEntries {
  public:
   explicit ArgumentEntries(size_t count);
+  // The entries of `count` typed arguments, each made as MakeTypedEntry makes it (as
+  // ConvertTypedArgument sets it, for more than a few).
+  ArgumentEntries(const FormatArgument* args, size_t count);
   ArgumentEntries(const ArgumentEntries&) = delete;
   ArgumentEntries& operator=(const ArgumentEntries&) = delete;
   ~ArgumentEntries();

@@ -134,24 +134,6 @@ void TextMap::RewriteText(uint32_t offset, const Header& h, const Bytes& text) n
   }
 }
 
-size_t TextMap::FindSlot(const Bytes& key, uint32_t tag) const noexcept {
-  const size_t mask = mSlots.size() - 1;
-  const uint32_t keyFlags = key.wide ? kKeyWide : 0;
-  for (size_t i = tag & mask;; i = (i + 1) & mask) {
-    uint64_t slot = mSlots[i];
-    if (slot == 0) return i;
-    if (static_cast<uint32_t>(slot >> 32) != tag) continue;
-    auto offset = static_cast<uint32_t>(slot) - 1;
-    // A record usually spans two cache lines: the second comes in while the first is compared.
-    __builtin_prefetch(mPool.At(offset) + 64);
-    Header h = HeaderAt(offset);
-    if (h.keyBytes == key.size && (h.flags & kKeyWide) == keyFlags &&
-        EqualBytes(KeyAt(offset, h), key.data, key.size)) {
-      return i;
-    }
-  }
-}
-
 uint32_t TextMap::FindRecord(const KQ_TString& key, uint64_t hash) const noexcept {
   if (mSlots.empty()) return kNone;
   uint64_t slot = mSlots[FindSlot(StorageOf(key), Tag(hash))];

@@ -35,10 +35,18 @@ HashSeed ProcessHashSeed() noexcept;
 // little-endian order on the machines we build for.
 template <int kCompressionRounds, int kFinalRounds>
 uint64_t SipHash(const HashSeed& seed, const char* bytes, size_t count) noexcept;
+// The same, and `bits` set to the OR of words that together hold every byte (a byte may count
+// twice), so that a caller learns in the same pass whether any byte has its high bit set.
+template <int kCompressionRounds, int kFinalRounds>
+uint64_t SipHash(const HashSeed& seed, const char* bytes, size_t count, uint64_t& bits) noexcept;
 
 // The hash under `seed` of a key or text in its storage form (KQ_TString::StorageBytes): what a
 // TextMap of that seed files the key under, and what a prepared key carries.
 inline uint64_t HashOfStorage(const HashSeed& seed, const char* bytes, size_t count) noexcept;
+// The same, and whether every byte is below 0x80: then the bytes are ASCII, which is its own
+// Latin-1 storage form.
+inline uint64_t HashOfStorage(const HashSeed& seed, const char* bytes, size_t count,
+                              bool& ascii) noexcept;
 
 // Bytes addressed by 32-bit offsets, held in blocks that never move, so the pool grows without
 // copying what it holds. A block starts at a multiple of 1 MiB of offsets; each new one is as
@@ -58,8 +66,12 @@ class RecordPool {
   char* At(uint32_t offset) noexcept {
     return mBases[offset >> kBlockBits] + (offset & kBlockMask);
   }
-  const char* At(uint32_t offset) const noexcept {
-    return mBases[offset >> kBlockBits] + (offset & kBlockMask);
+  const char* At(uint32_t offset) const noexcept { return At(mBases.data(), offset); }
+  // The address of every 1 MiB of offsets, for At: stable while no block is added.
+  const char* const* Bases() const noexcept { return mBases.data(); }
+  // The byte at `offset` of the pool whose Bases() are `bases`.
+  static const char* At(const char* const* bases, uint32_t offset) noexcept {
+    return bases[offset >> kBlockBits] + (offset & kBlockMask);
   }
   // Bytes held in blocks, whether handed out or not.
   size_t Capacity() const noexcept;
@@ -101,7 +113,8 @@ class TextMap {
   TextMap() = default;
   // A map that hashes with `seed` instead of the process's seed: for the tests, which fix it to
   // build keys that collide under one seed and not under another.
-  explicit TextMap(const HashSeed& seed) noexcept : mSeed(seed) {}
+  explicit TextMap(const HashSeed& seed) noexcept
+      : mSeed(seed), mProcessSeed(seed == ProcessHashSeed()) {}
 
   // Gives `key` the text `text`, replacing the text that it had; inserts the key when absent.
   void Set(const KQ_TString& key, const KQ_TString& text);
@@ -140,18 +153,58 @@ class TextMap {
     bool textWide;
     uint32_t slot;
   };
+  // The map's index and records as plain pointers, for lookups that pass through none of the
+  // map's own layers (a lookup is a chain of dependent loads, each a few cycles): valid while the
+  // map lives and does not change, as a snapshot's map never does.
+  class Reader {
+   public:
+    Reader() noexcept = default;
+    explicit Reader(const TextMap& map) noexcept
+        : mSlots(map.mSlots.empty() ? nullptr : map.mSlots.data()),
+          mMask(map.mSlots.empty() ? 0 : map.mSlots.size() - 1),
+          mBases(map.mPool.Bases()),
+          mSeed(map.mSeed),
+          mProcessSeed(map.mProcessSeed) {}
+
+    // TextMap::FindStored, on the map read.
+    bool FindStored(const char* key, size_t keyBytes, bool keyWide, uint64_t hash,
+                    Found& found) const noexcept {
+      if (mSlots == nullptr) return false;
+      const char* const* bases = mBases;
+      auto at = [bases](uint32_t offset) { return RecordPool::At(bases, offset); };
+      const size_t i = Probe(mSlots, mMask, Bytes{key, keyBytes, keyWide}, Tag(hash), at);
+      const uint64_t slot = mSlots[i];
+      if (slot == 0) return false;
+      const char* record = at(static_cast<uint32_t>(slot) - 1);
+      const Header h = HeaderOf(record);
+      found = {record + h.size + h.keyBytes, h.textBytes, h.textWide(), static_cast<uint32_t>(i)};
+      return true;
+    }
+    // TextMap::HashOfStored, with the seed of the map read.
+    uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
+      return HashOfStorage(mSeed, bytes, count);
+    }
+    // The same for bytes that are the storage form when they are ASCII, and whether they are,
+    // found in the same pass.
+    uint64_t HashOfStored(const char* bytes, size_t count, bool& ascii) const noexcept {
+      return HashOfStorage(mSeed, bytes, count, ascii);
+    }
+    // TextMap::HashesWithProcessSeed of the map read.
+    bool HashesWithProcessSeed() const noexcept { return mProcessSeed; }
+
+   private:
+    const uint64_t* mSlots = nullptr;  // null for a map without an index
+    size_t mMask = 0;
+    const char* const* mBases = nullptr;
+    HashSeed mSeed{};
+    bool mProcessSeed = false;
+  };
+
   // Finds the key given in its storage form (as KQ_TString::StorageBytes gives it) whose hash
   // under this map's seed is `hash`: true with `found` set, false when absent. Reads only.
   bool FindStored(const char* key, size_t keyBytes, bool keyWide, uint64_t hash,
                   Found& found) const noexcept {
-    if (mSlots.empty()) return false;
-    const size_t i = FindSlot({key, keyBytes, keyWide}, Tag(hash));
-    const uint64_t slot = mSlots[i];
-    if (slot == 0) return false;
-    const auto offset = static_cast<uint32_t>(slot) - 1;
-    const Header h = HeaderAt(offset);
-    found = {TextAt(offset, h), h.textBytes, h.textWide(), static_cast<uint32_t>(i)};
-    return true;
+    return Reader(*this).FindStored(key, keyBytes, keyWide, hash, found);
   }
   // The hash of bytes in storage form under this map's seed.
   uint64_t HashOfStored(const char* bytes, size_t count) const noexcept {
@@ -159,6 +212,9 @@ class TextMap {
   }
   // The seed this map hashes with.
   const HashSeed& Seed() const noexcept { return mSeed; }
+  // Whether that is the process's seed, under which prepared keys carry their hash: known
+  // without reading the process's seed at each lookup.
+  bool HashesWithProcessSeed() const noexcept { return mProcessSeed; }
   // The number of index slots.
   size_t SlotCount() const noexcept { return mSlots.size(); }
 
@@ -228,8 +284,10 @@ class TextMap {
     return HashOfStorage(mSeed, bytes, count);
   }
   static uint32_t Tag(uint64_t hash) noexcept { return static_cast<uint32_t>(hash >> 32); }
-  Header HeaderAt(uint32_t offset) const noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(mPool.At(offset));
+  Header HeaderAt(uint32_t offset) const noexcept { return HeaderOf(mPool.At(offset)); }
+  // The header of the record that starts at `record`.
+  static Header HeaderOf(const char* record) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(record);
     Header h;
     h.flags = p[0];
     if ((h.flags & kLong) == 0) {
@@ -259,7 +317,31 @@ class TextMap {
     return {s.StorageBytes(), s.StorageSize(), s.IsWide()};
   }
   // The slot that holds the key's record, or the free slot where it belongs.
-  size_t FindSlot(const Bytes& key, uint32_t tag) const noexcept;
+  size_t FindSlot(const Bytes& key, uint32_t tag) const noexcept {
+    return Probe(mSlots.data(), mSlots.size() - 1, key, tag,
+                 [this](uint32_t offset) { return mPool.At(offset); });
+  }
+  // The probe of an index of mask + 1 slots for the key: the slot that holds its record, or the
+  // free slot where it belongs; at(offset) gives a record's bytes. Inline: it is the whole of a
+  // lookup but for the hash. The one probe loop of the map and of its readers.
+  template <class At>
+  static size_t Probe(const uint64_t* slots, size_t mask, const Bytes& key, uint32_t tag,
+                      At at) noexcept {
+    const uint8_t keyFlags = key.wide ? kKeyWide : 0;
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots[i];
+      if (slot == 0) return i;
+      if (static_cast<uint32_t>(slot >> 32) != tag) continue;
+      const char* record = at(static_cast<uint32_t>(slot) - 1);
+      // A record usually spans two cache lines: the second comes in while the first is compared.
+      __builtin_prefetch(record + 64);
+      const Header h = HeaderOf(record);
+      if (h.keyBytes == key.size && (h.flags & kKeyWide) == keyFlags &&
+          EqualBytes(record + h.size, key.data, key.size)) {
+        return i;
+      }
+    }
+  }
   // Set, for a key whose hash tag is known.
   void SetBytes(const Bytes& key, uint32_t tag, const Bytes& text);
   uint32_t AppendRecord(const Bytes& key, const Bytes& text);
@@ -276,6 +358,7 @@ class TextMap {
   // A map made by copying or merging into an empty map takes the seed of its source with its
   // slots; other maps hash alike unless a test gave one its own seed.
   HashSeed mSeed = ProcessHashSeed();
+  bool mProcessSeed = true;  // mSeed is the process's seed; travels with mSeed
 };
 
 namespace sip {
@@ -303,8 +386,11 @@ inline void Round(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3) noexce
 
 }  // namespace sip
 
+// Always inline: a lookup's hash is on its critical path, and the call would add its own latency
+// and pass the result through memory.
 template <int kCompressionRounds, int kFinalRounds>
-uint64_t SipHash(const HashSeed& seed, const char* p, size_t n) noexcept {
+__attribute__((always_inline)) inline uint64_t SipHash(const HashSeed& seed, const char* p,
+                                                       size_t n, uint64_t& bits) noexcept {
   uint64_t v0 = seed.k0 ^ 0x736f6d6570736575ULL;
   uint64_t v1 = seed.k1 ^ 0x646f72616e646f6dULL;
   uint64_t v2 = seed.k0 ^ 0x6c7967656e657261ULL;
@@ -315,30 +401,54 @@ uint64_t SipHash(const HashSeed& seed, const char* p, size_t n) noexcept {
     v0 ^= word;
   };
   const size_t whole = n & ~size_t{7};
-  for (size_t at = 0; at < whole; at += 8) compress(Load64(p + at));
+  uint64_t seen = 0;
+  for (size_t at = 0; at < whole; at += 8) {
+    const uint64_t word = Load64(p + at);
+    seen |= word;
+    compress(word);
+  }
   // The last 0 to 7 bytes in the low bytes of the last word, the length in its top byte. They are
   // read in loads that overlap bytes read before, never beyond the key, and without a byte loop.
   const size_t rest = n & 7;
   uint64_t last = 0;
   if (rest != 0) {
     if (n >= 8) {
-      last = Load64(p + n - 8) >> (8 * (8 - rest));
+      const uint64_t word = Load64(p + n - 8);
+      seen |= word;
+      last = word >> (8 * (8 - rest));
     } else if (rest >= 4) {
       last = Load32(p) | (Load32(p + rest - 4) << (8 * (rest - 4)));
+      seen |= last;
     } else {
       last = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
              (static_cast<uint64_t>(static_cast<unsigned char>(p[rest / 2])) << (8 * (rest / 2))) |
              (static_cast<uint64_t>(static_cast<unsigned char>(p[rest - 1])) << (8 * (rest - 1)));
+      seen |= last;
     }
   }
+  bits = seen;
   compress(last | (static_cast<uint64_t>(n) << 56));
   v2 ^= 0xff;
   for (int i = 0; i < kFinalRounds; ++i) sip::Round(v0, v1, v2, v3);
   return v0 ^ v1 ^ v2 ^ v3;
 }
 
+template <int kCompressionRounds, int kFinalRounds>
+uint64_t SipHash(const HashSeed& seed, const char* p, size_t n) noexcept {
+  uint64_t unused = 0;
+  return SipHash<kCompressionRounds, kFinalRounds>(seed, p, n, unused);
+}
+
 inline uint64_t HashOfStorage(const HashSeed& seed, const char* bytes, size_t count) noexcept {
   return SipHash<1, 3>(seed, bytes, count);
+}
+
+inline uint64_t HashOfStorage(const HashSeed& seed, const char* bytes, size_t count,
+                              bool& ascii) noexcept {
+  uint64_t bits = 0;
+  const uint64_t hash = SipHash<1, 3>(seed, bytes, count, bits);
+  ascii = (bits & 0x8080808080808080ULL) == 0;
+  return hash;
 }
 
 }  // namespace localization::detail

@@ -18,78 +18,49 @@ using detail::StoredText;
 using detail::TextMap;
 using detail::TextsSnapshot;
 
-// Whether every byte is below 0x80, tested a word at a time: keys are short, and a loop that stops
-// at the first high byte would cost as much as the hash of the key.
-bool IsAscii(std::string_view text) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  uint64_t bits = 0;
-  if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) bits |= detail::Load64(p + i);
-    bits |= detail::Load64(p + n - 8);
-  } else if (n >= 4) {
-    bits = detail::Load32(p) | detail::Load32(p + n - 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
-  }
-  return (bits & 0x8080808080808080ULL) == 0;
-}
-
 StoredText StorageOf(const KQ_TString& text) {
   return {text.StorageBytes(), text.StorageSize(), text.IsWide()};
 }
 
-// The key's entry in the snapshot's map, found with `hash` under the map's seed.
-bool FindEntry(const TextsSnapshot& snapshot, const char* key, size_t bytes, bool wide,
-               uint64_t hash, TextMap::Found& found) {
-  return snapshot.texts.FindStored(key, bytes, wide, hash, found);
+// The key's entry in the map that `index` reads.
+bool FindKey(const TextMap::Reader& index, const KQ_TString& key, TextMap::Found& found) {
+  return index.FindStored(key.StorageBytes(), key.StorageSize(), key.IsWide(),
+                          index.HashOfStored(key.StorageBytes(), key.StorageSize()), found);
 }
 
-bool FindKey(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Found& found) {
-  return FindEntry(snapshot, key.StorageBytes(), key.StorageSize(), key.IsWide(),
-                   snapshot.texts.HashOf(key), found);
-}
-
-bool FindPrepared(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
+bool FindPrepared(const TextMap::Reader& index, const PreparedKey& key, TextMap::Found& found) {
   const KQ_TString& text = key.Key();
   // A map of another seed (a test's) hashes the key itself.
-  const uint64_t hash =
-      snapshot.texts.Seed() == detail::ProcessHashSeed() ? key.Hash() : snapshot.texts.HashOf(text);
-  return FindEntry(snapshot, text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
+  const uint64_t hash = index.HashesWithProcessSeed()
+                            ? key.Hash()
+                            : index.HashOfStored(text.StorageBytes(), text.StorageSize());
+  return index.FindStored(text.StorageBytes(), text.StorageSize(), text.IsWide(), hash, found);
 }
 
 // The key's entry, for either kind of key, and the key as a text.
-bool FindAny(const TextsSnapshot& snapshot, const KQ_TString& key, TextMap::Found& found) {
-  return FindKey(snapshot, key, found);
+bool FindAny(const TextMap::Reader& index, const KQ_TString& key, TextMap::Found& found) {
+  return FindKey(index, key, found);
 }
-bool FindAny(const TextsSnapshot& snapshot, const PreparedKey& key, TextMap::Found& found) {
-  return FindPrepared(snapshot, key, found);
+bool FindAny(const TextMap::Reader& index, const PreparedKey& key, TextMap::Found& found) {
+  return FindPrepared(index, key, found);
 }
 const KQ_TString& KeyText(const KQ_TString& key) { return key; }
 const KQ_TString& KeyText(const PreparedKey& key) { return key.Key(); }
 
-// The converters of the arguments: the elements of a KQ_TArray, or typed arguments.
-auto FromArray(const KQ_TArray& args) {
-  return [&args](size_t i, icu::Formattable& entry) {
+// The entries of the elements of a KQ_TArray.
+void FillFromArray(const KQ_TArray& args, icu::Formattable* entries, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     try {
-      detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entry);
+      detail::ConvertArgument(args.At(static_cast<int32_t>(i)), entries[i]);
     } catch (const KQ_EException&) {
       // An element that cannot be read or converted counts as the integer 0.
     }
-  };
-}
-auto FromTyped(const FormatArgument* args) {
-  return
-      [args](size_t i, icu::Formattable& entry) { detail::ConvertTypedArgument(args[i], entry); };
+  }
 }
 
-// `key`'s text, or the key, formatted with the `count` entries made by `convert(i, entry)`.
-template <class Convert>
+// `key`'s text, or the key, formatted with the `count` entries.
 KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* found,
-                       const KQ_TString& key, size_t count, Convert&& convert) {
-  detail::ArgumentEntries room(count);
-  icu::Formattable* entries = room.Get();
-  for (size_t i = 0; i < count; ++i) convert(i, entries[i]);
+                       const KQ_TString& key, const icu::Formattable* entries, size_t count) {
   const auto n = static_cast<int32_t>(count);
   if (view == nullptr) {
     // The empty Texts: the key formatted for the root locale.
@@ -104,12 +75,27 @@ KQ_TString FormatFound(const detail::TextsView* view, const TextMap::Found* foun
 }
 
 // The same for a key of either kind, looked up in the view.
-template <class Key, class Convert>
-KQ_TString TranslateWith(const detail::TextsView* view, const Key& key, size_t count,
-                         Convert&& convert) {
+template <class Key>
+KQ_TString TranslateWith(const detail::TextsView* view, const Key& key,
+                         const icu::Formattable* entries, size_t count) {
   TextMap::Found found;
-  const bool has = view != nullptr && FindAny(view->Snapshot(), key, found);
-  return FormatFound(view, has ? &found : nullptr, KeyText(key), count, convert);
+  const bool has = view != nullptr && FindAny(view->Index(), key, found);
+  return FormatFound(view, has ? &found : nullptr, KeyText(key), entries, count);
+}
+
+// The same with the elements of a KQ_TArray, or with typed arguments.
+template <class Key>
+KQ_TString TranslateArray(const detail::TextsView* view, const Key& key, const KQ_TArray& args,
+                          size_t count) {
+  detail::ArgumentEntries room(count);
+  FillFromArray(args, room.Get(), count);
+  return TranslateWith(view, key, room.Get(), count);
+}
+template <class Key>
+KQ_TString TranslateTyped(const detail::TextsView* view, const Key& key, const FormatArgument* args,
+                          size_t count) {
+  detail::ArgumentEntries room(args, count);
+  return TranslateWith(view, key, room.Get(), count);
 }
 
 }  // namespace
@@ -141,23 +127,23 @@ const KQ_TString& Texts::TimeZone() const noexcept {
 
 TextView Texts::Find(const KQ_TString& key) const noexcept {
   TextMap::Found found;
-  if (mView == nullptr || !FindAny(mView->Snapshot(), key, found)) return TextView();
+  if (mView == nullptr || !FindAny(mView->Index(), key, found)) return TextView();
   return TextView(found.text, found.textBytes, found.textWide);
 }
 
 TextView Texts::Find(std::string_view key) const noexcept {
   if (mView == nullptr) return TextView();
-  const TextsSnapshot& snapshot = mView->Snapshot();
+  const TextMap::Reader& index = mView->Index();
   TextMap::Found found;
-  if (IsAscii(key)) {
-    // ASCII is its own storage form (every key that a properties file can hold is ASCII).
-    if (!FindEntry(snapshot, key.data(), key.size(), false,
-                   snapshot.texts.HashOfStored(key.data(), key.size()), found)) {
-      return TextView();
-    }
+  // One pass over the key hashes it and tells whether it is ASCII, which is its own storage form
+  // (every key that a properties file can hold is ASCII); other text is decoded, then hashed.
+  bool ascii = false;
+  const uint64_t hash = index.HashOfStored(key.data(), key.size(), ascii);
+  if (ascii) {
+    if (!index.FindStored(key.data(), key.size(), false, hash, found)) return TextView();
   } else {
     try {
-      if (!FindKey(snapshot, KQ_TString(key), found)) return TextView();
+      if (!FindKey(index, KQ_TString(key), found)) return TextView();
     } catch (...) {
       return TextView();  // a key that cannot even be decoded has no text
     }
@@ -167,7 +153,7 @@ TextView Texts::Find(std::string_view key) const noexcept {
 
 TextView Texts::Find(const PreparedKey& key) const noexcept {
   TextMap::Found found;
-  if (mView == nullptr || !FindAny(mView->Snapshot(), key, found)) return TextView();
+  if (mView == nullptr || !FindAny(mView->Index(), key, found)) return TextView();
   return TextView(found.text, found.textBytes, found.textWide);
 }
 
@@ -184,24 +170,24 @@ KQ_TString Texts::Translate(const PreparedKey& key) const {
 KQ_TString Texts::Translate(const KQ_TString& key, const KQ_TArray& args) const {
   const int32_t count = args.Count();
   if (count <= 0) return Translate(key);
-  return TranslateWith(mView.get(), key, static_cast<size_t>(count), FromArray(args));
+  return TranslateArray(mView.get(), key, args, static_cast<size_t>(count));
 }
 
 KQ_TString Texts::Translate(const PreparedKey& key, const KQ_TArray& args) const {
   const int32_t count = args.Count();
   if (count <= 0) return Translate(key);
-  return TranslateWith(mView.get(), key, static_cast<size_t>(count), FromArray(args));
+  return TranslateArray(mView.get(), key, args, static_cast<size_t>(count));
 }
 
 KQ_TString Texts::Translate(const KQ_TString& key, const FormatArgument* args, size_t count) const {
   if (count == 0) return Translate(key);
-  return TranslateWith(mView.get(), key, count, FromTyped(args));
+  return TranslateTyped(mView.get(), key, args, count);
 }
 
 KQ_TString Texts::Translate(const PreparedKey& key, const FormatArgument* args,
                             size_t count) const {
   if (count == 0) return Translate(key);
-  return TranslateWith(mView.get(), key, count, FromTyped(args));
+  return TranslateTyped(mView.get(), key, args, count);
 }
 
 Texts Texts::WithTimeZone(std::string_view zone) const {

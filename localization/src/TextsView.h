@@ -41,20 +41,27 @@ class TextsView {
  public:
   // With ICU's default zone, read when each formatter is built.
   explicit TextsView(std::shared_ptr<const TextsSnapshot> snapshot)
-      : mSnapshot(std::move(snapshot)),
+      : mIndex(snapshot->texts),
+        mSnapshot(std::move(snapshot)),
         mFormats(std::make_shared<const KeptFormats>(mSnapshot->icuLocale, nullptr,
                                                      mSnapshot->texts.SlotCount())) {}
   // With the zone named `zoneId`, whose formats are `formats`.
   TextsView(std::shared_ptr<const TextsSnapshot> snapshot, KQ_TString zoneId,
             std::shared_ptr<const KeptFormats> formats)
-      : mSnapshot(std::move(snapshot)), mZoneId(std::move(zoneId)), mFormats(std::move(formats)) {}
+      : mIndex(snapshot->texts),
+        mSnapshot(std::move(snapshot)),
+        mZoneId(std::move(zoneId)),
+        mFormats(std::move(formats)) {}
 
   const TextsSnapshot& Snapshot() const noexcept { return *mSnapshot; }
+  // The snapshot's key/text map, read without passing through the snapshot.
+  const TextMap::Reader& Index() const noexcept { return mIndex; }
   const std::shared_ptr<const TextsSnapshot>& SharedSnapshot() const noexcept { return mSnapshot; }
   const KQ_TString& ZoneId() const noexcept { return mZoneId; }
   const KeptFormats& Formats() const noexcept { return *mFormats; }
 
  private:
+  TextMap::Reader mIndex;  // first: a lookup reads it right after the view's address
   std::shared_ptr<const TextsSnapshot> mSnapshot;
   KQ_TString mZoneId;
   std::shared_ptr<const KeptFormats> mFormats;

@@ -570,9 +570,16 @@ TEST_F(MessageFormattingTest, FormatsALoadedTranslation) {
 // ICU's heap, made to fail on request. ICU 72 accepts memory functions after it has been used;
 // these pass everything on to the C heap, so they can stay installed once the test is over.
 std::atomic<bool> gFailIcuAllocations{false};
+// When not negative, the number of ICU allocations that succeed before every later one fails.
+std::atomic<int> gIcuAllocationsLeft{-1};
 
 extern "C" void* IcuAllocate(const void*, size_t size) {
-  return gFailIcuAllocations ? nullptr : std::malloc(size);
+  if (gFailIcuAllocations) return nullptr;
+  if (gIcuAllocationsLeft >= 0 && gIcuAllocationsLeft-- == 0) {
+    gIcuAllocationsLeft = 0;
+    return nullptr;
+  }
+  return std::malloc(size);
 }
 extern "C" void* IcuReallocate(const void*, void* block, size_t size) {
   return gFailIcuAllocations ? nullptr : std::realloc(block, size);
@@ -594,6 +601,69 @@ TEST_F(MessageFormattingTest, EntriesThatCannotBeAllocatedRaiseBadAlloc) {
   gFailIcuAllocations = false;
   EXPECT_TRUE(raised);
   EXPECT_EQ(Format("{0} {1}", args), "x 1");  // and nothing is left broken
+}
+
+// The entries of typed arguments, made each with its own constructor, equal the entries that
+// ConvertTypedArgument sets, for every kind; when the second text's units cannot be allocated,
+// bad_alloc comes out and the first text's entry is disposed (the sanitizers' leak check sees it).
+TEST_F(MessageFormattingTest, TypedEntriesAreTheConvertedEntries) {
+  using localization::FormatArgument;
+  using Kind = FormatArgument::Kind;
+  const KQ_TString wide(u"\u65E5\u672C", 2);
+  const KQ_TTime time(2026, 3, 4, 5, 6, 7);
+  const std::string utf8 = "caf\xC3\xA9";
+  auto make = [](Kind kind, auto set) {
+    FormatArgument argument;
+    argument.kind = kind;
+    set(argument);
+    return argument;
+  };
+  const FormatArgument arguments[] = {
+      make(Kind::kInt32, [](FormatArgument& a) { a.signedValue = -7; }),
+      make(Kind::kInt64, [](FormatArgument& a) { a.signedValue = INT64_MIN; }),
+      make(Kind::kUInt32, [](FormatArgument& a) { a.unsignedValue = UINT32_MAX; }),
+      make(Kind::kUInt64, [](FormatArgument& a) { a.unsignedValue = UINT64_MAX; }),
+      make(Kind::kUInt64, [](FormatArgument& a) { a.unsignedValue = 5; }),
+      make(Kind::kDouble, [](FormatArgument& a) { a.doubleValue = 2.5; }),
+      make(Kind::kUtf8,
+           [](FormatArgument& a) {
+             a.utf8 = "Ann";
+             a.utf8Size = 3;
+           }),
+      make(Kind::kUtf8,
+           [&utf8](FormatArgument& a) {
+             a.utf8 = utf8.data();
+             a.utf8Size = utf8.size();
+           }),
+      make(Kind::kString, [&wide](FormatArgument& a) { a.string = &wide; }),
+      make(Kind::kTime, [&time](FormatArgument& a) { a.time = &time; }),
+  };
+  for (size_t i = 0; i < std::size(arguments); ++i) {
+    SCOPED_TRACE(i);
+    icu::Formattable converted;
+    localization::detail::ConvertTypedArgument(arguments[i], converted);
+    // One entry alone, made in place, and up to five from here on: allocated while more than
+    // four remain, as a call of more than four arguments has them, and then in place.
+    localization::detail::ArgumentEntries one(arguments + i, 1);
+    EXPECT_TRUE(one.Get()[0] == converted);
+    const size_t count = std::min<size_t>(5, std::size(arguments) - i);
+    localization::detail::ArgumentEntries several(arguments + i, count);
+    EXPECT_TRUE(several.Get()[0] == converted);
+  }
+
+  UErrorCode status = U_ZERO_ERROR;
+  u_setMemoryFunctions(nullptr, IcuAllocate, IcuReallocate, IcuFree, &status);
+  ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  const FormatArgument texts[] = {arguments[6], arguments[0], arguments[8]};
+  bool raised = false;
+  gIcuAllocationsLeft = 1;  // the first text's units fit ICU's string object
+  try {
+    localization::detail::ArgumentEntries entries(texts, std::size(texts));
+  } catch (const std::bad_alloc&) {
+    raised = true;
+  }
+  gIcuAllocationsLeft = -1;
+  EXPECT_TRUE(raised);
 }
 
 // ---- The brace-nesting guard ----

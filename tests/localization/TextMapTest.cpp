@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -34,6 +35,19 @@ std::vector<std::pair<std::u16string, std::u16string>> Entries(const TextMap& ma
   return entries;
 }
 
+// The key's text as a Reader of the map finds it, with the hash under the reader's seed: the
+// second way of each lookup, which must agree with Find.
+bool ReaderFind(const TextMap& map, const KQ_TString& key, KQ_TString& text) {
+  const TextMap::Reader reader(map);
+  TextMap::Found found{};
+  const uint64_t hash = reader.HashOfStored(key.StorageBytes(), key.StorageSize());
+  if (!reader.FindStored(key.StorageBytes(), key.StorageSize(), key.IsWide(), hash, found)) {
+    return false;
+  }
+  text = KQ_TString::FromStorage(found.textWide, found.text, found.textBytes);
+  return true;
+}
+
 TEST(TextMapTest, AgreesWithAnOrderedMapOfUtf16Strings) {
   std::mt19937 random(7);
   const std::vector<char16_t> alphabet = {u'a',      u'b',      u'.',      u'\0',  u'\u00E9',
@@ -58,10 +72,15 @@ TEST(TextMapTest, AgreesWithAnOrderedMapOfUtf16Strings) {
     KQ_TString found;
     ASSERT_TRUE(map.Find(Str(key), found));
     EXPECT_EQ(Units(found), text);
+    KQ_TString read;
+    ASSERT_TRUE(ReaderFind(map, Str(key), read));
+    EXPECT_EQ(Units(read), text);
   }
   KQ_TString untouched("keep");
   EXPECT_FALSE(map.Find(Str(u"absent key"), untouched));
   EXPECT_EQ(Units(untouched), u"keep");
+  EXPECT_FALSE(ReaderFind(map, Str(u"absent key"), untouched));
+  EXPECT_FALSE(ReaderFind(TextMap(), Str(u"a"), untouched)) << "a map without an index";
 }
 
 TEST(TextMapTest, LargeTextsAndCopiesAcrossStorageBlocks) {
@@ -92,6 +111,11 @@ TEST(TextMapTest, LargeTextsAndCopiesAcrossStorageBlocks) {
   KQ_TString text;
   EXPECT_TRUE(copy.Find(Str(u"new"), text));
   EXPECT_FALSE(map.Find(Str(u"new"), text));
+  // Records with long headers, in several blocks, read through the pool's bases.
+  for (const auto& [key, expectedText] : reference) {
+    ASSERT_TRUE(ReaderFind(map, Str(key), text));
+    EXPECT_TRUE(Units(text) == expectedText) << key.size();
+  }
 }
 
 // Records keep their lengths in a byte each below 256 and in 4 bytes beyond, and a text that
@@ -330,6 +354,30 @@ TEST(TextMapHashTest, IsSipHash) {
   }
 }
 
+// The hash that also tells ASCII from other bytes gives the hash of the plain form, and says
+// "not ASCII" exactly when a byte of 0x80 or more is there, wherever it falls among the word
+// loads (the tails of every length included).
+TEST(TextMapHashTest, TellsAsciiInTheSamePass) {
+  std::mt19937_64 random(12);
+  const HashSeed seed{random(), random()};
+  for (size_t length = 0; length <= 40; ++length) {
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>(random() % 0x80));
+    // kNone: every byte ASCII; otherwise the position of the one high byte.
+    constexpr size_t kNone = SIZE_MAX;
+    for (size_t high = 0; high <= length; ++high) {
+      const size_t at = high == length ? kNone : high;
+      std::string text = bytes;
+      if (at != kNone) text[at] = static_cast<char>(0x80 | (random() % 0x80));
+      SCOPED_TRACE(testing::Message() << "length " << length << ", high byte at " << at);
+      bool ascii = at != kNone;  // the opposite of the answer expected, so a write is seen
+      EXPECT_EQ(localization::detail::HashOfStorage(seed, text.data(), length, ascii),
+                localization::detail::HashOfStorage(seed, text.data(), length));
+      EXPECT_EQ(ascii, at == kNone);
+    }
+  }
+}
+
 // The low 12 bits of a key's tag: its home slot in an index of 4,096 slots, and where it starts in
 // a larger one.
 uint32_t HomeBits(const TextMap& map, const KQ_TString& key) {
@@ -365,8 +413,17 @@ TEST(TextMapHashTest, ASeedScattersKeysThatCollideUnderAnother) {
       KQ_TString text;
       ASSERT_TRUE(map->Find(keys[i], text)) << keys[i].CharData();
       EXPECT_EQ(text, KQ_TString(std::to_string(i).c_str()));
+      ASSERT_TRUE(ReaderFind(*map, keys[i], text)) << keys[i].CharData();
+      EXPECT_EQ(text, KQ_TString(std::to_string(i).c_str()));
     }
   }
+  // Whether prepared keys' hashes hold, known without the process's seed being read again.
+  EXPECT_FALSE(TextMap::Reader(a).HashesWithProcessSeed());
+  EXPECT_FALSE(b.HashesWithProcessSeed());
+  EXPECT_TRUE(TextMap::Reader(processSeed).HashesWithProcessSeed()) << "a merge keeps the seed";
+  EXPECT_TRUE(TextMap(localization::detail::ProcessHashSeed()).HashesWithProcessSeed());
+  TextMap copied = a;
+  EXPECT_FALSE(copied.HashesWithProcessSeed()) << "the flag travels with the seed";
   EXPECT_EQ(processSeed.Size(), keys.size() + 1);
 }
 

@@ -155,6 +155,11 @@ TEST(TextsTest, KeptFormatsGiveWhatAFormatMadeForTheCallGives) {
                                         int64_t{6}, time);
        },
        localization::Arguments(KQ_TString("a"), std::string_view("b"), 3, 4.5f, int64_t{6}, time)},
+      {"mixed",
+       [&time](auto& t, auto& k) {
+         return localization::Translate(t, k, std::string_view("b"), time, 4.5f, KQ_TString("a"));
+       },
+       localization::Arguments(std::string_view("b"), time, 4.5f, KQ_TString("a"))},
       {"no.such {0}", [](auto& t, auto& k) { return localization::Translate(t, k, 7); },
        localization::Arguments(7)},
   };
