@@ -9,11 +9,43 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "check/CheckInputError.h"
 
 namespace loc_tool::git {
+
+namespace {
+
+// libgit2's message for its last error, or "unknown error".
+std::string GitMessage() {
+  const git_error* error = git_error_last();
+  return error != nullptr && error->message != nullptr ? error->message : "unknown error";
+}
+
+using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
+
+// The date of `when`, YYYY-MM-DD in its own time zone.
+std::string DateOf(const git_time& when) {
+  const std::time_t local = static_cast<std::time_t>(when.time + int64_t{when.offset} * 60);
+  std::tm parts{};
+  gmtime_r(&local, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  return text;
+}
+
+// The message for a shallow clone that lacks commits the history of `directory` needs.
+std::string ShallowMessage(const std::string& directory) {
+  return directory +
+         ": the repository is a shallow clone, and the history of the database's files needs "
+         "commits that it lacks; fetch them with git fetch --unshallow (CI needs the full "
+         "history: in GitHub Actions, actions/checkout with fetch-depth: 0), or limit the "
+         "history with --since";
+}
+
+}  // namespace
 
 GitLibrary::GitLibrary() {
   git_libgit2_init();
@@ -27,11 +59,6 @@ GitLibrary::GitLibrary() {
 }
 
 GitLibrary::~GitLibrary() { git_libgit2_shutdown(); }
-
-std::string GitMessage() {
-  const git_error* error = git_error_last();
-  return error != nullptr && error->message != nullptr ? error->message : "unknown error";
-}
 
 void Require(int status, const std::string& what) {
   if (status < 0) throw std::runtime_error(what + ": " + GitMessage());
@@ -359,23 +386,6 @@ CommitNote NoteOf(git_repository* repository, const git_oid& id, const ShortIds&
   const char* summary = git_commit_summary(commit.get());
   note.summary = summary != nullptr ? summary : "";
   return note;
-}
-
-std::string DateOf(const git_time& when) {
-  const std::time_t local = static_cast<std::time_t>(when.time + int64_t{when.offset} * 60);
-  std::tm parts{};
-  gmtime_r(&local, &parts);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-  return text;
-}
-
-std::string ShallowMessage(const std::string& directory) {
-  return directory +
-         ": the repository is a shallow clone, and the history of the database's files needs "
-         "commits that it lacks; fetch them with git fetch --unshallow (CI needs the full "
-         "history: in GitHub Actions, actions/checkout with fetch-depth: 0), or limit the "
-         "history with --since";
 }
 
 }  // namespace loc_tool::git

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "check/History.h"
@@ -45,12 +44,11 @@ class GitLibrary {
   GitLibrary& operator=(const GitLibrary&) = delete;
 };
 
-// libgit2's message for its last error, or "unknown error".
-std::string GitMessage();
-
-// Throws std::runtime_error "what: GitMessage()" when `status`, a libgit2 result, is an error.
+// Throws std::runtime_error "what: libgit2's message" when `status`, a libgit2 result, is an
+// error.
 void Require(int status, const std::string& what);
 
+// git_oid as the key of a hash table.
 struct OidHash {
   size_t operator()(const git_oid& id) const noexcept {
     size_t hash = 0;
@@ -63,7 +61,6 @@ struct OidEqual {
     return git_oid_equal(&a, &b) != 0;
   }
 };
-using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
 
 // ---------------------------------------------------------------------------------------------
 // The repository and its objects.
@@ -161,8 +158,8 @@ void OnThreads(const std::string& gitDirectory, int32_t jobs, size_t count, cons
 // The commits that HEAD reaches, children before parents; none while HEAD has no commit. With
 // request.since REV, REV is the oldest commit of the walk, and what REV reaches besides is left
 // out, also where a merge reaches it. Throws CheckInputError when `since` names no commit, or
-// when a shallow clone lacks a commit that the walk needs (ShallowMessage); std::runtime_error
-// for a repository that cannot be read or lacks a commit otherwise.
+// when a shallow clone lacks a commit that the walk needs (the message says how to fetch it);
+// std::runtime_error for a repository that cannot be read or lacks a commit otherwise.
 std::vector<git_oid> WalkHistory(git_repository* repository, const HistoryRequest& request);
 
 // The words of each trailer of a commit's `message` whose key is `name` (of any case), split at
@@ -183,13 +180,8 @@ class ShortIds {
   std::vector<git_oid> mSorted;
 };
 
-// The commit `id` as findings name it.
+// The commit `id` as findings name it: its short id, its author's date in the author's time zone,
+// and its summary.
 CommitNote NoteOf(git_repository* repository, const git_oid& id, const ShortIds& shortIds);
-
-// The date of `when`, YYYY-MM-DD in its own time zone.
-std::string DateOf(const git_time& when);
-
-// The message for a shallow clone that lacks commits the history of `directory` needs.
-std::string ShallowMessage(const std::string& directory);
 
 }  // namespace loc_tool::git

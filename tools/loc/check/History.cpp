@@ -257,7 +257,7 @@ class AnswerTrace {
         mNodes(history.nodes),
         mBlobs(history.blobs),
         mWorkTree(history.WorkTree()),
-        mIntro(mNodes.size()),
+        mAnswers(mNodes.size()),
         mChildren(mNodes.size(), 0) {
     for (const KeySlots& slots : followed.slotsOf) {
       mAbsent.emplace_back(static_cast<size_t>(slots.Size()), 0);
@@ -281,7 +281,7 @@ class AnswerTrace {
       });
       for (; n < end; ++n) AnswerNode(NodeAt(n));
     }
-    return std::move(mIntro[static_cast<size_t>(mWorkTree)]);
+    return std::move(mAnswers[static_cast<size_t>(mWorkTree)]);
   }
 
  private:
@@ -327,7 +327,7 @@ class AnswerTrace {
   // parents' whose children all have theirs.
   void AnswerNode(int32_t at) {
     const Node& node = mNodes[static_cast<size_t>(at)];
-    std::vector<Answers>& mine = mIntro[static_cast<size_t>(at)];
+    std::vector<Answers>& mine = mAnswers[static_cast<size_t>(at)];
     mine.resize(mFollowed.Count());
     // The base files first: a translation that takes its text here takes its base's value.
     for (const bool ofTranslations : {false, true}) {
@@ -335,7 +335,7 @@ class AnswerTrace {
         const bool translation = !mFollowed.locales[f].empty();
         if (translation != ofTranslations) continue;
         if (Keeps(node, f)) {
-          mine[f] = mIntro[static_cast<size_t>(node.parents[0])][f];
+          mine[f] = mAnswers[static_cast<size_t>(node.parents[0])][f];
           continue;
         }
         mine[f] = AnswerFile(at, f, translation, mine);
@@ -343,7 +343,7 @@ class AnswerTrace {
     }
     for (int32_t p : node.parents) {
       if (--mChildren[static_cast<size_t>(p)] == 0) {
-        std::vector<Answers>().swap(mIntro[static_cast<size_t>(p)]);
+        std::vector<Answers>().swap(mAnswers[static_cast<size_t>(p)]);
       }
     }
   }
@@ -368,7 +368,7 @@ class AnswerTrace {
       if (!isNamed ||
           node.reviewed.count({static_cast<int32_t>(f), static_cast<int32_t>(s)}) == 0) {
         for (int32_t p : node.parents) {
-          const Answer& before = (*mIntro[static_cast<size_t>(p)][f])[s];
+          const Answer& before = (*mAnswers[static_cast<size_t>(p)][f])[s];
           // A parent holds the value when it has the same text; for a translation, a reviewed
           // comment that the parent lacks makes this commit its change.
           held = before.value != 0 && history::SameText(value, before.value) &&
@@ -394,7 +394,7 @@ class AnswerTrace {
   const int32_t mWorkTree;
   history::TextIds mTextIds;
   std::vector<Values> mAbsent;                    // per group: a file without any of its keys
-  std::vector<std::vector<Answers>> mIntro;       // per node: its answers, per file
+  std::vector<std::vector<Answers>> mAnswers;     // per node: its answers, per file
   std::vector<int32_t> mChildren;                 // per node: its children yet to be answered
   std::vector<int32_t> mWanted;                   // the batch's blobs
   std::unordered_map<int32_t, size_t> mWantedAt;  // blob -> its index in mWanted
