@@ -4,6 +4,7 @@
 #include <localization/Loc.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -40,7 +41,12 @@ TEST(LocaleChangeTest, AFormattedTextIsInOneLocaleWhileAnotherThreadChangesIt) {
   });
   int mixed = 0;
   int seen[2] = {0, 0};
-  for (int i = 0; i < 3000; ++i) {
+  // At least 3000 calls, and on until both locales were seen: on a loaded machine the switcher
+  // may not run for a while. A deadline keeps a switcher that never runs from stalling the test.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int i = 0;
+       i < 3000 || ((seen[0] == 0 || seen[1] == 0) && std::chrono::steady_clock::now() < deadline);
+       ++i) {
     const std::u16string text = loctest::Units(service.Translate("files", args));
     if (text == english) {
       ++seen[0];
