@@ -13,6 +13,23 @@ function(check_output program)
   endif()
 endfunction()
 
+# Builds TARGET (all targets for "all") of the host's build, which must fail: WHY names the
+# build in the message, and the build's output must match PATTERN.
+function(expect_build_failure target why pattern)
+  set(build_target "")
+  if(NOT target STREQUAL "all")
+    set(build_target --target ${target})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build ${build_target}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${why} was built")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${pattern}")
+    message(FATAL_ERROR "the failed build of ${why} does not say why:\n${out}\n${err}")
+  endif()
+endfunction()
+
 set(CONFIGURE ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
     "-DCMAKE_SHARED_LINKER_FLAGS=${FLAGS}")
@@ -171,14 +188,8 @@ if(MODE STREQUAL "debug-mode-refused")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "the configure failed (${rc}):\n${out}\n${err}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target consumer
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(rc EQUAL 0)
-    message(FATAL_ERROR "a host compiled with -D_GLIBCXX_DEBUG was built")
-  endif()
-  if(NOT "${out}${err}" MATCHES "#error \"kqtypes and localization are built without the debug mode of libstdc\\+\\+[^\"]*compile this program without -D_GLIBCXX_DEBUG")
-    message(FATAL_ERROR "the failed build does not give the refusal:\n${out}\n${err}")
-  endif()
+  expect_build_failure(consumer "a host compiled with -D_GLIBCXX_DEBUG"
+    "#error \"kqtypes and localization are built without the debug mode of libstdc\\+\\+[^\"]*compile this program without -D_GLIBCXX_DEBUG")
   file(REMOVE_RECURSE ${WORK_DIR}/build)
   run(${CONFIGURE} -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${FLAGS} -D_GLIBCXX_ASSERTIONS")
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --target consumer)
@@ -195,14 +206,7 @@ check_output(${WORK_DIR}/build/consumer_texts)
 # The header follows the base file: without the key that texts.cpp uses, the build fails naming
 # it; with the key back, it builds again.
 file(WRITE ${BASE_FILE} "farewell=Goodbye\n")
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0)
-  message(FATAL_ERROR "the build went on after greeting left consumer.properties")
-endif()
-if(NOT "${out}${err}" MATCHES "greeting")
-  message(FATAL_ERROR "the failed build does not name greeting:\n${out}\n${err}")
-endif()
+expect_build_failure(all "the host, after greeting left consumer.properties," "greeting")
 file(WRITE ${BASE_FILE} "greeting=Hello again, {0}\nfarewell=Goodbye\n")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 check_output(${WORK_DIR}/build/consumer_texts)
