@@ -238,6 +238,10 @@ bool ArgumentReader::Read(Arguments& arguments) {
   // Choice: in a text shown as written, a bare {name} is text (a file name pattern, a
   // placeholder of the host's own); one with a type is a named argument that nobody writes as
   // text, and is reported.
+  if (!names.empty() && mCheck.literal && !typedName && mCheck.findings != nullptr) {
+    mCheck.findings->shownNames = names;
+    mCheck.findings->shownNamesAt = namesAt;
+  }
   if (!names.empty() && (!mCheck.literal || typedName)) {
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;

@@ -191,7 +191,7 @@ CheckReport CheckFiles(const FileSet& files, const CheckOptions& options) {
   if (options.sources.given) {
     std::vector<CheckedBase> bases;
     for (const DatabasePlan& plan : plans)
-      bases.push_back(CheckedBase{plan.database->name, plan.base});
+      bases.push_back(CheckedBase{plan.database->name, plan.base, &plan.baseFindings});
     CheckSourceKeys(bases, options.sources, sourceFound[0]);
   }
 

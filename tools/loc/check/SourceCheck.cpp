@@ -1,9 +1,6 @@
 // loc check against C++ sources: the sources read, the --keep file, and the keys compared.
 #include "check/SourceCheck.h"
 
-#include <unicode/messagepattern.h>
-#include <unicode/parseerr.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +9,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "MessageFormatting.h"
 #include "check/CheckInputError.h"
 #include "check/Checks.h"
 #include "check/Directives.h"
 #include "check/ParsedFile.h"
-#include "check/PatternChecks.h"
 #include "check/SourceKeys.h"
+#include "check/TextChecks.h"
 #include "common/TableOutput.h"
 #include "text/Identifiers.h"
 
@@ -145,35 +141,6 @@ bool Kept(const KQ_TString& key, const std::vector<KeepRule>& keep) {
            std::equal(rule.text.WideData(), rule.text.WideData() + rule.text.Length(),
                       key.WideData());
   });
-}
-
-// The bare named arguments ({name}) of a text that has no numbered one, as "{name}", and the
-// unit of the first. None when the text has a numbered argument or a named one with a type (the
-// checks of the text report those), or is no pattern that ICU reads.
-std::pair<std::vector<std::string>, int32_t> BareNamedArguments(const KQ_TString& text) {
-  const icu::UnicodeString unicode = localization::detail::ToUnicodeString(text);
-  if (unicode.indexOf(u'{') < 0 || HasNumberedPlaceholder(unicode)) return {};
-  UErrorCode status = U_ZERO_ERROR;
-  UParseError where{};
-  icu::MessagePattern pattern(UMSGPAT_APOS_DOUBLE_OPTIONAL, status);
-  if (U_SUCCESS(status)) pattern.parse(unicode, &where, status);
-  if (U_FAILURE(status)) return {};
-  std::vector<std::string> names;
-  int32_t at = -1;
-  for (int32_t i = 0; i + 1 < pattern.countParts(); ++i) {
-    const icu::MessagePattern::Part& part = pattern.getPart(i);
-    const icu::MessagePattern::Part& id = pattern.getPart(i + 1);
-    if (part.getType() != UMSGPAT_PART_TYPE_ARG_START ||
-        id.getType() != UMSGPAT_PART_TYPE_ARG_NAME) {
-      continue;
-    }
-    if (part.getArgType() != UMSGPAT_ARG_TYPE_NONE) return {};
-    std::string name;
-    pattern.getSubstring(id).toUTF8String(name);
-    names.push_back("{" + name + "}");
-    if (at < 0) at = part.getIndex();
-  }
-  return {names, at};
 }
 
 }  // namespace
@@ -338,16 +305,16 @@ void CheckSourceKeys(const std::vector<CheckedBase>& bases, const SourceOptions&
   // text take for text where nothing says so, is then a named argument that gets no value of
   // its own.
   for (const CheckedBase& base : bases) {
-    if (base.file == nullptr) continue;
+    if (base.file == nullptr || base.texts == nullptr) continue;
     for (const auto& [key, index] : base.file->lastEntry) {
       const auto call = formatted.find(key);
-      const Entry& entry = base.file->entries[index];
-      if (call == formatted.end() || entry.cut) continue;
-      const auto [bare, at] = BareNamedArguments(entry.text);
+      const auto found = base.texts->find(key);
+      if (call == formatted.end() || found == base.texts->end()) continue;
+      const std::vector<std::string>& bare = found->second.shownNames;
       if (bare.empty()) continue;
       std::string list;
       for (const std::string& one : bare) list += (list.empty() ? "" : ", ") + one;
-      const TextPosition place = PositionOf(entry, at);
+      const TextPosition place = PositionOf(base.file->entries[index], found->second.shownNamesAt);
       sink.Report(CheckId::kNamedArgument, base.file->name, place.line, place.column, key,
                   (bare.size() == 1 ? "named argument " : "named arguments ") + list +
                       " in a text that " + call->second +

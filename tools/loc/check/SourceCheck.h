@@ -4,6 +4,7 @@
 
 #include <kqtypes/KQ_TString.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace loc_tool {
 
 struct ParsedFile;
+struct TextFindings;
 
 // A line of a --keep file: a key, or every key that starts with `text` when `prefix`.
 struct KeepRule {
@@ -34,6 +36,7 @@ struct SourceOptions {
 struct CheckedBase {
   std::string database;
   const ParsedFile* file = nullptr;
+  const std::map<KQ_TString, TextFindings>* texts = nullptr;  // what the checks of its texts found
 };
 
 // The C++ sources under `roots` (directories, searched recursively, or files named directly,

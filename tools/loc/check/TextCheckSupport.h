@@ -75,7 +75,7 @@ class TextUnderCheck {
   const std::string* locale = nullptr;
   bool hidesPlaceholder = false;       // a quote of the text holds a placeholder
   bool formatted = true;               // the text holds a numbered placeholder
-  bool literal = false;                // a translation shown as written, as its base is
+  bool literal = false;                // a text shown as written: no numbered placeholder
   TextFindings* findings = nullptr;    // of the text under check, while Check runs
   const TextFindings* base = nullptr;  // of its base text, while Check runs on a translation
 

@@ -40,6 +40,10 @@ struct TextFindings {
   std::vector<std::string> tags;   // its markup tags in order: "b", "/b", "a" ...
   int32_t brokenTag = -1;          // offset of a tag whose attribute quote or '>' is lost, or -1
   std::set<CheckId> found;         // the checks that reported the text itself
+  // A text shown as written: its bare named arguments ("{name}"), text unless a source formats
+  // it, and the unit of the first (-1 for none).
+  std::vector<std::string> shownNames;
+  int32_t shownNamesAt = -1;
 };
 
 // Runs the checks of texts, into `out`. Keeps the plural rules and the verdicts on argument
